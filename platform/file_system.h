@@ -1,0 +1,96 @@
+// Windows file services over drives mapped onto host folders.
+//
+// Every path is a full Windows path ("C:\windows\system32\x.exe"); nothing above this layer
+// sees a host path. Paths are resolved as Win32 does: "\" and "/" both separate, repeated
+// separators count once, "." is dropped, ".." never climbs above the drive root, and names
+// are looked up without regard to letter case (an exact match wins over a folded one).
+// Nothing outside a mapped drive is ever listed, read or deleted.
+//
+// One object serves one scan: it may keep folder contents between calls, and drops what its
+// own deletions change. Make a new one for the next scan (see FileSystemFactory).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace orvinta {
+
+// Which file on the host a FileObject was fetched as, so that a delete can refuse a file
+// that has been replaced since it was shown to the user.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// A regular file as GetFile found it.
+struct FileObject {
+  std::u16string path;  // the full Windows path it was asked for
+  std::u16string name;  // Name: the file's own name as the drive stores it
+  std::uint64_t size = 0;
+  FileIdentity identity;
+};
+
+// A folder as GetFolder found it.
+struct FolderObject {
+  std::u16string path;
+  std::u16string name;
+};
+
+// Sequential reading of one file in chunks, so a file of any size costs fixed memory.
+class FileReader {
+ public:
+  virtual ~FileReader() = default;
+  // Fills the front of `buffer`; answers the number of bytes read, 0 at the end of the file.
+  virtual Result<std::size_t> Read(std::span<char> buffer) = 0;
+};
+
+// The file-list pattern that lists every file.
+inline constexpr std::u16string_view kAllFilesPattern = u"*";
+
+class FileSystemService {
+ public:
+  virtual ~FileSystemService() = default;
+
+  // True only for a regular file (or a link to one that stays inside the drive).
+  virtual bool FileExists(std::u16string_view path) = 0;
+  // True only for a folder inside a mapped drive; a drive root counts.
+  virtual bool FolderExists(std::u16string_view path) = 0;
+
+  // Fails with kNotFound when nothing is at `path`, kNotAFile when it is not a regular file.
+  virtual Result<FileObject> GetFile(std::u16string_view path) = 0;
+  virtual Result<FolderObject> GetFolder(std::u16string_view path) = 0;
+
+  // The names, without folder, of the files directly in `folder` whose names match
+  // `pattern` ("*" for all; "*.vbs;*.js" for either of two; letters match in either case).
+  // Regular files only; system files are listed, hidden ones are not. Ordered by the
+  // upper-cased UTF-16 name, ties by the exact name. `folder` may end in "\" or not.
+  virtual Result<std::vector<std::u16string>> ListFiles(
+      std::u16string_view folder, std::u16string_view pattern = kAllFilesPattern) = 0;
+  // The full paths ("C:\Documents and Settings\Owner") of the subfolders directly in
+  // `folder`, hidden ones left out, in the same order as ListFiles.
+  virtual Result<std::vector<std::u16string>> ListFolders(std::u16string_view folder) = 0;
+
+  // The whole content of a small file (the databases), as bytes.
+  virtual Result<std::string> ReadAll(const FileObject& file) = 0;
+  // Reading a file of any size in chunks.
+  virtual Result<std::unique_ptr<FileReader>> OpenRead(const FileObject& file) = 0;
+
+  // Delete with force off: a read-only file is refused (kReadOnly), and so is a path that
+  // now names another file than `file` (kChanged). A link is removed, never its target.
+  virtual Result<void> Remove(const FileObject& file) = 0;
+  // Removes the folder only when it is empty (kNotEmpty otherwise).
+  virtual Result<void> RemoveFolder(const FolderObject& folder) = 0;
+};
+
+// Makes the file service for one scan.
+using FileSystemFactory = std::function<std::unique_ptr<FileSystemService>()>;
+
+}  // namespace orvinta

@@ -1,0 +1,69 @@
+// What every pass of a ScanRun works with: the file service, the user port, the counters,
+// the ProfileName, and the DetectionPrompt with its per-item deletion decision.
+//
+// An item (a file of a sweep, a known folder, a script file, a database record) starts with
+// no answer. Each prompt shown for it replaces the answer; when the pass is done with the
+// item, the last answer alone decides: Yes deletes, anything else keeps the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "scan/scan_counters.h"
+#include "scan/scan_ui.h"
+
+namespace orvinta {
+
+enum class ItemAnswer { kNone, kYes, kNo };
+
+class RunContext {
+ public:
+  RunContext(FileSystemService& fs, ScanUi& ui) : fs_(fs), ui_(ui) {}
+
+  FileSystemService& fs() { return fs_; }
+  ScanUi& ui() { return ui_; }
+  ScanCounters& counters() { return counters_; }
+  const std::u16string& profile_name() const { return profile_name_; }
+  void set_profile_name(std::u16string name) { profile_name_ = std::move(name); }
+
+  // Starts a new item: its answer is none.
+  void BeginItem() { answer_ = ItemAnswer::kNone; }
+  ItemAnswer item_answer() const { return answer_; }
+
+  // Shows a DetectionPrompt for the current item, makes its answer the item answer, then
+  // advances found or suspicious by 1 whatever the answer.
+  void Prompt(PromptKind kind, std::u16string_view text);
+
+  // The deletion decision for the current item's file: on a Yes, deletes `file` with force
+  // off. Answers true when the file was deleted; `deleted` counts only deletions that
+  // happened, and a failure is put to the user and the run goes on.
+  bool DecideDeletion(const FileObject& file);
+
+  // Deletes one file the user agreed to delete, reporting the attempt to the front end
+  // and any failure to the user. Does not touch the counters.
+  bool RemoveAgreed(const FileObject& file);
+  // The OK message (exclamation) for something that could not be deleted.
+  void ReportDeleteFailure(std::u16string_view what, const Error& error);
+
+  // Label2 shows checked + records.
+  void ShowChecked();
+  // The refresh after each file of a folder sweep: Label14, Label2, Label10, Label4.
+  void RefreshFigures();
+
+ private:
+  FileSystemService& fs_;
+  ScanUi& ui_;
+  ScanCounters counters_;
+  std::u16string profile_name_;
+  ItemAnswer answer_ = ItemAnswer::kNone;
+};
+
+// Decimal digits of a counter, as the labels show it.
+std::u16string Digits(std::uint64_t value);
+
+// Why an operation failed, in the user's language.
+std::u16string DescribeFailure(const Error& error);
+
+}  // namespace orvinta

@@ -1,0 +1,42 @@
+// The scan engine's only way to the user.
+//
+// Each front end (the window, the console) implements this port. The engine calls it on
+// one thread, one call at a time, and waits for every answer: one prompt is open at a time.
+#pragma once
+
+#include <string_view>
+
+#include "platform/error.h"
+#include "platform/message_dialog.h"
+
+namespace orvinta {
+
+// The window's labels that the engine writes.
+enum class Label {
+  kLabel2,   // checked + records
+  kLabel4,   // found
+  kLabel7,   // the database line
+  kLabel10,  // deleted
+  kLabel11,  // the status line
+  kLabel14,  // suspicious
+};
+
+// Which counter a DetectionPrompt advances.
+enum class PromptKind { kFound, kSuspicious };
+
+class ScanUi {
+ public:
+  virtual ~ScanUi() = default;
+  // A DetectionPrompt: a modal Yes/No box with the exclamation icon (code 52, Yes the
+  // default) and the title kTitle. Answers true for Yes.
+  virtual bool Ask(PromptKind kind, std::u16string_view text) = 0;
+  // A modal OK box with the title kTitle: kOkExclamation or kOkInformation.
+  virtual void Tell(DialogButtons buttons, std::u16string_view text) = 0;
+  virtual void SetLabel(Label label, std::u16string_view text) = 0;
+  virtual void SetImage1Visible(bool visible) = 0;
+  // A deletion the user agreed to has been tried on `path`; `error` is null when it worked.
+  // Called before any message about the failure is shown.
+  virtual void DeletionTried(std::u16string_view path, const Error* error) = 0;
+};
+
+}  // namespace orvinta

@@ -1,0 +1,38 @@
+// The system's own texts shared by more than one pass or front end, byte for byte.
+// Texts that belong to one rule table live beside that table.
+#pragma once
+
+#include <string_view>
+
+namespace orvinta::texts {
+
+inline constexpr std::u16string_view kTitle = u"Orvinta AntiVirus";
+inline constexpr std::u16string_view kCaption = u"Orvinta AntiVirus 2007  (1.3)";
+
+// Prompt pieces.
+inline constexpr std::u16string_view kMaybe = u" возможно ";
+inline constexpr std::u16string_view kDeleteQuestion = u". Удалить?";
+
+// Status line and the end of a run.
+inline constexpr std::u16string_view kStatusScanning = u"Начато сканирование";
+inline constexpr std::u16string_view kStatusDone = u"Сканирование завершено";
+inline constexpr std::u16string_view kScanFinished = u"Сканирование успешно завершено.";
+
+// A deletion the user agreed to could not be carried out; the path and reason follow.
+inline constexpr std::u16string_view kDeleteFailed = u"Не удалось удалить ";
+
+// Start-up check.
+inline constexpr std::u16string_view kIntegrityWarning =
+    u"Нарушение целостности программы! Возможно изменение параметров вредоносным ПО. Рекомендуется переустановить программу.";
+inline constexpr std::u16string_view kDatabaseLinePrefix = u"Антивирусная база: ";
+inline constexpr std::u16string_view kInstallFolder = u"C:\\Program Files\\Orvinta AV 2007\\";
+inline constexpr std::u16string_view kBdPath = u"C:\\Program Files\\Orvinta AV 2007\\bd.orv";
+inline constexpr std::u16string_view kBd1Path = u"C:\\Program Files\\Orvinta AV 2007\\bd1.orv";
+
+// The profile folders.
+inline constexpr std::u16string_view kProfilesFolder = u"C:\\Documents and Settings";
+inline constexpr std::u16string_view kProfilesPrefix = u"C:\\Documents and Settings\\";
+inline constexpr std::u16string_view kAllUsers = u"C:\\Documents and Settings\\All Users";
+inline constexpr std::u16string_view kLocalSettings = u"C:\\Documents and Settings\\Local Settings";
+
+}  // namespace orvinta::texts
