@@ -9,6 +9,12 @@ namespace orvinta::texts {
 inline constexpr std::u16string_view kTitle = u"Orvinta AntiVirus";
 inline constexpr std::u16string_view kCaption = u"Orvinta AntiVirus 2007  (1.3)";
 
+// Captions of the four figures, as the window and the console's summary show them.
+inline constexpr std::u16string_view kCaptionChecked = u"Проверено";
+inline constexpr std::u16string_view kCaptionFound = u"Обнаружено malware";
+inline constexpr std::u16string_view kCaptionSuspicious = u"Подозрительных";
+inline constexpr std::u16string_view kCaptionDeleted = u"Удалено";
+
 // Prompt pieces.
 inline constexpr std::u16string_view kMaybe = u" возможно ";
 inline constexpr std::u16string_view kDeleteQuestion = u". Удалить?";

@@ -1,0 +1,35 @@
+#include "app/console/console_ui.h"
+
+#include "app/console/display_text.h"
+
+namespace orvinta {
+
+bool ConsoleUi::Ask(PromptKind kind, std::u16string_view text) {
+  bool yes = answers_.Answer(DisplayUtf8(text));
+  ++prompts_;
+  report_.Prompt(kind, text, yes);
+  return yes;
+}
+
+void ConsoleUi::Tell(DialogButtons buttons, std::u16string_view text) {
+  report_.Message(buttons, text);
+}
+
+void ConsoleUi::SetLabel(Label label, std::u16string_view text) {
+  labels_[static_cast<std::size_t>(label)] = text;
+}
+
+void ConsoleUi::DeletionTried(std::u16string_view path, const Error* error) {
+  report_.Deletion(path, error);
+}
+
+const std::u16string& ConsoleUi::label(Label label) const {
+  return labels_[static_cast<std::size_t>(label)];
+}
+
+FigureTexts ConsoleUi::figures() const {
+  return {label(Label::kLabel2), label(Label::kLabel4), label(Label::kLabel14),
+          label(Label::kLabel10), label(Label::kLabel11)};
+}
+
+}  // namespace orvinta

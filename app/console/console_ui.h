@@ -1,0 +1,39 @@
+// The engine's port for a front end without a window: answers come from an AnswerSource,
+// everything the user would see goes to a RunReport, and the label texts are kept so the
+// final figures can be told exactly as the window would show them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/console/answers.h"
+#include "app/console/run_report.h"
+#include "scan/scan_ui.h"
+
+namespace orvinta {
+
+class ConsoleUi : public ScanUi {
+ public:
+  ConsoleUi(AnswerSource& answers, RunReport& report) : answers_(answers), report_(report) {}
+
+  bool Ask(PromptKind kind, std::u16string_view text) override;
+  void Tell(DialogButtons buttons, std::u16string_view text) override;
+  void SetLabel(Label label, std::u16string_view text) override;
+  void SetImage1Visible(bool) override {}
+  void DeletionTried(std::u16string_view path, const Error* error) override;
+
+  // The label's text as last set; "" for a label never set.
+  const std::u16string& label(Label label) const;
+  FigureTexts figures() const;
+  // How many DetectionPrompts were shown.
+  std::uint64_t prompts() const { return prompts_; }
+
+ private:
+  AnswerSource& answers_;
+  RunReport& report_;
+  std::array<std::u16string, 6> labels_;  // indexed by Label, which has six values
+  std::uint64_t prompts_ = 0;
+};
+
+}  // namespace orvinta

@@ -1,0 +1,105 @@
+#include "app/console/drive_options.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+namespace orvinta {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<char> DriveLetter(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (c >= 'A' && c <= 'Z') return c;
+  return std::nullopt;
+}
+
+std::optional<std::string> Variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+bool HasDrive(std::span<const DriveMapping> drives, char letter) {
+  return std::ranges::any_of(drives, [&](const DriveMapping& d) { return d.letter == letter; });
+}
+
+std::string HowToMap(const std::optional<fs::path>& prefix) {
+  std::string text =
+      "no folder is mapped to drive C:. Map it with --drive C=DIR, where DIR holds the "
+      "Windows drive (a Wine prefix's drive_c or a mounted Windows partition), or set "
+      "WINEPREFIX to a Wine prefix whose dosdevices/c: leads to it";
+  if (prefix) text += " (looked in " + prefix->string() + ")";
+  return text + ".";
+}
+
+}  // namespace
+
+std::expected<DriveMapping, std::string> ParseDriveOption(std::string_view text) {
+  std::optional<char> letter = text.empty() ? std::nullopt : DriveLetter(text[0]);
+  if (!letter || text.size() < 3 || text[1] != '=') {
+    return std::unexpected("--drive takes L=DIR, a drive letter and a folder, not \"" +
+                           std::string(text) + "\"");
+  }
+  return DriveMapping{*letter, fs::path(text.substr(2))};
+}
+
+WineEnvironment CurrentWineEnvironment() {
+  return {Variable("WINEPREFIX"), Variable("HOME")};
+}
+
+std::optional<fs::path> WinePrefix(const WineEnvironment& env) {
+  if (env.wineprefix && !env.wineprefix->empty()) return fs::path(*env.wineprefix);
+  if (env.home && !env.home->empty()) return fs::path(*env.home) / ".wine";
+  return std::nullopt;
+}
+
+std::vector<DriveMapping> WinePrefixDrives(const fs::path& prefix) {
+  std::vector<DriveMapping> drives;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(prefix / "dosdevices", ec)) {
+    std::string name = entry.path().filename().string();
+    std::optional<char> letter = name.size() == 2 && name[1] == ':' ? DriveLetter(name[0])
+                                                                     : std::nullopt;
+    if (!letter) continue;
+    std::error_code link_ec;
+    fs::path folder = fs::canonical(entry.path(), link_ec);
+    if (link_ec || !fs::is_directory(folder, link_ec) || folder == folder.root_path()) {
+      continue;
+    }
+    if (!HasDrive(drives, *letter)) drives.push_back({*letter, folder});
+  }
+  std::ranges::sort(drives, {}, &DriveMapping::letter);
+  return drives;
+}
+
+std::expected<std::vector<DriveMapping>, std::string> ResolveDrives(
+    std::span<const DriveMapping> given, const WineEnvironment& env) {
+  std::vector<DriveMapping> drives;
+  for (const DriveMapping& mapping : given) {
+    std::string drive = std::string(1, mapping.letter) + ":";
+    if (HasDrive(drives, mapping.letter)) {
+      return std::unexpected("drive " + drive + " is mapped more than once");
+    }
+    std::error_code ec;
+    if (!fs::is_directory(mapping.folder, ec)) {
+      return std::unexpected("the folder " + mapping.folder.string() + " given for drive " +
+                             drive + " is not a folder");
+    }
+    drives.push_back(mapping);
+  }
+  if (!HasDrive(drives, 'C')) {
+    std::optional<fs::path> prefix = WinePrefix(env);
+    if (prefix) {
+      for (const DriveMapping& wine : WinePrefixDrives(*prefix)) {
+        if (!HasDrive(drives, wine.letter)) drives.push_back(wine);
+      }
+    }
+    if (!HasDrive(drives, 'C')) return std::unexpected(HowToMap(prefix));
+  }
+  std::ranges::sort(drives, {}, &DriveMapping::letter);
+  return drives;
+}
+
+}  // namespace orvinta

@@ -1,0 +1,52 @@
+// Which host folder each Windows drive letter stands for, as both front ends take it from
+// the command line: "--drive L=DIR" mappings, completed from the user's Wine prefix when
+// they leave drive C: unmapped.
+//
+// Promises: letters come out upper-case and unique; every folder exists and is a directory;
+// a successful resolution always maps C:. Failures are values holding a message for the
+// user that says how to map a drive.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvinta {
+
+struct DriveMapping {
+  char letter = 'C';  // 'A' to 'Z'
+  std::filesystem::path folder;
+  friend bool operator==(const DriveMapping&, const DriveMapping&) = default;
+};
+
+// One "L=DIR" option text: a letter in either case, "=", a folder (not checked here).
+std::expected<DriveMapping, std::string> ParseDriveOption(std::string_view text);
+
+// What the Wine fallback reads from the environment.
+struct WineEnvironment {
+  std::optional<std::string> wineprefix;  // $WINEPREFIX
+  std::optional<std::string> home;        // $HOME
+};
+WineEnvironment CurrentWineEnvironment();
+
+// The prefix Wine itself would use: $WINEPREFIX when set and not empty, else ~/.wine.
+// Nothing when neither variable helps.
+std::optional<std::filesystem::path> WinePrefix(const WineEnvironment& env);
+
+// The drives of a Wine prefix: each link "x:" in its dosdevices/ folder that leads to a
+// folder, in letter order. Device entries ("d::") are not drives. A link that leads to the
+// host's root folder is left out: that is Wine's window onto the whole host, not a Windows
+// drive, and a scan must never reach beyond the Windows installation.
+std::vector<DriveMapping> WinePrefixDrives(const std::filesystem::path& prefix);
+
+// The drive map a scan uses: the given mappings (a letter at most once, each folder an
+// existing directory); when they leave C: unmapped, the Wine prefix's drives fill in every
+// letter the user did not map. Fails when C: is still unmapped.
+std::expected<std::vector<DriveMapping>, std::string> ResolveDrives(
+    std::span<const DriveMapping> given, const WineEnvironment& env);
+
+}  // namespace orvinta

@@ -1,0 +1,31 @@
+// The run as JSON Lines: one object per event, one line each, flushed as it happens.
+//
+//   {"event":"database","text":...}
+//   {"event":"prompt","kind":"found"|"suspicious","text":...,"answer":"yes"|"no"}
+//   {"event":"delete","path":...,"ok":true|false,"error":...}   (error only when not ok)
+//   {"event":"message","icon":"exclamation"|"information","text":...}
+//   {"event":"figures","checked":...,"found":...,"suspicious":...,"deleted":...,"status":...}
+//
+// Every value is a string except "ok"; every line is valid UTF-8.
+#pragma once
+
+#include <ostream>
+
+#include "app/console/run_report.h"
+
+namespace orvinta {
+
+class JsonReport : public RunReport {
+ public:
+  explicit JsonReport(std::ostream& out) : out_(out) {}
+  void Database(std::u16string_view line) override;
+  void Prompt(PromptKind kind, std::u16string_view text, bool yes) override;
+  void Deletion(std::u16string_view path, const Error* error) override;
+  void Message(DialogButtons buttons, std::u16string_view text) override;
+  void Figures(const FigureTexts& figures) override;
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace orvinta

@@ -1,0 +1,50 @@
+#include "app/console/readable_report.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+
+#include "app/console/display_text.h"
+#include "scan/texts.h"
+
+namespace orvinta {
+
+void ReadableReport::Database(std::u16string_view line) {
+  out_ << DisplayUtf8(line) << '\n' << std::flush;
+}
+
+void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes) {
+  if (!echo_prompts_) return;
+  out_ << DisplayUtf8(text) << (yes ? " [Да]" : " [Нет]") << '\n' << std::flush;
+}
+
+// A deletion shows nothing of its own: the window shows none either, and a failed one
+// comes with its message.
+void ReadableReport::Deletion(std::u16string_view, const Error*) {}
+
+void ReadableReport::Message(DialogButtons buttons, std::u16string_view text) {
+  out_ << (buttons == DialogButtons::kOkInformation ? "(i) " : "(!) ") << DisplayUtf8(text)
+       << '\n'
+       << std::flush;
+}
+
+void ReadableReport::Figures(const FigureTexts& figures) {
+  const std::array<std::pair<std::u16string_view, const std::u16string*>, 4> rows = {{
+      {texts::kCaptionChecked, &figures.checked},
+      {texts::kCaptionFound, &figures.found},
+      {texts::kCaptionSuspicious, &figures.suspicious},
+      {texts::kCaptionDeleted, &figures.deleted},
+  }};
+  // Captions are padded by characters, not bytes, so the figures line up on a terminal.
+  std::size_t width = 0;
+  for (const auto& [caption, value] : rows) width = std::max(width, caption.size());
+  out_ << '\n' << DisplayUtf8(figures.status) << '\n';
+  for (const auto& [caption, value] : rows) {
+    out_ << DisplayUtf8(caption) << std::string(width - caption.size() + 2, ' ')
+         << DisplayUtf8(*value) << '\n';
+  }
+  out_ << std::flush;
+}
+
+}  // namespace orvinta

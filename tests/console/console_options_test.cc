@@ -1,0 +1,90 @@
+#include "app/console/console_options.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace orvinta {
+namespace {
+
+std::expected<ConsoleOptions, EarlyExit> Parse(std::initializer_list<const char*> args) {
+  std::vector<std::string> list(args.begin(), args.end());
+  return ParseConsoleOptions(list);
+}
+
+std::string Joined(std::initializer_list<const char*> args) {
+  std::string out;
+  for (const char* a : args) out += std::string(a) + " ";
+  return out;
+}
+
+struct GoodCase {
+  std::initializer_list<const char*> args;
+  std::vector<DriveMapping> drives;
+  AnswerMode answer;
+  std::string code_page;
+  bool json;
+};
+
+TEST(ConsoleOptions, ReadsEveryOption) {
+  const GoodCase cases[] = {
+      {{}, {}, AnswerMode::kAsk, "WINDOWS-1251", false},
+      {{"--drive", "C=/srv/xp"}, {{'C', "/srv/xp"}}, AnswerMode::kAsk, "WINDOWS-1251", false},
+      {{"--drive", "c=/srv/xp", "--drive=a=/mnt/floppy"},
+       {{'C', "/srv/xp"}, {'A', "/mnt/floppy"}},
+       AnswerMode::kAsk,
+       "WINDOWS-1251",
+       false},
+      {{"--drive", "C=/a=b"}, {{'C', "/a=b"}}, AnswerMode::kAsk, "WINDOWS-1251", false},
+      {{"--answer", "yes"}, {}, AnswerMode::kYes, "WINDOWS-1251", false},
+      {{"--answer=no"}, {}, AnswerMode::kNo, "WINDOWS-1251", false},
+      {{"--answer", "ask"}, {}, AnswerMode::kAsk, "WINDOWS-1251", false},
+      {{"--codepage", "CP1252", "--json"}, {}, AnswerMode::kAsk, "CP1252", true},
+  };
+  for (const GoodCase& c : cases) {
+    auto options = Parse(c.args);
+    ASSERT_TRUE(options.has_value()) << Joined(c.args) << ": " << options.error().text;
+    EXPECT_EQ(options->drives, c.drives) << Joined(c.args);
+    EXPECT_EQ(options->answer, c.answer) << Joined(c.args);
+    EXPECT_EQ(options->code_page, c.code_page) << Joined(c.args);
+    EXPECT_EQ(options->json, c.json) << Joined(c.args);
+  }
+}
+
+struct ExitCase {
+  std::initializer_list<const char*> args;
+  int status;
+  bool error;
+  const char* says;
+};
+
+TEST(ConsoleOptions, HelpVersionAndBadOptionsEndEarly) {
+  const ExitCase cases[] = {
+      {{"--help"}, 0, false, "--drive"},
+      {{"-h"}, 0, false, "--answer"},
+      {{"--version"}, 0, false, "orvinta-scan 1.3"},
+      {{"--answer", "maybe"}, 2, true, "--help"},
+      {{"--answer"}, 2, true, "--answer"},
+      {{"--drive", "C:/srv"}, 2, true, "L=DIR"},
+      {{"--drive", "1=/srv"}, 2, true, "L=DIR"},
+      {{"--drive", "C="}, 2, true, "L=DIR"},
+      {{"--drive", "CD=/srv"}, 2, true, "L=DIR"},
+      {{"--drive"}, 2, true, "--drive"},
+      {{"--frobnicate"}, 2, true, "--frobnicate"},
+      {{"stray"}, 2, true, "stray"},
+  };
+  for (const ExitCase& c : cases) {
+    auto options = Parse(c.args);
+    ASSERT_FALSE(options.has_value()) << Joined(c.args);
+    EXPECT_EQ(options.error().status, c.status) << Joined(c.args);
+    EXPECT_EQ(options.error().error, c.error) << Joined(c.args);
+    EXPECT_NE(options.error().text.find(c.says), std::string::npos)
+        << Joined(c.args) << ": " << options.error().text;
+    EXPECT_TRUE(options.error().text.ends_with('\n')) << Joined(c.args);
+  }
+}
+
+}  // namespace
+}  // namespace orvinta
