@@ -1,0 +1,49 @@
+#include "scan/scan_run.h"
+
+#include <memory>
+
+#include "scan/folder_sweep.h"
+#include "scan/profile_name.h"
+#include "scan/run_context.h"
+#include "scan/sweep_folders.h"
+#include "scan/texts.h"
+
+namespace orvinta {
+namespace {
+
+void StartRun(RunContext& run) {
+  run.ui().SetImage1Visible(false);
+  run.ui().SetLabel(Label::kLabel11, texts::kStatusScanning);
+  // The counters start at 0 with the context; the figures keep the last run's texts until
+  // the first refresh.
+  run.set_profile_name(FindProfileName(run.fs()));
+}
+
+void EndRun(RunContext& run) {
+  ScanUi& ui = run.ui();
+  const ScanCounters& counters = run.counters();
+  // Label2 keeps its last refresh.
+  ui.SetLabel(Label::kLabel10, Digits(counters.deleted));
+  ui.SetLabel(Label::kLabel4, Digits(counters.found));
+  ui.SetLabel(Label::kLabel14, Digits(counters.suspicious));
+  ui.SetLabel(Label::kLabel11, texts::kStatusDone);
+  ui.Tell(DialogButtons::kOkInformation, texts::kScanFinished);
+  ui.SetImage1Visible(true);
+}
+
+}  // namespace
+
+void ScanRun(const FileSystemFactory& make_fs, ScanUi& ui,
+             [[maybe_unused]] const CodePage& code_page) {
+  std::unique_ptr<FileSystemService> fs = make_fs();
+  RunContext run(*fs, ui);
+  StartRun(run);
+
+  for (const SweepFolder& folder : kSweepFolders) FolderSweep(run, folder);
+  // The passes over the known malware folders, the script files and the signature database
+  // follow here, in that order.
+
+  EndRun(run);
+}
+
+}  // namespace orvinta

@@ -1,0 +1,37 @@
+#include "scan/startup_check.h"
+
+#include "scan/texts.h"
+
+namespace orvinta {
+namespace {
+
+// The whole text of bd.orv, or nothing when it cannot be fetched or read.
+std::optional<std::u16string> ReadDatabaseText(FileSystemService& fs,
+                                               const CodePage& code_page) {
+  Result<FileObject> file = fs.GetFile(texts::kBdPath);
+  if (!file) return std::nullopt;
+  Result<std::string> bytes = fs.ReadAll(*file);
+  if (!bytes) return std::nullopt;
+  return code_page.Decode(*bytes);
+}
+
+}  // namespace
+
+std::optional<std::u16string> StartupCheck(FileSystemService& fs, ScanUi& ui,
+                                           const CodePage& code_page) {
+  // Both questions are always asked, in this order.
+  const bool has_bd = fs.FileExists(texts::kBdPath);
+  const bool has_bd1 = fs.FileExists(texts::kBd1Path);
+  std::optional<std::u16string> text;
+  if (has_bd && has_bd1) text = ReadDatabaseText(fs, code_page);
+  if (!text) {
+    ui.Tell(DialogButtons::kOkExclamation, texts::kIntegrityWarning);
+    return std::nullopt;
+  }
+  std::u16string line(texts::kDatabaseLinePrefix);
+  line += *text;
+  ui.SetLabel(Label::kLabel7, line);
+  return line;
+}
+
+}  // namespace orvinta

@@ -1,0 +1,124 @@
+// A scripted ScanUi for engine tests: records every call as one readable UTF-8 line and
+// answers prompts from a queue (No once the queue is empty).
+//
+//   RecordingUi ui;
+//   ui.answers = {true, false};            // Yes to the first prompt, No to the second
+//   ScanRun(factory, ui, code_page);
+//   EXPECT_THAT(ui.prompts(), ElementsAre(...));
+//
+// Line shapes in log():
+//   "ask found: TEXT -> yes"       "ask suspicious: TEXT -> no"
+//   "tell exclamation: TEXT"       "tell information: TEXT"
+//   "label 2: TEXT" (4, 7, 10, 11, 14 likewise)
+//   "image1 hidden"                "image1 shown"
+//   "delete PATH: ok"              "delete PATH: failed"
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scan/scan_ui.h"
+
+namespace orvinta::testing {
+
+// UTF-16 to UTF-8, for readable test output.
+inline std::string Utf8(std::u16string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+inline std::string LabelName(Label label) {
+  switch (label) {
+    case Label::kLabel2: return "2";
+    case Label::kLabel4: return "4";
+    case Label::kLabel7: return "7";
+    case Label::kLabel10: return "10";
+    case Label::kLabel11: return "11";
+    case Label::kLabel14: return "14";
+  }
+  return "?";
+}
+
+class RecordingUi : public ScanUi {
+ public:
+  // Answers to the coming prompts, front first: true is Yes.
+  std::deque<bool> answers;
+
+  bool Ask(PromptKind kind, std::u16string_view text) override {
+    const bool yes = !answers.empty() && answers.front();
+    if (!answers.empty()) answers.pop_front();
+    prompts_.emplace_back(text);
+    Record(std::string("ask ") + (kind == PromptKind::kFound ? "found: " : "suspicious: ") +
+           Utf8(text) + (yes ? " -> yes" : " -> no"));
+    return yes;
+  }
+  void Tell(DialogButtons buttons, std::u16string_view text) override {
+    messages_.emplace_back(text);
+    Record(std::string("tell ") +
+           (buttons == DialogButtons::kOkInformation ? "information: " : "exclamation: ") +
+           Utf8(text));
+  }
+  void SetLabel(Label label, std::u16string_view text) override {
+    labels_[label] = std::u16string(text);
+    Record("label " + LabelName(label) + ": " + Utf8(text));
+  }
+  void SetImage1Visible(bool visible) override {
+    Record(visible ? "image1 shown" : "image1 hidden");
+  }
+  void DeletionTried(std::u16string_view path, const Error* error) override {
+    Record("delete " + Utf8(path) + (error ? ": failed" : ": ok"));
+  }
+
+  // Every call so far, one line each, in order.
+  const std::vector<std::string>& log() const { return log_; }
+  // The texts of every prompt, in order.
+  const std::vector<std::u16string>& prompts() const { return prompts_; }
+  // The texts of every OK message, in order.
+  const std::vector<std::u16string>& messages() const { return messages_; }
+  // The last text set on a label; "" when it was never set.
+  std::u16string label(Label which) const {
+    auto it = labels_.find(which);
+    return it == labels_.end() ? std::u16string() : it->second;
+  }
+  // Drops the log and the texts seen, keeping the labels (as a window would between runs).
+  void ClearLog() {
+    log_.clear();
+    prompts_.clear();
+    messages_.clear();
+  }
+
+ private:
+  void Record(std::string line) { log_.push_back(std::move(line)); }
+
+  std::vector<std::string> log_;
+  std::vector<std::u16string> prompts_;
+  std::vector<std::u16string> messages_;
+  std::map<Label, std::u16string> labels_;
+};
+
+}  // namespace orvinta::testing
