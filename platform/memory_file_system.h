@@ -1,0 +1,71 @@
+// The in-memory twin of the file services, for fast tests of the engine and the front ends.
+//
+// A MemoryDrive holds the files and folders of every drive letter; copies of it share the
+// same contents, so a test fills one, hands out its Factory() and then looks at what a scan
+// left behind. A drive letter holds nothing (is unmapped) until something is added on it.
+// Paths resolve exactly as on the host drives (separators, ".", "..", case-insensitive
+// lookup with an exact match first) and listings keep the same order and filters.
+//
+// It can also produce the failures a real disk produces at the worst moment: a file that
+// vanishes after its folder is listed, a refused delete, an unreadable file, a file replaced
+// between fetch and delete.
+//
+//   MemoryDrive drive;
+//   drive.AddFile(u"C:\\windows\\system32\\help.hta", std::string(5000, 'x'))
+//       .AddFile(u"C:\\boot.ini", "", kDosHidden | kDosSystem)
+//       .AddFolder(u"C:\\Documents and Settings\\Owner");
+//   FileSystemFactory factory = drive.Factory();
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_attributes.h"
+#include "platform/error.h"
+#include "platform/file_system.h"
+
+namespace orvinta {
+
+class MemoryDrive {
+ public:
+  MemoryDrive();
+
+  // Each Add makes the missing folders above the new entry. The last component of `path` is
+  // stored exactly as written; folders on the way are matched exactly, as a case-sensitive
+  // host would. Adding over an existing entry of the same kind updates it. A path that is
+  // not a full Windows path, or runs through a file, is a fault in the test and aborts.
+  MemoryDrive& AddFolder(std::u16string_view path, DosAttributes attributes = 0);
+  MemoryDrive& AddFile(std::u16string_view path, std::string content = {},
+                       DosAttributes attributes = 0);
+  // Something that is neither a file nor a folder: a FIFO, a socket or a device.
+  MemoryDrive& AddDevice(std::u16string_view path);
+  MemoryDrive& SetAttributes(std::u16string_view path, DosAttributes attributes);
+  // A new file written over the old one: new content, new identity.
+  MemoryDrive& ReplaceFile(std::u16string_view path, std::string content = {});
+
+  // Faults. Each one names an entry added before it.
+  // The file is gone as soon as a listing of its folder has named it.
+  MemoryDrive& VanishAfterListing(std::u16string_view path);
+  // Remove (or RemoveFolder) fails with `code` and leaves the entry in place.
+  MemoryDrive& RefuseRemove(std::u16string_view path, ErrorCode code = ErrorCode::kAccessDenied);
+  // ReadAll and OpenRead fail with `code`.
+  MemoryDrive& RefuseRead(std::u16string_view path, ErrorCode code = ErrorCode::kAccessDenied);
+  // Right after the next GetFile of this file it is replaced by another one, so a Remove of
+  // the fetched object is refused as changed.
+  MemoryDrive& ReplaceAfterFetch(std::u16string_view path);
+
+  // What is there now, looked up as the services look it up.
+  bool Contains(std::u16string_view path) const;
+  std::optional<std::string> Content(std::u16string_view path) const;
+
+  FileSystemFactory Factory() const;
+
+  struct Store;
+
+ private:
+  std::shared_ptr<Store> store_;
+};
+
+}  // namespace orvinta

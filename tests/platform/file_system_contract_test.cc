@@ -1,0 +1,319 @@
+// The promises of FileSystemService, run over every implementation.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/host_name.h"
+#include "tests/platform/test_drive.h"
+
+namespace orvinta::testing {
+namespace {
+
+using namespace std::literals;
+
+class FileSystemContract : public ::testing::TestWithParam<TestDriveKind> {
+ protected:
+  void SetUp() override { drive_ = GetParam().make(); }
+
+  // A fresh service, as a new scan gets it.
+  std::unique_ptr<FileSystemService> Service() { return drive_->Factory()(); }
+
+  std::unique_ptr<TestDrive> drive_;
+};
+
+std::string Show(std::u16string_view text) { return ToDisplayUtf8(text); }
+
+std::vector<std::string> ShowAll(const std::vector<std::u16string>& texts) {
+  std::vector<std::string> shown;
+  for (const auto& text : texts) shown.push_back(Show(text));
+  return shown;
+}
+
+enum class Found { kFile, kFolder, kNotAFile, kAbsent };
+
+struct PathCase {
+  std::u16string_view path;
+  Found found;
+  std::string_view content;  // of the file it leads to
+};
+
+constexpr PathCase kPathCases[] = {
+    {u"C:\\windows\\system32\\help.hta", Found::kFile, "hta"},
+    {u"c:/windows/system32/help.hta", Found::kFile, "hta"},
+    {u"C:\\\\windows//\\system32\\\\help.hta", Found::kFile, "hta"},
+    {u"C:\\windows\\.\\system32\\.\\help.hta", Found::kFile, "hta"},
+    {u"C:\\windows\\..\\windows\\system32\\help.hta", Found::kFile, "hta"},
+    {u"C:\\..\\..\\windows\\system32\\help.hta", Found::kFile, "hta"},
+    {u"C:\\windows\\system32\\..\\..\\..\\..\\windows\\system32\\help.hta", Found::kFile, "hta"},
+    {u"C:\\WINDOWS\\SYSTEM32\\HELP.HTA", Found::kFile, "hta"},
+    {u"C:\\case\\Mixed.txt", Found::kFile, "Mixed"},
+    {u"C:\\case\\MIXED.TXT", Found::kFile, "MIXED"},
+    {u"C:\\case\\mixed.txt", Found::kFile, "MIXED"},  // "MIXED.TXT" lists first
+    {u"C:\\case\\dir\\f", Found::kFile, "dir"},
+    {u"C:\\CASE\\DIR\\F", Found::kFile, "Dir"},        // "Dir" lists before "dir"
+    {u"c:\\документы\\ФАЙЛ.TXT", Found::kFile, "cyr"},
+    {u"C:\\ДОКУМЕНТЫ\\файл.txt", Found::kFile, "cyr"},
+    {u"C:\\trail\\x.", Found::kFile, "dot"},
+    {u"C:\\trail\\x", Found::kAbsent, ""},  // no trimming of trailing dots or spaces
+    {u"C:\\trail\\y.", Found::kAbsent, ""},
+    {u"C:\\trail\\y ", Found::kAbsent, ""},
+    {u"C:\\trail\\y", Found::kFile, "y"},
+    {u"C:\\windows\\system32", Found::kFolder, ""},
+    {u"C:\\windows\\System32\\", Found::kFolder, ""},
+    {u"C:", Found::kFolder, ""},
+    {u"C:\\", Found::kFolder, ""},
+    {u"c:/..", Found::kFolder, ""},
+    {u"C:\\windows\\system32\\x.js", Found::kNotAFile, ""},  // a FIFO
+    {u"C:\\windows\\system32\\help.hta\\x", Found::kAbsent, ""},
+    {u"C:\\windows\\system32\\nothing.exe", Found::kAbsent, ""},
+    {u"D:\\windows\\system32\\help.hta", Found::kAbsent, ""},  // unmapped drive
+    {u"D:\\", Found::kAbsent, ""},
+    {u"windows\\system32\\help.hta", Found::kAbsent, ""},
+    {u"\\\\server\\share\\help.hta", Found::kAbsent, ""},
+    {u"", Found::kAbsent, ""},
+    {u"1:\\windows", Found::kAbsent, ""},
+    {u"C:\\windows\\system32\\help\0.hta"sv, Found::kAbsent, ""},
+};
+
+TEST_P(FileSystemContract, ResolvesPathsAsWin32Does) {
+  drive_->AddFile(u"C:\\windows\\system32\\help.hta", "hta");
+  drive_->AddFifo(u"C:\\windows\\system32\\x.js");
+  drive_->AddFile(u"C:\\case\\Mixed.txt", "Mixed");
+  drive_->AddFile(u"C:\\case\\MIXED.TXT", "MIXED");
+  drive_->AddFile(u"C:\\case\\dir\\f", "dir");
+  drive_->AddFile(u"C:\\case\\Dir\\f", "Dir");
+  drive_->AddFile(u"C:\\Документы\\Файл.txt", "cyr");
+  drive_->AddFile(u"C:\\trail\\x.", "dot");
+  drive_->AddFile(u"C:\\trail\\y", "y");
+  auto fs = Service();
+  for (const PathCase& row : kPathCases) {
+    SCOPED_TRACE(Show(row.path));
+    EXPECT_EQ(fs->FileExists(row.path), row.found == Found::kFile);
+    EXPECT_EQ(fs->FolderExists(row.path), row.found == Found::kFolder);
+    EXPECT_EQ(fs->GetFolder(row.path).has_value(), row.found == Found::kFolder);
+    auto file = fs->GetFile(row.path);
+    if (row.found == Found::kFile) {
+      ASSERT_TRUE(file.has_value()) << file.error().detail;
+      EXPECT_EQ(file->path, row.path);
+      EXPECT_EQ(file->size, row.content.size());
+      auto content = fs->ReadAll(*file);
+      ASSERT_TRUE(content.has_value()) << content.error().detail;
+      EXPECT_EQ(*content, row.content);
+    } else {
+      ASSERT_FALSE(file.has_value());
+      EXPECT_EQ(file.error().code,
+                row.found == Found::kAbsent ? ErrorCode::kNotFound : ErrorCode::kNotAFile);
+    }
+  }
+}
+
+TEST_P(FileSystemContract, FileNameIsAsStored) {
+  drive_->AddFile(u"C:\\Windows\\System32\\Help.HTA", std::string(5000, 'x'));
+  auto file = Service()->GetFile(u"c:\\windows\\system32\\help.hta");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->name, u"Help.HTA");
+  EXPECT_EQ(file->size, 5000u);
+}
+
+TEST_P(FileSystemContract, ListsFilesInOrderOfUpperCaseNameThenExactName) {
+  for (std::u16string_view name :
+       {u"b.txt", u"A.txt", u"a.txt", u"_x", u"я.txt", u"Я.txt", u"ё.txt", u".exe", u"s.sys"})
+    drive_->AddFile(std::u16string(u"C:\\w\\") + std::u16string(name), "");
+  drive_->AddFolder(u"C:\\w\\folder");
+  drive_->AddFifo(u"C:\\w\\fifo.js");
+  const std::vector<std::u16string> expected = {u".exe",  u"A.txt", u"a.txt", u"b.txt", u"s.sys",
+                                                u"_x",    u"ё.txt", u"Я.txt", u"я.txt"};
+  auto fs = Service();
+  for (std::u16string_view folder : {u"C:\\w", u"C:\\w\\", u"c:/W/"}) {
+    auto names = fs->ListFiles(folder);
+    ASSERT_TRUE(names.has_value()) << Show(folder);
+    EXPECT_EQ(ShowAll(*names), ShowAll(expected)) << Show(folder);
+  }
+}
+
+TEST_P(FileSystemContract, ListsFilesMatchingEitherPattern) {
+  for (std::u16string_view name : {u"a.vbs", u"B.JS", u"c.jsx", u"d.js.txt", u"e.VbS", u"js",
+                                   u".js", u"x.vbs.bak", u"f.Js", u"vbs"})
+    drive_->AddFile(std::u16string(u"C:\\s\\") + std::u16string(name), "");
+  auto names = Service()->ListFiles(u"C:\\s", u"*.vbs;*.js");
+  ASSERT_TRUE(names.has_value());
+  EXPECT_EQ(ShowAll(*names), ShowAll({u".js", u"a.vbs", u"B.JS", u"e.VbS", u"f.Js"}));
+}
+
+TEST_P(FileSystemContract, ListsEveryEntryPastSixteenBits) {
+  constexpr int kCount = 32'800;
+  for (int i = 0; i < kCount; ++i) {
+    std::string name = std::to_string(100'000 + i);
+    drive_->AddFile(u"C:\\many\\" + std::u16string(name.begin(), name.end()), "");
+  }
+  auto names = Service()->ListFiles(u"C:\\many");
+  ASSERT_TRUE(names.has_value());
+  ASSERT_EQ(names->size(), static_cast<std::size_t>(kCount));
+  EXPECT_EQ(names->back(), u"132799");
+}
+
+TEST_P(FileSystemContract, ListsSubfoldersAsFullPaths) {
+  drive_->AddFolder(u"C:\\Documents and Settings\\Owner");
+  drive_->AddFolder(u"C:\\Documents and Settings\\All Users");
+  drive_->AddFile(u"C:\\Documents and Settings\\desktop.ini", "");
+  const std::vector<std::u16string> expected = {u"C:\\Documents and Settings\\All Users",
+                                                u"C:\\Documents and Settings\\Owner"};
+  auto fs = Service();
+  for (std::u16string_view folder : {u"C:\\Documents and Settings", u"C:\\Documents and Settings\\"}) {
+    auto paths = fs->ListFolders(folder);
+    ASSERT_TRUE(paths.has_value());
+    EXPECT_EQ(ShowAll(*paths), ShowAll(expected));
+  }
+  auto root = fs->ListFolders(u"C:\\");
+  ASSERT_TRUE(root.has_value());
+  EXPECT_EQ(ShowAll(*root), ShowAll({u"C:\\Documents and Settings"}));
+}
+
+TEST_P(FileSystemContract, HiddenEntriesAreLeftOutAndSystemFilesListed) {
+  drive_->AddFile(u"C:\\h\\plain.exe", "");
+  drive_->AddFile(u"C:\\h\\hidden.exe", "");
+  drive_->AddFile(u"C:\\h\\system.exe", "");
+  drive_->AddFile(u"C:\\h\\both.exe", "");
+  drive_->AddFolder(u"C:\\h\\HiddenFolder");
+  drive_->AddFolder(u"C:\\h\\Shown");
+  if (!drive_->SetAttributes(u"C:\\h\\hidden.exe", kDosHidden))
+    GTEST_SKIP() << "this host file system keeps no user extended attributes; "
+                    "hiding by user.DOSATTRIB is not tested here";
+  ASSERT_TRUE(drive_->SetAttributes(u"C:\\h\\system.exe", kDosSystem));
+  ASSERT_TRUE(drive_->SetAttributes(u"C:\\h\\both.exe", kDosSystem | kDosHidden));
+  ASSERT_TRUE(drive_->SetAttributes(u"C:\\h\\HiddenFolder", kDosHidden));
+  auto fs = Service();
+  auto names = fs->ListFiles(u"C:\\h");
+  ASSERT_TRUE(names.has_value());
+  EXPECT_EQ(ShowAll(*names), ShowAll({u"plain.exe", u"system.exe"}));
+  auto folders = fs->ListFolders(u"C:\\h");
+  ASSERT_TRUE(folders.has_value());
+  EXPECT_EQ(ShowAll(*folders), ShowAll({u"C:\\h\\Shown"}));
+  EXPECT_TRUE(fs->FileExists(u"C:\\h\\hidden.exe"));  // hidden only from listings
+}
+
+TEST_P(FileSystemContract, RemovesAFileAndForgetsIt) {
+  drive_->AddFile(u"C:\\r\\a.exe", "a");
+  drive_->AddFile(u"C:\\r\\b.exe", "b");
+  auto fs = Service();
+  ASSERT_TRUE(fs->ListFiles(u"C:\\r").has_value());  // fills any folder cache first
+  auto file = fs->GetFile(u"C:\\R\\A.EXE");
+  ASSERT_TRUE(file.has_value());
+  auto removed = fs->Remove(*file);
+  ASSERT_TRUE(removed.has_value()) << removed.error().detail;
+  EXPECT_FALSE(drive_->HasEntry(u"C:\\r\\a.exe"));
+  EXPECT_FALSE(fs->FileExists(u"C:\\r\\a.exe"));
+  EXPECT_EQ(fs->GetFile(u"C:\\r\\a.exe").error().code, ErrorCode::kNotFound);
+  EXPECT_EQ(ShowAll(fs->ListFiles(u"C:\\r").value()), ShowAll({u"b.exe"}));
+  EXPECT_EQ(fs->Remove(*file).error().code, ErrorCode::kNotFound);
+}
+
+TEST_P(FileSystemContract, RefusesToRemoveAReadOnlyFile) {
+  drive_->AddFile(u"C:\\r\\mode.exe", "m");
+  drive_->RemoveWriteBits(u"C:\\r\\mode.exe");
+  drive_->AddFile(u"C:\\r\\attr.exe", "a");
+  const bool has_attributes = drive_->SetAttributes(u"C:\\r\\attr.exe", kDosReadOnly);
+  auto fs = Service();
+  for (std::u16string_view path : {u"C:\\r\\mode.exe", u"C:\\r\\attr.exe"}) {
+    if (path == u"C:\\r\\attr.exe" && !has_attributes) continue;
+    auto file = fs->GetFile(path);
+    ASSERT_TRUE(file.has_value());
+    auto removed = fs->Remove(*file);
+    ASSERT_FALSE(removed.has_value()) << Show(path);
+    EXPECT_EQ(removed.error().code, ErrorCode::kReadOnly) << Show(path);
+    EXPECT_TRUE(drive_->HasEntry(path)) << Show(path);
+    EXPECT_TRUE(fs->FileExists(path)) << Show(path);
+  }
+  if (!has_attributes)
+    GTEST_SKIP() << "no user extended attributes here: read-only by user.DOSATTRIB untested";
+}
+
+TEST_P(FileSystemContract, RefusesToRemoveAFileReplacedSinceItWasFetched) {
+  drive_->AddFile(u"C:\\r\\x.exe", "old");
+  auto fs = Service();
+  auto file = fs->GetFile(u"C:\\r\\x.exe");
+  ASSERT_TRUE(file.has_value());
+  drive_->ReplaceFile(u"C:\\r\\x.exe", "new");
+  auto removed = fs->Remove(*file);
+  ASSERT_FALSE(removed.has_value());
+  EXPECT_EQ(removed.error().code, ErrorCode::kChanged);
+  EXPECT_TRUE(drive_->HasEntry(u"C:\\r\\x.exe"));
+  // A later scan sees the new file and may remove it.
+  auto next = Service();
+  auto again = next->GetFile(u"C:\\r\\x.exe");
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(next->ReadAll(*again).value(), "new");
+  EXPECT_TRUE(next->Remove(*again).has_value());
+}
+
+TEST_P(FileSystemContract, RemovesAFolderOnlyWhenEmpty) {
+  drive_->AddFile(u"C:\\f\\full\\x.exe", "");
+  drive_->AddFolder(u"C:\\f\\empty");
+  auto fs = Service();
+  ASSERT_EQ(fs->ListFolders(u"C:\\f").value().size(), 2u);
+  auto full = fs->GetFolder(u"C:\\f\\FULL");
+  ASSERT_TRUE(full.has_value());
+  EXPECT_EQ(full->name, u"full");
+  EXPECT_EQ(fs->RemoveFolder(*full).error().code, ErrorCode::kNotEmpty);
+  EXPECT_TRUE(fs->FileExists(u"C:\\f\\full\\x.exe"));
+  auto empty = fs->GetFolder(u"C:\\f\\empty");
+  ASSERT_TRUE(empty.has_value());
+  ASSERT_TRUE(fs->RemoveFolder(*empty).has_value());
+  EXPECT_FALSE(drive_->HasEntry(u"C:\\f\\empty"));
+  EXPECT_FALSE(fs->FolderExists(u"C:\\f\\empty"));
+  EXPECT_EQ(ShowAll(fs->ListFolders(u"C:\\f").value()), ShowAll({u"C:\\f\\full"}));
+  EXPECT_FALSE(fs->RemoveFolder(fs->GetFolder(u"C:\\").value()).has_value());
+}
+
+TEST_P(FileSystemContract, NameThatIsNotUtf8RoundTrips) {
+  drive_->AddFileWithHostName(u"C:\\u", "bad\xff\xc3(.js", "odd");
+  auto fs = Service();
+  auto names = fs->ListFiles(u"C:\\u", u"*.vbs;*.js");
+  ASSERT_TRUE(names.has_value());
+  ASSERT_EQ(names->size(), 1u);
+  EXPECT_EQ((*names)[0], u"bad\xDCFF\xDCC3(.js");
+  EXPECT_EQ(ToDisplayUtf8((*names)[0]), "bad\uFFFD\uFFFD(.js");
+  auto file = fs->GetFile(u"C:\\u\\" + (*names)[0]);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->name, (*names)[0]);
+  EXPECT_EQ(fs->ReadAll(*file).value(), "odd");
+  EXPECT_TRUE(fs->Remove(*file).has_value());
+  EXPECT_TRUE(fs->ListFiles(u"C:\\u").value().empty());
+}
+
+TEST_P(FileSystemContract, ReadsInChunksWhatReadAllReads) {
+  std::string content;
+  for (int i = 0; i < 100'000; ++i) content += static_cast<char>(i * 7 % 251);
+  drive_->AddFile(u"C:\\big.bin", content);
+  auto fs = Service();
+  auto file = fs->GetFile(u"C:\\big.bin");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(fs->ReadAll(*file).value(), content);
+  auto reader = fs->OpenRead(*file);
+  ASSERT_TRUE(reader.has_value());
+  std::string chunked;
+  std::array<char, 4096> buffer;
+  while (true) {
+    auto count = (*reader)->Read(buffer);
+    ASSERT_TRUE(count.has_value());
+    if (*count == 0) break;
+    chunked.append(buffer.data(), *count);
+  }
+  EXPECT_EQ(chunked, content);
+}
+
+TEST_P(FileSystemContract, AnUnmappedDriveHoldsNothingAndFailsQuietly) {
+  auto fs = Service();
+  EXPECT_FALSE(fs->FolderExists(u"A:\\"));
+  EXPECT_EQ(fs->ListFiles(u"A:\\", u"*.vbs;*.js").error().code, ErrorCode::kNotFound);
+  EXPECT_EQ(fs->ListFolders(u"A:\\").error().code, ErrorCode::kNotFound);
+  EXPECT_EQ(fs->ListFiles(u"C:\\no such folder").error().code, ErrorCode::kNotFound);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FileSystemContract, ::testing::ValuesIn(ContractDriveKinds()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvinta::testing

@@ -1,0 +1,54 @@
+// A drive C: that a test fills, over either file service: the memory twin or a temporary
+// host folder served by the POSIX services. The contract tests run the same cases over both.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_attributes.h"
+#include "platform/file_system.h"
+
+namespace orvinta::testing {
+
+class TestDrive {
+ public:
+  virtual ~TestDrive() = default;
+
+  // Paths are full Windows paths on drive C:, names stored exactly as written; missing
+  // folders on the way are made.
+  virtual void AddFolder(std::u16string_view path) = 0;
+  virtual void AddFile(std::u16string_view path, std::string_view content = {}) = 0;
+  // A file whose host name is the raw bytes `name` (not necessarily valid UTF-8).
+  virtual void AddFileWithHostName(std::u16string_view folder, std::string_view name,
+                                   std::string_view content) = 0;
+  // A FIFO (or, in memory, another entry that is neither file nor folder).
+  virtual void AddFifo(std::u16string_view path) = 0;
+  // False when this drive cannot keep DOS attributes (a host file system without user
+  // extended attributes); the caller skips.
+  virtual bool SetAttributes(std::u16string_view path, DosAttributes attributes) = 0;
+  // Read-only the host's way: no write permission bit at all.
+  virtual void RemoveWriteBits(std::u16string_view path) = 0;
+  // Another file put in place of the one at `path`.
+  virtual void ReplaceFile(std::u16string_view path, std::string_view content) = 0;
+  // Whether the entry is still there, looked up behind the back of the services.
+  virtual bool HasEntry(std::u16string_view path) const = 0;
+
+  virtual FileSystemFactory Factory() const = 0;
+};
+
+struct TestDriveKind {
+  const char* name;
+  std::function<std::unique_ptr<TestDrive>()> make;
+  friend void PrintTo(const TestDriveKind& kind, std::ostream* out) { *out << kind.name; }
+};
+
+std::unique_ptr<TestDrive> MakeMemoryTestDrive();
+
+// Every implementation the contract tests run over.
+std::vector<TestDriveKind> ContractDriveKinds();
+
+}  // namespace orvinta::testing
