@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory_file_system.h"
 #include "recording_ui.h"
 
 namespace orvinta {
@@ -36,6 +37,18 @@ TEST(ProfileNameTest, LastUserFolderInListingOrderWins) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Utf8(ProfileNameOf(c.entries)), Utf8(c.expected));
   }
+}
+
+TEST(FindProfileNameTest, ListsTheProfilesFolder) {
+  MemoryDrive drive;
+  drive.AddFolder(u"C:\\windows");
+  EXPECT_EQ(Utf8(FindProfileName(*drive.Factory()())), "C:\\Documents and Settings\\");
+  drive.AddFolder(u"C:\\Documents and Settings");
+  EXPECT_EQ(Utf8(FindProfileName(*drive.Factory()())), "C:\\Documents and Settings\\");
+  drive.AddFolder(u"C:\\Documents and Settings\\All Users");
+  EXPECT_EQ(Utf8(FindProfileName(*drive.Factory()())), "");
+  drive.AddFolder(u"C:\\Documents and Settings\\Owner");
+  EXPECT_EQ(Utf8(FindProfileName(*drive.Factory()())), "Owner");
 }
 
 }  // namespace
