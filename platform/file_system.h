@@ -27,6 +27,8 @@ namespace orvinta {
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  // Last status change in nanoseconds: tells apart a new file that reuses a freed inode number.
+  std::int64_t change_time = 0;
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 

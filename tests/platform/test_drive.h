@@ -2,6 +2,7 @@
 // host folder served by the POSIX services. The contract tests run the same cases over both.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -47,6 +48,35 @@ struct TestDriveKind {
 };
 
 std::unique_ptr<TestDrive> MakeMemoryTestDrive();
+
+// Drive C: in a fresh temporary host folder, removed again with the object.
+class PosixTestDrive : public TestDrive {
+ public:
+  PosixTestDrive();
+  ~PosixTestDrive() override;
+
+  void AddFolder(std::u16string_view path) override;
+  void AddFile(std::u16string_view path, std::string_view content = {}) override;
+  void AddFileWithHostName(std::u16string_view folder, std::string_view name,
+                           std::string_view content) override;
+  void AddFifo(std::u16string_view path) override;
+  bool SetAttributes(std::u16string_view path, DosAttributes attributes) override;
+  void RemoveWriteBits(std::u16string_view path) override;
+  void ReplaceFile(std::u16string_view path, std::string_view content) override;
+  bool HasEntry(std::u16string_view path) const override;
+  FileSystemFactory Factory() const override;
+
+  // The host path of a Windows path on C:, each component taken as written.
+  std::filesystem::path HostPath(std::u16string_view path) const;
+  // A folder beside the drive's folder, outside the drive.
+  const std::filesystem::path& outside() const { return outside_; }
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path base_;
+  std::filesystem::path root_;
+  std::filesystem::path outside_;
+};
 
 // Every implementation the contract tests run over.
 std::vector<TestDriveKind> ContractDriveKinds();

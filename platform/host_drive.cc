@@ -1,0 +1,331 @@
+#include "platform/host_drive.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "platform/host_name.h"
+#include "platform/posix_error.h"
+#include "platform/windows_path.h"
+
+namespace orvinta {
+namespace {
+
+// As many links in one resolution as the Linux kernel itself follows.
+constexpr int kMaxLinkDepth = 40;
+// Folder descriptors kept open between operations before they are all let go.
+constexpr std::size_t kSpareFolderLimit = 64;
+
+// File system types that keep NTFS attributes in `system.ntfs_attrib_be`.
+constexpr long kNtfsFileSystemTypes[] = {
+    0x65735546,  // FUSE, which ntfs-3g uses
+    0x5346544e,  // the kernel's older ntfs driver
+    0x7366746e,  // ntfs3
+};
+
+bool OrderedBefore(const HostDrive::Entry& entry, std::u16string_view upper,
+                   std::u16string_view name) {
+  return ListingLess(entry.upper, entry.name, upper, name);
+}
+
+std::string ComparablePath(const std::filesystem::path& path) {
+  std::string text = path.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
+
+Result<std::unique_ptr<HostDrive>> HostDrive::Open(const std::filesystem::path& host_folder) {
+  int fd = ::open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(ErrorFromErrno(errno, "open " + host_folder.string()));
+  std::unique_ptr<HostDrive> drive(new HostDrive);
+  drive->root_fd_ = fd;
+  drive->root_.fd = fd;
+  drive->root_entry_.examined = true;
+  drive->root_entry_.kind = Kind::kFolder;
+  drive->root_entry_.folder = &drive->root_;
+  struct stat st;
+  if (::fstat(fd, &st) == 0) drive->root_entry_.identity = IdentityOf(st);
+  // Absolute link targets are inside the drive when they start with the drive's folder,
+  // as it was given or with its own links resolved.
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(host_folder, error);
+  if (!error) drive->root_paths_.push_back(ComparablePath(absolute));
+  std::filesystem::path canonical = std::filesystem::canonical(host_folder, error);
+  if (!error && std::ranges::find(drive->root_paths_, ComparablePath(canonical)) ==
+                    drive->root_paths_.end())
+    drive->root_paths_.push_back(ComparablePath(canonical));
+  struct statfs fs;
+  if (::fstatfs(fd, &fs) == 0)
+    drive->ntfs_attributes_ = std::ranges::find(kNtfsFileSystemTypes, static_cast<long>(fs.f_type)) !=
+                              std::end(kNtfsFileSystemTypes);
+  return drive;
+}
+
+HostDrive::~HostDrive() {
+  for (Folder* folder : open_folders_) ::close(folder->fd);
+  ::close(root_fd_);
+}
+
+HostDrive::Entry& HostDrive::At(Place place) {
+  return place.folder ? place.folder->entries[place.index] : root_entry_;
+}
+
+HostDrive::Place HostDrive::Target(Place place) {
+  Entry& entry = At(place);
+  return entry.is_link ? entry.target : place;
+}
+
+Result<int> HostDrive::FolderFd(Folder& folder) {
+  if (folder.fd >= 0) return folder.fd;
+  Result<int> parent_fd = FolderFd(*folder.parent);
+  if (!parent_fd) return parent_fd;
+  // O_NOFOLLOW: a folder that has become a link since it was examined is not entered.
+  int fd = ::openat(*parent_fd, folder.host_name.c_str(),
+                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(ErrorFromErrno(errno, "open folder " + folder.host_name));
+  folder.fd = fd;
+  open_folders_.push_back(&folder);
+  return fd;
+}
+
+void HostDrive::CloseSpareFolders() {
+  if (open_folders_.size() <= kSpareFolderLimit) return;
+  for (Folder* folder : open_folders_) {
+    ::close(folder->fd);
+    folder->fd = -1;
+  }
+  open_folders_.clear();
+}
+
+Result<void> HostDrive::Load(Folder& folder) {
+  if (folder.loaded) return {};
+  Result<int> fd = FolderFd(folder);
+  if (!fd) return std::unexpected(fd.error());
+  // A descriptor of its own, so reading the folder moves no shared offset.
+  int list_fd = ::openat(*fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (list_fd < 0) return std::unexpected(ErrorFromErrno(errno, "open folder " + folder.host_name));
+  DIR* dir = ::fdopendir(list_fd);
+  if (dir == nullptr) {
+    int error = errno;
+    ::close(list_fd);
+    return std::unexpected(ErrorFromErrno(error, "list folder " + folder.host_name));
+  }
+  std::vector<Entry> entries;
+  while (true) {
+    errno = 0;
+    const dirent* item = ::readdir(dir);
+    if (item == nullptr) break;
+    std::string_view host_name = item->d_name;
+    if (host_name == "." || host_name == "..") continue;
+    Entry& entry = entries.emplace_back();
+    entry.host_name = host_name;
+    entry.name = DecodeHostName(host_name);
+    entry.upper = UpperCase(entry.name);
+  }
+  int error = errno;
+  ::closedir(dir);
+  if (error != 0) return std::unexpected(ErrorFromErrno(error, "list folder " + folder.host_name));
+  std::ranges::sort(entries, [](const Entry& a, const Entry& b) {
+    return ListingLess(a.upper, a.name, b.upper, b.name);
+  });
+  folder.entries = std::move(entries);
+  folder.loaded = true;
+  return {};
+}
+
+std::optional<std::uint32_t> HostDrive::Lookup(Folder& folder, std::u16string_view name) {
+  const std::u16string upper = UpperCase(name);
+  auto& entries = folder.entries;
+  auto exact = std::lower_bound(entries.begin(), entries.end(), 0, [&](const Entry& e, int) {
+    return OrderedBefore(e, upper, name);
+  });
+  if (exact != entries.end() && exact->name == name && !exact->removed)
+    return static_cast<std::uint32_t>(exact - entries.begin());
+  auto folded = std::lower_bound(entries.begin(), entries.end(), 0,
+                                 [&](const Entry& e, int) { return e.upper < upper; });
+  for (; folded != entries.end() && folded->upper == upper; ++folded)
+    if (!folded->removed) return static_cast<std::uint32_t>(folded - entries.begin());
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> HostDrive::LookupHostName(Folder& folder,
+                                                       std::string_view host_name) {
+  const std::u16string name = DecodeHostName(host_name);
+  const std::u16string upper = UpperCase(name);
+  auto& entries = folder.entries;
+  auto exact = std::lower_bound(entries.begin(), entries.end(), 0, [&](const Entry& e, int) {
+    return OrderedBefore(e, upper, name);
+  });
+  if (exact != entries.end() && exact->host_name == host_name && !exact->removed)
+    return static_cast<std::uint32_t>(exact - entries.begin());
+  return std::nullopt;
+}
+
+DosAttributes HostDrive::ReadAttributes(int folder_fd, const std::string& name, mode_t mode) {
+  DosAttributes attributes = 0;
+  if (user_xattrs_ || ntfs_attributes_) {
+    // The folder's descriptor seen through /proc names the file without a host path, so
+    // nothing outside the drive can be reached through a renamed folder on the way.
+    const std::string path = "/proc/self/fd/" + std::to_string(folder_fd) + "/" + name;
+    char value[256];
+    if (user_xattrs_) {
+      ssize_t size = ::lgetxattr(path.c_str(), kDosAttribXattr, value, sizeof value);
+      if (size >= 0) {
+        attributes |= ParseDosAttrib({value, static_cast<std::size_t>(size)}).value_or(0);
+      } else if (errno == ENOTSUP) {
+        user_xattrs_ = false;  // this file system keeps none; stop asking
+      }
+    }
+    if (ntfs_attributes_) {
+      ssize_t size = ::lgetxattr(path.c_str(), kNtfsAttribXattr, value, sizeof value);
+      if (size >= 0)
+        attributes |= ParseNtfsAttribBe({value, static_cast<std::size_t>(size)}).value_or(0);
+    }
+  }
+  if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= kDosReadOnly;
+  return attributes;
+}
+
+Result<void> HostDrive::Examine(Folder& folder, std::uint32_t index, int depth) {
+  if (folder.entries[index].examined) return {};
+  Result<int> fd = FolderFd(folder);
+  if (!fd) return std::unexpected(fd.error());
+  Entry& entry = folder.entries[index];
+  entry.examined = true;
+  entry.kind = Kind::kAbsent;
+  struct stat st;
+  if (::fstatat(*fd, entry.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) entry.kind = Kind::kOther;  // there, but nothing we may open
+    return {};
+  }
+  entry.identity = IdentityOf(st);
+  if (S_ISLNK(st.st_mode)) {
+    entry.is_link = true;
+    std::optional<Place> target = FollowLink(folder, index, depth);
+    if (!target) return {};
+    const Entry& reached = At(*target);
+    entry.target = *target;
+    entry.kind = reached.kind;
+    entry.size = reached.size;
+    entry.attributes = reached.attributes;
+    entry.folder = reached.folder;
+  } else if (S_ISREG(st.st_mode)) {
+    entry.kind = Kind::kFile;
+    entry.size = static_cast<std::uint64_t>(st.st_size);
+    entry.attributes = ReadAttributes(*fd, entry.host_name, st.st_mode);
+  } else if (S_ISDIR(st.st_mode)) {
+    entry.kind = Kind::kFolder;
+    entry.attributes = ReadAttributes(*fd, entry.host_name, st.st_mode);
+    entry.own_folder = std::make_unique<Folder>();
+    entry.own_folder->parent = &folder;
+    entry.own_folder->host_name = entry.host_name;
+    entry.own_folder->self = {&folder, index};
+    entry.folder = entry.own_folder.get();
+  } else {
+    entry.kind = Kind::kOther;
+  }
+  return {};
+}
+
+std::optional<HostDrive::Place> HostDrive::FollowLink(Folder& folder, std::uint32_t index,
+                                                      int depth) {
+  if (depth >= kMaxLinkDepth) return std::nullopt;
+  Result<int> fd = FolderFd(folder);
+  if (!fd) return std::nullopt;
+  char buffer[PATH_MAX];
+  ssize_t length =
+      ::readlinkat(*fd, folder.entries[index].host_name.c_str(), buffer, sizeof buffer);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return std::nullopt;
+  std::string_view target(buffer, static_cast<std::size_t>(length));
+
+  Folder* at = &folder;
+  if (target.front() == '/') {
+    std::optional<std::string_view> inside;
+    for (const std::string& root : root_paths_) {
+      if (root == "/") {
+        inside = target;
+      } else if (target.starts_with(root) &&
+                 (target.size() == root.size() || target[root.size()] == '/')) {
+        inside = target.substr(root.size());
+      }
+      if (inside) break;
+    }
+    if (!inside) return std::nullopt;  // leads out of the drive
+    at = &root_;
+    target = *inside;
+  }
+
+  Place place = at->self;
+  bool at_file = false;
+  while (!target.empty()) {
+    std::size_t slash = target.find('/');
+    std::string_view component = target.substr(0, slash);
+    target = slash == std::string_view::npos ? std::string_view{} : target.substr(slash + 1);
+    if (component.empty() || component == ".") continue;
+    if (at_file) return std::nullopt;  // "file/name" names nothing
+    if (component == "..") {
+      if (at->parent == nullptr) return std::nullopt;  // climbs out of the drive
+      at = at->parent;
+      place = at->self;
+      continue;
+    }
+    if (!Load(*at)) return std::nullopt;
+    std::optional<std::uint32_t> found = LookupHostName(*at, component);
+    if (!found || !Examine(*at, *found, depth + 1)) return std::nullopt;
+    Entry& next = at->entries[*found];
+    if (next.kind == Kind::kAbsent) return std::nullopt;
+    if (next.kind == Kind::kFolder) {
+      at = next.folder;
+      place = at->self;
+    } else {
+      place = next.is_link ? next.target : Place{at, *found};
+      at_file = true;
+    }
+  }
+  return place;
+}
+
+Result<HostDrive::Place> HostDrive::Resolve(const std::vector<std::u16string>& components) {
+  Folder* at = &root_;
+  Place place;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (Result<void> loaded = Load(*at); !loaded) return std::unexpected(loaded.error());
+    std::optional<std::uint32_t> found = Lookup(*at, components[i]);
+    if (!found) return Fail(ErrorCode::kNotFound, "no such entry");
+    if (Result<void> examined = Examine(*at, *found, 0); !examined)
+      return std::unexpected(examined.error());
+    place = {at, *found};
+    const Entry& entry = at->entries[*found];
+    if (entry.kind == Kind::kAbsent) return Fail(ErrorCode::kNotFound, "no such entry");
+    if (i + 1 < components.size()) {
+      if (entry.kind != Kind::kFolder) return Fail(ErrorCode::kNotFound, "not a folder");
+      at = entry.folder;
+    }
+  }
+  return place;
+}
+
+Result<void> HostDrive::ExamineAll(Folder& folder) {
+  if (folder.all_examined) return {};
+  if (Result<void> loaded = Load(folder); !loaded) return loaded;
+  for (std::uint32_t i = 0; i < folder.entries.size(); ++i)
+    if (Result<void> examined = Examine(folder, i, 0); !examined) return examined;
+  folder.all_examined = true;
+  return {};
+}
+
+}  // namespace orvinta

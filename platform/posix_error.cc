@@ -1,0 +1,41 @@
+#include "platform/posix_error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace orvinta {
+namespace {
+
+struct ErrnoRow {
+  int error_number;
+  ErrorCode code;
+};
+
+inline constexpr ErrnoRow kErrnoTable[] = {
+    {ENOENT, ErrorCode::kNotFound},      {ENOTDIR, ErrorCode::kNotFound},
+    {ENAMETOOLONG, ErrorCode::kNotFound}, {ELOOP, ErrorCode::kChanged},  // a link where none was
+    {EISDIR, ErrorCode::kNotAFile},      {ENXIO, ErrorCode::kNotAFile},
+    {EACCES, ErrorCode::kAccessDenied},  {EPERM, ErrorCode::kAccessDenied},
+    {EROFS, ErrorCode::kAccessDenied},   {EBUSY, ErrorCode::kAccessDenied},
+    {ETXTBSY, ErrorCode::kAccessDenied}, {ENOTEMPTY, ErrorCode::kNotEmpty},
+    {EEXIST, ErrorCode::kNotEmpty},  // what some file systems answer for a full folder
+};
+
+}  // namespace
+
+Error ErrorFromErrno(int error_number, std::string_view what) {
+  ErrorCode code = ErrorCode::kIo;
+  for (const ErrnoRow& row : kErrnoTable) {
+    if (row.error_number == error_number) {
+      code = row.code;
+      break;
+    }
+  }
+  std::string detail(what);
+  detail += ": ";
+  detail += std::strerror(error_number);
+  return Error{code, std::move(detail)};
+}
+
+}  // namespace orvinta

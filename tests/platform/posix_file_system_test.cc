@@ -1,0 +1,182 @@
+// What only a host drive can show: symbolic links and confinement, files that change kind
+// under the scan, attributes in the forms other programs write them, the scan's cache.
+#include "platform/posix_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/host_name.h"
+#include "tests/platform/test_drive.h"
+
+namespace orvinta::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixDrive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drive_.AddFile(u"C:\\windows\\system32\\help.hta", "hta");
+    drive_.AddFifo(u"C:\\windows\\system32\\x.js");
+    drive_.AddFolder(u"C:\\links");
+    std::ofstream(drive_.outside() / "secret.txt") << "secret";
+  }
+
+  void Link(std::u16string_view at, const fs::path& target) {
+    fs::create_symlink(target, drive_.HostPath(at));
+  }
+
+  PosixTestDrive drive_;
+};
+
+enum class Leads { kFile, kFolder, kNotAFile, kNowhere };
+
+struct LinkCase {
+  std::u16string_view path;
+  Leads leads;
+};
+
+TEST_F(PosixDrive, FollowsLinksOnlyWhileTheyStayInsideTheDrive) {
+  Link(u"C:\\links\\out", drive_.outside() / "secret.txt");
+  Link(u"C:\\links\\outdir", drive_.outside());
+  Link(u"C:\\links\\up", "../../outside/secret.txt");
+  Link(u"C:\\links\\updown", "../../c/windows/system32/help.hta");  // leaves, then returns
+  Link(u"C:\\links\\in", "../windows/system32/help.hta");
+  Link(u"C:\\links\\inabs", drive_.root() / "windows/system32/help.hta");
+  Link(u"C:\\links\\indir", "../windows");
+  Link(u"C:\\links\\top", "..");
+  Link(u"C:\\links\\chain", "in");
+  Link(u"C:\\links\\loop1", "loop2");
+  Link(u"C:\\links\\loop2", "loop1");
+  Link(u"C:\\links\\self", "self");
+  Link(u"C:\\links\\dangling", "nothing");
+  Link(u"C:\\links\\fifo", "../windows/system32/x.js");
+  Link(u"C:\\links\\throughfile", "in/x");
+  const LinkCase cases[] = {
+      {u"C:\\links\\out", Leads::kNowhere},
+      {u"C:\\links\\outdir", Leads::kNowhere},
+      {u"C:\\links\\outdir\\secret.txt", Leads::kNowhere},
+      {u"C:\\links\\up", Leads::kNowhere},
+      {u"C:\\links\\updown", Leads::kNowhere},
+      {u"C:\\links\\in", Leads::kFile},
+      {u"C:\\LINKS\\INABS", Leads::kFile},
+      {u"C:\\links\\indir", Leads::kFolder},
+      {u"C:\\links\\indir\\System32\\help.hta", Leads::kFile},
+      {u"C:\\links\\top\\links\\top\\windows\\system32\\help.hta", Leads::kFile},
+      {u"C:\\links\\chain", Leads::kFile},
+      {u"C:\\links\\loop1", Leads::kNowhere},
+      {u"C:\\links\\self", Leads::kNowhere},
+      {u"C:\\links\\dangling", Leads::kNowhere},
+      {u"C:\\links\\fifo", Leads::kNotAFile},
+      {u"C:\\links\\throughfile", Leads::kNowhere},
+  };
+  auto service = drive_.Factory()();
+  for (const LinkCase& row : cases) {
+    SCOPED_TRACE(ToDisplayUtf8(row.path));
+    EXPECT_EQ(service->FileExists(row.path), row.leads == Leads::kFile);
+    EXPECT_EQ(service->FolderExists(row.path), row.leads == Leads::kFolder);
+    auto file = service->GetFile(row.path);
+    if (row.leads == Leads::kFile) {
+      ASSERT_TRUE(file.has_value());
+      EXPECT_EQ(service->ReadAll(*file).value(), "hta");
+    } else {
+      EXPECT_FALSE(file.has_value());
+    }
+  }
+  EXPECT_EQ(service->ListFiles(u"C:\\links").value(),
+            (std::vector<std::u16string>{u"chain", u"in", u"inabs"}));
+  EXPECT_EQ(service->ListFolders(u"C:\\links").value(),
+            (std::vector<std::u16string>{u"C:\\links\\indir", u"C:\\links\\top"}));
+}
+
+TEST_F(PosixDrive, RemovingALinkLeavesItsTarget) {
+  Link(u"C:\\links\\in", "../windows/system32/help.hta");
+  Link(u"C:\\links\\indir", "../windows");
+  auto service = drive_.Factory()();
+  auto link = service->GetFile(u"C:\\links\\in");
+  ASSERT_TRUE(link.has_value());
+  ASSERT_TRUE(service->Remove(*link).has_value());
+  EXPECT_FALSE(fs::is_symlink(drive_.HostPath(u"C:\\links\\in")));
+  EXPECT_TRUE(drive_.HasEntry(u"C:\\windows\\system32\\help.hta"));
+  // A link to a folder is not removed as a folder: the folder shown is not what would go.
+  auto folder = service->GetFolder(u"C:\\links\\indir");
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_EQ(service->RemoveFolder(*folder).error().code, ErrorCode::kAccessDenied);
+  EXPECT_TRUE(fs::is_symlink(drive_.HostPath(u"C:\\links\\indir")));
+}
+
+TEST_F(PosixDrive, AFileTurnedIntoAFifoIsNeverOpenedForReading) {
+  drive_.AddFile(u"C:\\s\\x.js", "var a;");
+  auto service = drive_.Factory()();
+  auto file = service->GetFile(u"C:\\s\\x.js");
+  ASSERT_TRUE(file.has_value());
+  fs::remove(drive_.HostPath(u"C:\\s\\x.js"));
+  drive_.AddFifo(u"C:\\s\\x.js");
+  // Without O_NONBLOCK the open would wait for a writer for ever.
+  EXPECT_EQ(service->ReadAll(*file).error().code, ErrorCode::kNotAFile);
+  EXPECT_EQ(service->OpenRead(*file).error().code, ErrorCode::kNotAFile);
+  EXPECT_EQ(service->Remove(*file).error().code, ErrorCode::kChanged);
+  EXPECT_TRUE(drive_.HasEntry(u"C:\\s\\x.js"));
+}
+
+TEST_F(PosixDrive, AFileTurnedIntoALinkOutOfTheDriveIsNotRead) {
+  drive_.AddFile(u"C:\\s\\x.js", "var a;");
+  auto service = drive_.Factory()();
+  auto file = service->GetFile(u"C:\\s\\x.js");
+  ASSERT_TRUE(file.has_value());
+  fs::remove(drive_.HostPath(u"C:\\s\\x.js"));
+  Link(u"C:\\s\\x.js", drive_.outside() / "secret.txt");
+  EXPECT_FALSE(service->ReadAll(*file).has_value());
+  auto removed = service->Remove(*file);
+  ASSERT_FALSE(removed.has_value());
+  EXPECT_EQ(removed.error().code, ErrorCode::kChanged) << removed.error().detail;
+  EXPECT_TRUE(fs::exists(drive_.outside() / "secret.txt"));
+}
+
+TEST_F(PosixDrive, ReadsDosAttributesInSambaBinaryForm) {
+  drive_.AddFile(u"C:\\a\\shown.exe");
+  drive_.AddFile(u"C:\\a\\hidden.exe");
+  drive_.AddFile(u"C:\\a\\locked.exe");
+  const std::string hidden_blob("\1\0\1\0\x02\0\0\0", 8);
+  const std::string locked_blob("0x21\0\3\0\3\0\1\0\0\0\x21\0\0\0", 17);
+  if (::setxattr(drive_.HostPath(u"C:\\a\\hidden.exe").c_str(), "user.DOSATTRIB",
+                 hidden_blob.data(), hidden_blob.size(), 0) != 0)
+    GTEST_SKIP() << "this host file system keeps no user extended attributes";
+  ASSERT_EQ(::setxattr(drive_.HostPath(u"C:\\a\\locked.exe").c_str(), "user.DOSATTRIB",
+                       locked_blob.data(), locked_blob.size(), 0),
+            0);
+  auto service = drive_.Factory()();
+  EXPECT_EQ(service->ListFiles(u"C:\\a").value(),
+            (std::vector<std::u16string>{u"locked.exe", u"shown.exe"}));
+  EXPECT_EQ(service->Remove(service->GetFile(u"C:\\a\\locked.exe").value()).error().code,
+            ErrorCode::kReadOnly);
+}
+
+TEST_F(PosixDrive, EachScanSeesTheDiskAsItIsWhenItLooks) {
+  auto first = drive_.Factory()();
+  ASSERT_EQ(first->ListFiles(u"C:\\windows\\system32").value().size(), 1u);
+  drive_.AddFile(u"C:\\windows\\system32\\late.exe", "");
+  auto second = drive_.Factory()();
+  EXPECT_EQ(second->ListFiles(u"C:\\windows\\system32").value(),
+            (std::vector<std::u16string>{u"help.hta", u"late.exe"}));
+}
+
+TEST(PosixDriveMap, AMissingOrUnmappedFolderHoldsNothing) {
+  DriveMap drives;
+  ASSERT_TRUE(drives.Map(u'd', "/nonexistent/orvinta/drive").has_value());
+  EXPECT_FALSE(drives.Map(u'1', "/").has_value());
+  EXPECT_NE(drives.Find(u'D'), nullptr);
+  EXPECT_EQ(drives.Find(u'E'), nullptr);
+  auto service = PosixFileSystemFactory(drives)();
+  EXPECT_FALSE(service->FolderExists(u"D:\\"));
+  EXPECT_FALSE(service->FolderExists(u"E:\\"));
+  EXPECT_EQ(service->ListFiles(u"D:\\").error().code, ErrorCode::kNotFound);
+}
+
+}  // namespace
+}  // namespace orvinta::testing
