@@ -1,0 +1,88 @@
+#include "scan/script_sweep.h"
+
+#include "scan/texts.h"
+
+namespace orvinta {
+namespace {
+
+// Score limits in half-points.
+constexpr int kVbsMalwareLeast = 6;        // 3
+constexpr int kWormEmailLeast = 16;        // 8
+constexpr int kSmallWormAbove = 12;        // more than 6
+constexpr int kSmallWormMost = 15;         // up to 7.5
+constexpr std::uint64_t kSmallWormBelowSize = 380;
+
+// One listed file through the file procedure.
+void SweepFile(RunContext& run, ScriptScorer& scorer, std::u16string_view location,
+               std::u16string_view name) {
+  ++run.counters().checked;
+  run.BeginItem();
+  std::u16string path(location);
+  path += u'\\';
+  path += name;
+
+  // A file gone since the listing, locked or unreadable is checked but gets no verdict.
+  Result<FileObject> file = run.fs().GetFile(path);
+  if (!file) return;
+  Result<ScriptScores> scores = [&]() -> Result<ScriptScores> {
+    Result<std::unique_ptr<FileReader>> reader = run.fs().OpenRead(*file);
+    if (!reader) return std::unexpected(std::move(reader.error()));
+    return scorer.ScoreScriptText(**reader);
+  }();  // the reader is closed here, before any deletion
+  if (!scores) return;
+
+  for (std::u16string_view verdict : ScriptVerdicts(*scores, name, file->size)) {
+    std::u16string text(path);
+    text += verdict;
+    text += texts::kDeleteQuestion;
+    run.Prompt(PromptKind::kSuspicious, text);
+  }
+  run.DecideDeletion(*file);
+}
+
+}  // namespace
+
+std::array<std::u16string, 9> ScriptLocations(std::u16string_view profile_name) {
+  std::u16string profile(texts::kProfilesPrefix);
+  profile += profile_name;
+  return {
+      u"C:\\windows\\system32",
+      u"C:\\windows\\system",
+      u"C:\\windows\\temp",
+      u"C:\\windows",
+      profile + u"\\Local Settings\\Temp",
+      profile + u"\\Local Settings\\Temporary Internet Files",
+      profile + u"\\Application Data\\Opera\\Opera\\profile\\cache4",
+      u"C:\\",
+      u"A:\\",
+  };
+}
+
+std::vector<std::u16string_view> ScriptVerdicts(const ScriptScores& scores,
+                                                std::u16string_view listing_name,
+                                                std::uint64_t size) {
+  const bool excluded = listing_name == kPagefileConfig && size > kPagefileConfigLargestSize;
+  std::vector<std::u16string_view> verdicts;
+  if (scores.vbs_malware_halves >= kVbsMalwareLeast && !excluded) {
+    verdicts.push_back(kVbsMalwareVerdict);
+  }
+  if (scores.email_worm_halves >= kWormEmailLeast) verdicts.push_back(kWormEmailVerdict);
+  if (scores.email_worm_halves > kSmallWormAbove && scores.email_worm_halves <= kSmallWormMost &&
+      size < kSmallWormBelowSize) {
+    verdicts.push_back(kWormEmailVerdict);
+  }
+  return verdicts;
+}
+
+void ScriptSweep(RunContext& run) {
+  ScriptScorer scorer;
+  for (const std::u16string& location : ScriptLocations(run.profile_name())) {
+    if (!run.fs().FolderExists(location)) continue;
+    // A location that cannot be listed has nothing to sweep.
+    Result<std::vector<std::u16string>> names = run.fs().ListFiles(location, kScriptPattern);
+    if (!names) continue;
+    for (const std::u16string& name : *names) SweepFile(run, scorer, location, name);
+  }
+}
+
+}  // namespace orvinta
