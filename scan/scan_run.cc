@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "scan/folder_sweep.h"
+#include "scan/known_folder_check.h"
 #include "scan/profile_name.h"
 #include "scan/run_context.h"
+#include "scan/script_sweep.h"
 #include "scan/sweep_folders.h"
 #include "scan/texts.h"
 
@@ -40,8 +42,9 @@ void ScanRun(const FileSystemFactory& make_fs, ScanUi& ui,
   StartRun(run);
 
   for (const SweepFolder& folder : kSweepFolders) FolderSweep(run, folder);
-  // The passes over the known malware folders, the script files and the signature database
-  // follow here, in that order.
+  KnownFolderCheck(run);
+  ScriptSweep(run);
+  // The pass over the signature database follows here.
 
   EndRun(run);
 }
