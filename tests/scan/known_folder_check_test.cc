@@ -1,0 +1,167 @@
+// The KnownFolderCheck over an in-memory drive.
+#include "scan/known_folder_check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/memory_file_system.h"
+#include "recording_ui.h"
+
+namespace orvinta {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+using testing::RecordingUi;
+using testing::Utf8;
+
+constexpr std::u16string_view kIstsvc = u"C:\\Program Files\\ISTsvc";
+constexpr std::u16string_view kThreeFilesPrompt =
+    u"C:\\Program Files\\ISTsvc -обнаружена папка, созданная malware.  Trojan.Par.IstBar.11.a.1 файлы в этой папке 3 malware. Удалить?";
+
+std::u16string In(std::u16string_view folder, std::u16string_view name) {
+  return std::u16string(folder) + u"\\" + std::u16string(name);
+}
+
+class KnownFolderCheckTest : public ::testing::Test {
+ protected:
+  // Runs the check once over the drive as it stands.
+  ScanCounters Check() {
+    std::unique_ptr<FileSystemService> fs = drive_.Factory()();
+    RunContext run(*fs, ui_);
+    KnownFolderCheck(run);
+    return run.counters();
+  }
+
+  std::vector<std::string> Prompts() const {
+    std::vector<std::string> prompts;
+    for (const std::u16string& prompt : ui_.prompts()) prompts.push_back(Utf8(prompt));
+    return prompts;
+  }
+
+  // The ISTsvc folder with three files.
+  void AddIstsvcWithThreeFiles() {
+    drive_.AddFile(In(kIstsvc, u"a.exe"), "a").AddFile(In(kIstsvc, u"b.dll"), "b")
+        .AddFile(In(kIstsvc, u"c.ini"), "c");
+  }
+
+  MemoryDrive drive_;
+  RecordingUi ui_;
+};
+
+TEST_F(KnownFolderCheckTest, NoKnownFolderShowsNothingAndCountsNothing) {
+  drive_.AddFile(u"C:\\Program Files\\Other\\ISTsvc", "not a folder of the table")
+      .AddFile(u"C:\\windows\\system32\\kernel32.dll", "x");
+  const ScanCounters counters = Check();
+  EXPECT_THAT(ui_.log(), IsEmpty());
+  EXPECT_EQ(counters.checked + counters.found + counters.deleted + counters.suspicious, 0u);
+}
+
+TEST_F(KnownFolderCheckTest, EmptyFolderIsReportedWithCountZero) {
+  drive_.AddFolder(kIstsvc);
+  const ScanCounters counters = Check();
+  ASSERT_EQ(ui_.prompts().size(), 1u);
+  EXPECT_THAT(Utf8(ui_.prompts()[0]), ::testing::HasSubstr(" файлы в этой папке 0 malware. Удалить?"));
+  EXPECT_EQ(counters.checked, 0u);
+  EXPECT_EQ(counters.found, 1u);
+}
+
+TEST_F(KnownFolderCheckTest, ThreeFilesAnsweredNoAreCountedAndKept) {
+  AddIstsvcWithThreeFiles();
+  ui_.answers = {false};
+  const ScanCounters counters = Check();
+  EXPECT_THAT(ui_.log(), ElementsAre("ask found: " + Utf8(kThreeFilesPrompt) + " -> no"));
+  EXPECT_EQ(counters.checked, 3u);
+  EXPECT_EQ(counters.found, 1u);
+  EXPECT_EQ(counters.deleted, 0u);
+  EXPECT_TRUE(drive_.Contains(In(kIstsvc, u"a.exe")));
+  EXPECT_TRUE(drive_.Contains(In(kIstsvc, u"c.ini")));
+}
+
+TEST_F(KnownFolderCheckTest, YesDeletesTheListedFilesAndTheEmptiedFolder) {
+  AddIstsvcWithThreeFiles();
+  drive_.AddFile(u"C:\\Program Files\\ISTsvc.txt", "a neighbour, outside the folder");
+  ui_.answers = {true};
+  const ScanCounters counters = Check();
+  EXPECT_EQ(counters.deleted, 1u);
+  EXPECT_FALSE(drive_.Contains(In(kIstsvc, u"a.exe")));
+  EXPECT_FALSE(drive_.Contains(In(kIstsvc, u"b.dll")));
+  EXPECT_FALSE(drive_.Contains(In(kIstsvc, u"c.ini")));
+  EXPECT_FALSE(drive_.Contains(kIstsvc));
+  EXPECT_TRUE(drive_.Contains(u"C:\\Program Files\\ISTsvc.txt"));
+  EXPECT_THAT(ui_.messages(), IsEmpty());
+}
+
+TEST_F(KnownFolderCheckTest, YesLeavesWhatTheListingDidNotShow) {
+  AddIstsvcWithThreeFiles();
+  drive_.AddFile(In(kIstsvc, u"hidden.sys"), "h", kDosHidden)
+      .AddFile(In(kIstsvc, u"sub\\inner.exe"), "i");
+  ui_.answers = {true};
+  const ScanCounters counters = Check();
+  EXPECT_EQ(counters.checked, 3u);
+  EXPECT_EQ(counters.deleted, 1u);  // every file the user was told about went
+  EXPECT_FALSE(drive_.Contains(In(kIstsvc, u"a.exe")));
+  EXPECT_TRUE(drive_.Contains(In(kIstsvc, u"hidden.sys")));
+  EXPECT_TRUE(drive_.Contains(In(kIstsvc, u"sub\\inner.exe")));
+  EXPECT_THAT(ui_.messages(), IsEmpty());
+}
+
+TEST_F(KnownFolderCheckTest, FailedDeletionIsReportedOnceAndTheCheckGoesOn) {
+  AddIstsvcWithThreeFiles();
+  drive_.RefuseRemove(In(kIstsvc, u"b.dll"), ErrorCode::kAccessDenied)
+      .AddFolder(u"C:\\Program Files\\sys32i");
+  ui_.answers = {true, true};
+  const ScanCounters counters = Check();
+  EXPECT_FALSE(drive_.Contains(In(kIstsvc, u"a.exe")));
+  EXPECT_TRUE(drive_.Contains(In(kIstsvc, u"b.dll")));
+  EXPECT_FALSE(drive_.Contains(In(kIstsvc, u"c.ini")));
+  EXPECT_TRUE(drive_.Contains(kIstsvc));
+  ASSERT_EQ(ui_.messages().size(), 1u);
+  EXPECT_EQ(Utf8(ui_.messages()[0]),
+            "Не удалось удалить " + Utf8(In(kIstsvc, u"b.dll")) + ": нет доступа.");
+  // The next folder is still checked and its Yes counts; the failed one does not.
+  EXPECT_EQ(ui_.prompts().size(), 2u);
+  EXPECT_FALSE(drive_.Contains(u"C:\\Program Files\\sys32i"));
+  EXPECT_EQ(counters.found, 2u);
+  EXPECT_EQ(counters.deleted, 1u);
+}
+
+TEST_F(KnownFolderCheckTest, FileGoneAfterTheListingIsCountedAndNamedAsLeft) {
+  AddIstsvcWithThreeFiles();
+  drive_.VanishAfterListing(In(kIstsvc, u"b.dll"));
+  ui_.answers = {true};
+  const ScanCounters counters = Check();
+  EXPECT_EQ(counters.checked, 3u);
+  EXPECT_EQ(Utf8(ui_.prompts().at(0)), Utf8(kThreeFilesPrompt));
+  EXPECT_EQ(counters.deleted, 0u);
+  ASSERT_EQ(ui_.messages().size(), 1u);
+  EXPECT_THAT(Utf8(ui_.messages()[0]), StartsWith("Не удалось удалить " + Utf8(In(kIstsvc, u"b.dll"))));
+}
+
+TEST_F(KnownFolderCheckTest, SeveralFoldersComeInTableOrder) {
+  drive_.AddFolder(u"C:\\Program Files\\sys32i")
+      .AddFile(u"C:\\program files\\mywebsearch\\bar.dll", "x")
+      .AddFolder(kIstsvc);
+  Check();
+  EXPECT_THAT(Prompts(), ElementsAre(StartsWith("C:\\Program Files\\ISTsvc -"),
+                                     StartsWith("C:\\program files\\mywebsearch -"),
+                                     StartsWith("C:\\Program Files\\sys32i -")));
+  EXPECT_THAT(Prompts()[1], ::testing::HasSubstr(
+      "  Spy.Tool.WebSearch.a.1  (уровень ПО - 1) файлы в этой папке 1 malware"));
+}
+
+TEST_F(KnownFolderCheckTest, ShopperReportsIsLookedUpOnlyWithoutTheSpace) {
+  drive_.AddFolder(u"C:\\Program Files\\ShopperReports");
+  Check();
+  EXPECT_THAT(ui_.prompts(), IsEmpty());
+
+  drive_.AddFolder(u"C:\\ProgramFiles\\ShopperReports");
+  Check();
+  EXPECT_THAT(Prompts(), ElementsAre(StartsWith(
+      "C:\\ProgramFiles\\ShopperReports -обнаружена папка, созданная malware.  "
+      "Spy.Tool.Shopper.a.1  (уровень ПО - 1) файлы")));
+}
+
+}  // namespace
+}  // namespace orvinta
