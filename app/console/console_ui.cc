@@ -1,11 +1,11 @@
 #include "app/console/console_ui.h"
 
-#include "app/console/display_text.h"
+#include "platform/host_name.h"
 
 namespace orvinta {
 
 bool ConsoleUi::Ask(PromptKind kind, std::u16string_view text) {
-  bool yes = answers_.Answer(DisplayUtf8(text));
+  bool yes = answers_.Answer(ToDisplayUtf8(text));
   ++prompts_;
   report_.Prompt(kind, text, yes);
   return yes;

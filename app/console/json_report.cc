@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/console/display_text.h"
+#include "platform/host_name.h"
 #include "scan/run_context.h"
 
 namespace orvinta {
@@ -11,7 +11,7 @@ namespace {
 using nlohmann::ordered_json;
 
 void WriteLine(std::ostream& out, const ordered_json& event) {
-  // DisplayUtf8 only makes valid UTF-8, so the replace handler never has work to do; it
+  // ToDisplayUtf8 only makes valid UTF-8, so the replace handler never has work to do; it
   // keeps dump() from throwing whatever happens.
   out << event.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n'
       << std::flush;
@@ -20,19 +20,19 @@ void WriteLine(std::ostream& out, const ordered_json& event) {
 }  // namespace
 
 void JsonReport::Database(std::u16string_view line) {
-  WriteLine(out_, {{"event", "database"}, {"text", DisplayUtf8(line)}});
+  WriteLine(out_, {{"event", "database"}, {"text", ToDisplayUtf8(line)}});
 }
 
 void JsonReport::Prompt(PromptKind kind, std::u16string_view text, bool yes) {
   WriteLine(out_, {{"event", "prompt"},
                    {"kind", kind == PromptKind::kFound ? "found" : "suspicious"},
-                   {"text", DisplayUtf8(text)},
+                   {"text", ToDisplayUtf8(text)},
                    {"answer", yes ? "yes" : "no"}});
 }
 
 void JsonReport::Deletion(std::u16string_view path, const Error* error) {
-  ordered_json event = {{"event", "delete"}, {"path", DisplayUtf8(path)}, {"ok", !error}};
-  if (error != nullptr) event["error"] = DisplayUtf8(DescribeFailure(*error));
+  ordered_json event = {{"event", "delete"}, {"path", ToDisplayUtf8(path)}, {"ok", !error}};
+  if (error != nullptr) event["error"] = ToDisplayUtf8(DescribeFailure(*error));
   WriteLine(out_, event);
 }
 
@@ -40,16 +40,16 @@ void JsonReport::Message(DialogButtons buttons, std::u16string_view text) {
   WriteLine(out_, {{"event", "message"},
                    {"icon", buttons == DialogButtons::kOkInformation ? "information"
                                                                      : "exclamation"},
-                   {"text", DisplayUtf8(text)}});
+                   {"text", ToDisplayUtf8(text)}});
 }
 
 void JsonReport::Figures(const FigureTexts& figures) {
   WriteLine(out_, {{"event", "figures"},
-                   {"checked", DisplayUtf8(figures.checked)},
-                   {"found", DisplayUtf8(figures.found)},
-                   {"suspicious", DisplayUtf8(figures.suspicious)},
-                   {"deleted", DisplayUtf8(figures.deleted)},
-                   {"status", DisplayUtf8(figures.status)}});
+                   {"checked", ToDisplayUtf8(figures.checked)},
+                   {"found", ToDisplayUtf8(figures.found)},
+                   {"suspicious", ToDisplayUtf8(figures.suspicious)},
+                   {"deleted", ToDisplayUtf8(figures.deleted)},
+                   {"status", ToDisplayUtf8(figures.status)}});
 }
 
 }  // namespace orvinta

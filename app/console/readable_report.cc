@@ -5,18 +5,18 @@
 #include <string>
 #include <utility>
 
-#include "app/console/display_text.h"
+#include "platform/host_name.h"
 #include "scan/texts.h"
 
 namespace orvinta {
 
 void ReadableReport::Database(std::u16string_view line) {
-  out_ << DisplayUtf8(line) << '\n' << std::flush;
+  out_ << ToDisplayUtf8(line) << '\n' << std::flush;
 }
 
 void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes) {
   if (!echo_prompts_) return;
-  out_ << DisplayUtf8(text) << (yes ? " [Да]" : " [Нет]") << '\n' << std::flush;
+  out_ << ToDisplayUtf8(text) << (yes ? " [Да]" : " [Нет]") << '\n' << std::flush;
 }
 
 // A deletion shows nothing of its own: the window shows none either, and a failed one
@@ -24,7 +24,7 @@ void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes) {
 void ReadableReport::Deletion(std::u16string_view, const Error*) {}
 
 void ReadableReport::Message(DialogButtons buttons, std::u16string_view text) {
-  out_ << (buttons == DialogButtons::kOkInformation ? "(i) " : "(!) ") << DisplayUtf8(text)
+  out_ << (buttons == DialogButtons::kOkInformation ? "(i) " : "(!) ") << ToDisplayUtf8(text)
        << '\n'
        << std::flush;
 }
@@ -39,10 +39,10 @@ void ReadableReport::Figures(const FigureTexts& figures) {
   // Captions are padded by characters, not bytes, so the figures line up on a terminal.
   std::size_t width = 0;
   for (const auto& [caption, value] : rows) width = std::max(width, caption.size());
-  out_ << '\n' << DisplayUtf8(figures.status) << '\n';
+  out_ << '\n' << ToDisplayUtf8(figures.status) << '\n';
   for (const auto& [caption, value] : rows) {
-    out_ << DisplayUtf8(caption) << std::string(width - caption.size() + 2, ' ')
-         << DisplayUtf8(*value) << '\n';
+    out_ << ToDisplayUtf8(caption) << std::string(width - caption.size() + 2, ' ')
+         << ToDisplayUtf8(*value) << '\n';
   }
   out_ << std::flush;
 }
