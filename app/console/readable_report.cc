@@ -41,8 +41,9 @@ void ReadableReport::Figures(const FigureTexts& figures) {
   for (const auto& [caption, value] : rows) width = std::max(width, caption.size());
   out_ << '\n' << ToDisplayUtf8(figures.status) << '\n';
   for (const auto& [caption, value] : rows) {
-    out_ << ToDisplayUtf8(caption) << std::string(width - caption.size() + 2, ' ')
-         << ToDisplayUtf8(*value) << '\n';
+    out_ << ToDisplayUtf8(caption);
+    if (!value->empty()) out_ << std::string(width - caption.size() + 2, ' ') << ToDisplayUtf8(*value);
+    out_ << '\n';
   }
   out_ << std::flush;
 }

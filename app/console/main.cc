@@ -1,0 +1,84 @@
+// orvinta-scan: one start-up check and one scan of a Windows installation whose drives are
+// host folders, from a terminal or a script.
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/console/answers.h"
+#include "app/console/console_options.h"
+#include "app/console/console_ui.h"
+#include "app/console/drive_options.h"
+#include "app/console/json_report.h"
+#include "app/console/readable_report.h"
+#include "platform/code_page.h"
+#include "platform/drive_map.h"
+#include "platform/posix_file_system.h"
+#include "scan/scan_run.h"
+#include "scan/startup_check.h"
+
+namespace orvinta {
+namespace {
+
+int CannotStart(const std::string& why) {
+  std::cerr << "orvinta-scan: " << why << '\n';
+  return kExitCannotStart;
+}
+
+std::unique_ptr<AnswerSource> MakeAnswers(AnswerMode mode, bool at_terminal) {
+  switch (mode) {
+    case AnswerMode::kYes: return std::make_unique<FixedAnswers>(true);
+    case AnswerMode::kNo: return std::make_unique<FixedAnswers>(false);
+    case AnswerMode::kAsk: break;
+  }
+  return std::make_unique<LineAnswers>(std::cin, at_terminal ? &std::cerr : nullptr);
+}
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  auto options = ParseConsoleOptions(args);
+  if (!options) {
+    (options.error().error ? std::cerr : std::cout) << options.error().text;
+    return options.error().status;
+  }
+  auto drives = ResolveDrives(options->drives, CurrentWineEnvironment());
+  if (!drives) return CannotStart(drives.error());
+  auto code_page = CodePage::Open(options->code_page);
+  if (!code_page) return CannotStart("unknown or multi-byte code page " + options->code_page);
+  DriveMap drive_map;
+  for (const DriveMapping& drive : *drives) {
+    if (!drive_map.Map(static_cast<char16_t>(drive.letter), drive.folder)) {
+      return CannotStart(std::string("cannot map drive ") + drive.letter + ":");
+    }
+  }
+  FileSystemFactory make_fs = PosixFileSystemFactory(std::move(drive_map));
+
+  bool at_terminal = options->answer == AnswerMode::kAsk && isatty(STDIN_FILENO) == 1;
+  std::unique_ptr<AnswerSource> answers = MakeAnswers(options->answer, at_terminal);
+  std::unique_ptr<RunReport> report;
+  if (options->json) {
+    report = std::make_unique<JsonReport>(std::cout);
+  } else {
+    // A person answering at the terminal has just seen each prompt there.
+    bool echo_prompts = !(at_terminal && isatty(STDOUT_FILENO) == 1);
+    report = std::make_unique<ReadableReport>(std::cout, echo_prompts);
+  }
+  ConsoleUi ui(*answers, *report);
+
+  std::unique_ptr<FileSystemService> startup_fs = make_fs();
+  std::optional<std::u16string> database_line = StartupCheck(*startup_fs, ui, *code_page);
+  startup_fs.reset();
+  if (!database_line) return kExitCannotStart;
+  report->Database(*database_line);
+
+  ScanRun(make_fs, ui, *code_page);
+  report->Figures(ui.figures());
+  return ui.prompts() > 0 ? kExitPrompted : kExitNoPrompt;
+}
+
+}  // namespace
+}  // namespace orvinta
+
+int main(int argc, char** argv) { return orvinta::Main(argc, argv); }

@@ -1,0 +1,182 @@
+// Whole runs of the built orvinta-scan binary on a temporary drive C:.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orvinta {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kTypicalPrompt =
+    "C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?";
+constexpr const char* kIntegrityWarning =
+    "Нарушение целостности программы! Возможно изменение параметров вредоносным ПО. Рекомендуется переустановить программу.";
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::vector<json> events() const {
+    std::vector<json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    return lines;
+  }
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Spit(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A drive C: holding the two databases (bd.orv reads "База" in Windows-1251) and the help.hta
+// of 5000 bytes in system32 that the first sweep reports.
+class OrvintaScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "orvinta-scan-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    drive_ = root_ / "drive";
+    Spit(drive_ / "Program Files/Orvinta AV 2007/bd.orv", "\xC1\xE0\xE7\xE0");
+    Spit(drive_ / "Program Files/Orvinta AV 2007/bd1.orv", "");
+    Spit(help_hta(), std::string(5000, 'x'));
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path help_hta() const { return drive_ / "windows/system32/help.hta"; }
+
+  // Runs orvinta-scan with `args`; standard input is `input` when given, else closed.
+  // WINEPREFIX points at nothing, so only the given drives count.
+  RunResult Run(std::vector<std::string> args, std::optional<std::string> input = {}) {
+    fs::path in_path = root_ / "stdin", out_path = root_ / "stdout", err_path = root_ / "stderr";
+    if (input) Spit(in_path, *input);
+    args.insert(args.begin(), ORVINTA_SCAN_BINARY);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string no_prefix = "WINEPREFIX=" + (root_ / "no-prefix").string();
+    std::string home = "HOME=" + root_.string();
+    char* envp[] = {no_prefix.data(), home.data(), nullptr};
+
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(STDIN_FILENO);
+      if (input && open(in_path.c_str(), O_RDONLY) != STDIN_FILENO) _exit(127);
+      int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) {
+        _exit(127);
+      }
+      execve(argv[0], argv.data(), envp);
+      _exit(127);
+    }
+    RunResult result;
+    int wait_status = 0;
+    if (pid > 0 && waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
+      result.status = WEXITSTATUS(wait_status);
+    }
+    result.out = Slurp(out_path);
+    result.err = Slurp(err_path);
+    return result;
+  }
+
+  std::string drive_option() const { return "C=" + drive_.string(); }
+
+  fs::path root_;
+  fs::path drive_;
+};
+
+TEST_F(OrvintaScanTest, TypicalEventAnsweredYesDeletesTheFile) {
+  RunResult run = Run({"--drive", drive_option(), "--answer", "yes", "--json"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::vector<json> want = {
+      {{"event", "database"}, {"text", "Антивирусная база: База"}},
+      {{"event", "prompt"}, {"kind", "found"}, {"text", kTypicalPrompt}, {"answer", "yes"}},
+      {{"event", "delete"}, {"path", "c:\\windows\\system32\\help.hta"}, {"ok", true}},
+      {{"event", "message"}, {"icon", "information"}, {"text", "Сканирование успешно завершено."}},
+      {{"event", "figures"},
+       {"checked", "1"},
+       {"found", "1"},
+       {"suspicious", "0"},
+       {"deleted", "1"},
+       {"status", "Сканирование завершено"}},
+  };
+  EXPECT_EQ(run.events(), want) << run.out;
+  EXPECT_FALSE(fs::exists(help_hta()));
+}
+
+TEST_F(OrvintaScanTest, ClosedInputAnswersNo) {
+  RunResult run = Run({"--drive", drive_option(), "--json"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::vector<json> events = run.events();
+  ASSERT_EQ(events.size(), 4u) << run.out;
+  EXPECT_EQ(events[1]["text"], kTypicalPrompt);
+  EXPECT_EQ(events[1]["answer"], "no");
+  EXPECT_EQ(events[3]["deleted"], "0");
+  EXPECT_TRUE(fs::exists(help_hta()));
+}
+
+TEST_F(OrvintaScanTest, PipedLinesAnswerInOrder) {
+  Spit(drive_ / "windows/system32/avserve_up.exe", "x");  // listed before help.hta
+  RunResult run = Run({"--drive", drive_option(), "--json"}, "нет\nДа\n");
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::vector<json> events = run.events();
+  ASSERT_GE(events.size(), 4u) << run.out;
+  EXPECT_EQ(events[1]["answer"], "no");
+  EXPECT_EQ(events[2]["text"], kTypicalPrompt);
+  EXPECT_EQ(events[2]["answer"], "yes");
+  EXPECT_TRUE(fs::exists(drive_ / "windows/system32/avserve_up.exe"));
+  EXPECT_FALSE(fs::exists(help_hta()));
+}
+
+TEST_F(OrvintaScanTest, MissingDatabaseCannotStart) {
+  fs::remove(drive_ / "Program Files/Orvinta AV 2007/bd1.orv");
+  RunResult run = Run({"--drive", drive_option(), "--answer", "yes", "--json"});
+  EXPECT_EQ(run.status, 2);
+  json warning = {{"event", "message"}, {"icon", "exclamation"}, {"text", kIntegrityWarning}};
+  EXPECT_EQ(run.events(), std::vector<json>{warning}) << run.out;
+  EXPECT_TRUE(fs::exists(help_hta()));
+}
+
+TEST_F(OrvintaScanTest, UnmappedDriveCannotStart) {
+  RunResult run = Run({"--answer", "yes"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("--drive C=DIR"), std::string::npos) << run.err;
+}
+
+TEST_F(OrvintaScanTest, CleanDriveEndsWithZeroAndASummary) {
+  fs::remove(help_hta());
+  RunResult run = Run({"--drive", drive_option()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Антивирусная база: База\n"
+            "(i) Сканирование успешно завершено.\n"
+            "\n"
+            "Сканирование завершено\n"
+            "Проверено\n"  // Label2: no file was checked, so it was never set
+            "Обнаружено malware  0\n"
+            "Подозрительных      0\n"
+            "Удалено             0\n");
+}
+
+}  // namespace
+}  // namespace orvinta
