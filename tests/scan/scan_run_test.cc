@@ -1,0 +1,169 @@
+#include "scan/scan_run.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "platform/drive_map.h"
+#include "platform/memory_file_system.h"
+#include "platform/posix_file_system.h"
+#include "recording_ui.h"
+#include "scan/texts.h"
+
+namespace orvinta {
+namespace {
+
+using testing::RecordingUi;
+using testing::Utf8;
+
+constexpr std::u16string_view kHelpHtaPrompt =
+    u"C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?";
+
+class ScanRunTest : public ::testing::Test {
+ protected:
+  void Run(std::deque<bool> answers = {}) {
+    ui.answers = std::move(answers);
+    ScanRun(drive.Factory(), ui, *code_page);
+  }
+
+  MemoryDrive drive;
+  RecordingUi ui;
+  Result<CodePage> code_page = CodePage::Open(kDefaultCodePage);
+};
+
+TEST_F(ScanRunTest, TypicalEventFromClickToFinalMessage) {
+  ASSERT_TRUE(code_page);
+  drive.AddFile(u"C:\\windows\\system32\\help.hta", std::string(5000, 'x'));
+  Run({true});
+  EXPECT_FALSE(drive.Contains(u"C:\\windows\\system32\\help.hta"));
+  EXPECT_EQ(ui.log(),
+            (std::vector<std::string>{
+                "image1 hidden",
+                "label 11: " + Utf8(texts::kStatusScanning),
+                "ask found: " + Utf8(kHelpHtaPrompt) + " -> yes",
+                "delete c:\\windows\\system32\\help.hta: ok",
+                "label 14: 0",
+                "label 2: 1",
+                "label 10: 1",
+                "label 4: 1",
+                "label 10: 1",
+                "label 4: 1",
+                "label 14: 0",
+                "label 11: " + Utf8(texts::kStatusDone),
+                "tell information: " + Utf8(texts::kScanFinished),
+                "image1 shown",
+            }));
+}
+
+TEST_F(ScanRunTest, MissingSweepFolderIsSkippedAndTheOthersRun) {
+  ASSERT_TRUE(code_page);
+  drive.AddFile(u"C:\\windows\\system32\\a.txt")
+      .AddFile(u"C:\\windows\\b.txt")
+      .AddFile(u"C:\\windows\\system\\c.txt");
+  Run();
+  std::vector<std::string> checked;
+  for (const std::string& line : ui.log()) {
+    if (line.starts_with("label 2:")) checked.push_back(line);
+  }
+  // No temp folder: three files, three refreshes.
+  EXPECT_EQ(checked, (std::vector<std::string>{"label 2: 1", "label 2: 2", "label 2: 3"}));
+  EXPECT_TRUE(ui.prompts().empty());
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel4)), "0");
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel10)), "0");
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel14)), "0");
+  EXPECT_EQ(ui.label(Label::kLabel11), texts::kStatusDone);
+}
+
+TEST_F(ScanRunTest, EmptyDriveStillEndsTheRun) {
+  ASSERT_TRUE(code_page);
+  drive.AddFolder(u"C:\\windows\\system32");
+  Run();
+  EXPECT_EQ(ui.log(), (std::vector<std::string>{
+                          "image1 hidden",
+                          "label 11: " + Utf8(texts::kStatusScanning),
+                          "label 10: 0",
+                          "label 4: 0",
+                          "label 14: 0",
+                          "label 11: " + Utf8(texts::kStatusDone),
+                          "tell information: " + Utf8(texts::kScanFinished),
+                          "image1 shown",
+                      }));
+}
+
+TEST_F(ScanRunTest, SecondRunStartsFromZero) {
+  ASSERT_TRUE(code_page);
+  drive.AddFile(u"C:\\windows\\system32\\a_up.exe").AddFile(u"C:\\windows\\temp\\b.txt");
+  Run({false});
+  ui.ClearLog();
+  Run({false});
+  // The figures restart: the same file gives the same counts again, not twice them.
+  EXPECT_EQ(ui.prompts().size(), 1u);
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel2)), "2");
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel4)), "1");
+  // The status line changes at once; the figures wait for the first refresh.
+  ASSERT_GE(ui.log().size(), 3u);
+  EXPECT_EQ(ui.log()[1], "label 11: " + Utf8(texts::kStatusScanning));
+  EXPECT_TRUE(ui.log()[2].starts_with("ask found: "));
+}
+
+
+// The same engine over a real folder standing for drive C:.
+class HostDriveRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = (std::filesystem::temp_directory_path() / "orvinta-run-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    root_ = name;
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  std::filesystem::path Write(const std::filesystem::path& relative, std::size_t size) {
+    const std::filesystem::path path = root_ / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << std::string(size, 'x');
+    return path;
+  }
+
+  std::filesystem::path root_;
+};
+
+TEST_F(HostDriveRunTest, WholeRunDeletesOnlyWhatWasAgreed) {
+  Result<CodePage> code_page = CodePage::Open(kDefaultCodePage);
+  ASSERT_TRUE(code_page);
+  const auto help = Write("windows/system32/help.hta", 5000);
+  const auto kept = Write("windows/temp/ma1.tmp.exe", 10);
+  const auto clean = Write("windows/notepad.exe", 10);
+  std::filesystem::create_directories(root_ / "Documents and Settings" / "Owner");
+  DriveMap drives;
+  ASSERT_TRUE(drives.Map(u'C', root_));
+  RecordingUi ui;
+  ui.answers = {true, false};
+  ScanRun(PosixFileSystemFactory(drives), ui, *code_page);
+
+  EXPECT_FALSE(std::filesystem::exists(help));
+  EXPECT_TRUE(std::filesystem::exists(kept));
+  EXPECT_TRUE(std::filesystem::exists(clean));
+  std::vector<std::string> asks;
+  for (const std::string& line : ui.log()) {
+    if (line.starts_with("ask") || line.starts_with("delete")) asks.push_back(line);
+  }
+  // ma1.tmp.exe is both a signature and a second extension.
+  ASSERT_EQ(asks.size(), 4u);
+  EXPECT_EQ(asks[0], "ask found: " + Utf8(kHelpHtaPrompt) + " -> yes");
+  EXPECT_EQ(asks[1], "delete c:\\windows\\system32\\help.hta: ok");
+  EXPECT_TRUE(asks[2].starts_with("ask found: C:\\Windows\\Temp\\ma1.tmp.exe  ")) << asks[2];
+  EXPECT_TRUE(asks[3].starts_with("ask suspicious: C:\\Windows\\Temp\\ma1.tmp.exe   ")) << asks[3];
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel2)), "3");
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel4)), "2");
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel10)), "1");
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel14)), "1");
+  EXPECT_EQ(ui.log().back(), "image1 shown");
+}
+
+}  // namespace
+}  // namespace orvinta

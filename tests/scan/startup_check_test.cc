@@ -1,0 +1,62 @@
+#include "scan/startup_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memory_file_system.h"
+#include "recording_ui.h"
+#include "scan/texts.h"
+
+namespace orvinta {
+namespace {
+
+using testing::RecordingUi;
+using testing::Utf8;
+
+constexpr std::u16string_view kBd = u"C:\\Program Files\\Orvinta AV 2007\\bd.orv";
+constexpr std::u16string_view kBd1 = u"C:\\Program Files\\Orvinta AV 2007\\bd1.orv";
+
+TEST(StartupCheckTest, BothDatabasesOrOneWarning) {
+  Result<CodePage> code_page = CodePage::Open(kDefaultCodePage);
+  ASSERT_TRUE(code_page);
+  const std::string line7 = "label 7: " + Utf8(texts::kDatabaseLinePrefix);
+  const std::string warning = "tell exclamation: " + Utf8(texts::kIntegrityWarning);
+  struct {
+    const char* what;
+    bool bd;
+    bool bd1;
+    bool bd_unreadable;
+    std::string bd_text;
+    std::vector<std::string> log;
+  } const cases[] = {
+      // "\xC1\xE0\xE7\xE0 1.3" is "База 1.3" in Windows-1251.
+      {"both present", true, true, false, "\xC1\xE0\xE7\xE0 1.3",
+       {line7 + "База 1.3"}},
+      {"two lines", true, true, false, "v1\r\nv2", {line7 + "v1\r\nv2"}},
+      {"empty bd.orv", true, true, false, "", {line7}},
+      {"only bd1.orv missing", true, false, false, "v1", {warning}},
+      {"only bd.orv missing", false, true, false, "", {warning}},
+      {"both missing", false, false, false, "", {warning}},
+      {"bd.orv unreadable", true, true, true, "v1", {warning}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryDrive drive;
+    drive.AddFolder(u"C:\\Program Files\\Orvinta AV 2007");
+    if (c.bd) drive.AddFile(kBd, c.bd_text);
+    if (c.bd1) drive.AddFile(kBd1);
+    if (c.bd_unreadable) drive.RefuseRead(kBd);
+    RecordingUi ui;
+    const std::optional<std::u16string> line = StartupCheck(*drive.Factory()(), ui, *code_page);
+    EXPECT_EQ(ui.log(), c.log);
+    EXPECT_EQ(line.has_value(), c.log[0].starts_with("label 7"));
+    if (line) {
+      EXPECT_EQ("label 7: " + Utf8(*line), c.log[0]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvinta
