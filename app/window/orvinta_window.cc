@@ -1,0 +1,69 @@
+#include "app/window/orvinta_window.h"
+
+#include "app/window/message_box.h"
+#include "app/window/stoppable_file_system.h"
+#include "scan/startup_check.h"
+
+namespace orvinta::window {
+
+namespace {
+
+MessageDialog& PickDialog(MessageDialog* given, std::unique_ptr<MessageDialog>& own,
+                          QWidget* parent) {
+  if (given != nullptr) return *given;
+  own = std::make_unique<QtMessageDialog>(parent);
+  return *own;
+}
+
+}  // namespace
+
+OrvintaWindow::OrvintaWindow(Engine engine, FileSystemFactory make_fs, MessageDialog* dialog)
+    : engine_(std::move(engine)),
+      make_fs_(std::move(make_fs)),
+      make_scan_fs_(StoppableFactory(make_fs_, stop_)),
+      dialog_(PickDialog(dialog, own_dialog_, &form_)),
+      form_ui_(form_, dialog_),
+      worker_ui_(form_ui_) {
+  connect(&form_, &Form1::image1Clicked, this, [this] { StartScan(); });
+  connect(&form_, &Form1::closing, this, &OrvintaWindow::Stop);
+}
+
+OrvintaWindow::~OrvintaWindow() {
+  Stop();
+  if (worker_ != nullptr) {
+    worker_->wait();
+    delete worker_;
+  }
+}
+
+bool OrvintaWindow::Load(const CodePage& code_page) {
+  std::unique_ptr<FileSystemService> fs = make_fs_();
+  return fs != nullptr && StartupCheck(*fs, form_ui_, code_page).has_value();
+}
+
+bool OrvintaWindow::StartScan() {
+  if (worker_ != nullptr || stop_.load()) return false;
+  form_.SetImage1Visible(false);
+  worker_ = QThread::create([this] { engine_(make_scan_fs_, worker_ui_); });
+  connect(worker_, &QThread::finished, this, &OrvintaWindow::OnWorkerFinished);
+  worker_->start();
+  return true;
+}
+
+void OrvintaWindow::OnWorkerFinished() {
+  if (worker_ == nullptr) return;
+  worker_->wait();
+  delete worker_;
+  worker_ = nullptr;
+  // Whatever the scan's last label updates were, they are on screen before anyone hears of
+  // the end.
+  worker_ui_.Flush();
+  emit scanFinished();
+}
+
+void OrvintaWindow::Stop() {
+  stop_.store(true, std::memory_order_release);
+  worker_ui_.Stop();
+}
+
+}  // namespace orvinta::window

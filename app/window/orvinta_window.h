@@ -1,0 +1,77 @@
+// The window program without its command line: Form1, its message boxes, the start-up check,
+// and scans started by Image1, one at a time.
+//
+// Why a worker thread: a scan can take minutes, and the window must keep repainting and show
+// its figures moving between files. The engine runs on one worker thread, one item at a time,
+// and reaches the window only through WorkerUi, which waits for every prompt to be answered,
+// so one prompt at a time is open, as before.
+//
+// Why closing is safe during a scan: closing raises a stop flag that (1) turns the scan's
+// file service into an empty drive (StoppableFileSystem), so nothing more is listed, read or
+// deleted, and (2) answers every later prompt No and drops every later message (WorkerUi).
+// The engine then runs down its remaining passes at once; the destructor waits for that. A
+// delete already inside the drive layer when the window closes is one atomic unlink of a
+// file the user said Yes to, so nothing is ever half-deleted.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QThread>
+
+#include "app/window/form1.h"
+#include "app/window/form_ui.h"
+#include "app/window/worker_ui.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/message_dialog.h"
+
+namespace orvinta::window {
+
+class OrvintaWindow : public QObject {
+  Q_OBJECT
+ public:
+  // One scan: ScanRun with the code page bound, or a stand-in in tests.
+  using Engine = std::function<void(const FileSystemFactory&, ScanUi&)>;
+
+  // `dialog` shows the prompts and messages; null means modal QMessageBoxes over Form1.
+  OrvintaWindow(Engine engine, FileSystemFactory make_fs, MessageDialog* dialog = nullptr);
+  // Stops a scan under way and waits for its worker.
+  ~OrvintaWindow() override;
+
+  // The start-up check, on the window's thread with the window still hidden. False when a
+  // database is missing: the warning has been answered and the program ends without its
+  // window. True: Label7 holds the database line and the window may be shown.
+  bool Load(const CodePage& code_page);
+
+  // What a click on Image1 does: starts one scan on the worker and hides Image1 at once.
+  // False, with nothing started, while a scan is under way or once the window has closed.
+  bool StartScan();
+  bool scanning() const { return worker_ != nullptr; }
+  // The window is closing: see the top of this file.
+  void Stop();
+
+  Form1& form() { return form_; }
+
+ signals:
+  // A scan's worker has ended; another scan may start.
+  void scanFinished();
+
+ private:
+  void OnWorkerFinished();
+
+  Engine engine_;
+  std::atomic<bool> stop_{false};
+  FileSystemFactory make_fs_;  // the caller's factory, for the start-up check
+  FileSystemFactory make_scan_fs_;  // the same, wrapped to obey stop_
+  Form1 form_;
+  std::unique_ptr<MessageDialog> own_dialog_;
+  MessageDialog& dialog_;
+  FormUi form_ui_;
+  WorkerUi worker_ui_;
+  QThread* worker_ = nullptr;
+};
+
+}  // namespace orvinta::window

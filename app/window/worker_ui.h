@@ -1,0 +1,66 @@
+// The engine's port for a scan that runs on a worker thread: every call is carried over to
+// the window's thread and served there by a ScanUi of the window (FormUi).
+//
+// - Labels and Image1 are state, not events: a call records the newest value and at most one
+//   update is queued at a time, so a fast scan never floods the window's event queue and
+//   the window shows the latest figures each time it gets to run.
+// - A prompt or message waits on the worker until the window has answered it; the pending
+//   figures are put on screen first, so a prompt never shows stale figures.
+// - Stop() (the window is closing) releases a worker still waiting for its turn at once and
+//   makes every later call return without the window: prompts answer No, messages and labels
+//   are dropped. A box already open is answered first (closing the window ends its loop), and
+//   its answer then counts as No. The worker therefore never waits on a window that is gone.
+//
+// Construct and destroy on the window's thread; the ScanUi calls come from one worker thread.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <QObject>
+
+#include "scan/scan_ui.h"
+
+namespace orvinta::window {
+
+class WorkerUi : public ScanUi {
+ public:
+  explicit WorkerUi(ScanUi& window_ui) : window_ui_(window_ui) {}
+
+  bool Ask(PromptKind kind, std::u16string_view text) override;
+  void Tell(DialogButtons buttons, std::u16string_view text) override;
+  void SetLabel(Label label, std::u16string_view text) override;
+  void SetImage1Visible(bool visible) override;
+  // The window shows nothing for a deletion attempt: a failure reaches the user as the
+  // engine's own message.
+  void DeletionTried(std::u16string_view, const Error*) override {}
+
+  // Called on the window's thread when the window closes.
+  void Stop();
+  // Puts the pending labels and Image1 on the window now (window's thread).
+  void Flush();
+
+ private:
+  struct Pending {
+    std::array<std::optional<std::u16string>, 6> labels;
+    std::optional<bool> image1_visible;
+  };
+  // Runs `serve` on the window's thread and waits for it, unless stopped first. Answers
+  // whether it ran.
+  bool Serve(const std::function<void()>& serve);
+  void PostFlushLocked();
+
+  ScanUi& window_ui_;
+  QObject context_;  // lives on the window's thread; queued calls die with it
+  std::mutex mutex_;
+  std::condition_variable served_;
+  bool stopped_ = false;
+  bool flush_posted_ = false;
+  Pending pending_;
+};
+
+}  // namespace orvinta::window

@@ -1,0 +1,187 @@
+#include "app/window/form1.h"
+
+#include <set>
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "app/window/form1_layout.h"
+#include "app/window/message_box.h"
+#include "scan/texts.h"
+
+namespace orvinta::window {
+namespace {
+
+QString Q(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QWidget* Control(const Form1& form, const char* name) {
+  return form.findChild<QWidget*>(QLatin1String(name));
+}
+
+TEST(Form1Test, EveryControlHasItsNamePlaceSizeTextAndAlignment) {
+  Form1 form;
+  QWidget* frame1 = Control(form, "Frame1");
+  ASSERT_NE(frame1, nullptr);
+  for (const ControlSpec& spec : kForm1Controls) {
+    const std::string name(spec.name);
+    SCOPED_TRACE(name);
+    QWidget* control = Control(form, name.c_str());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parentWidget(), spec.container == In::kFrame1 ? frame1 : &form);
+    EXPECT_EQ(control->pos(), QPoint(spec.left / 15, spec.top / 15));
+    if (spec.kind != Kind::kLine) {
+      EXPECT_EQ(control->size(), QSize(spec.width / 15, spec.height / 15));
+    }
+    if (spec.kind == Kind::kLabel) {
+      auto* label = qobject_cast<QLabel*>(control);
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text(), Q(spec.text));
+      EXPECT_EQ(label->alignment(), spec.alignment);
+    }
+  }
+}
+
+// Places worked out by hand from the form's twips, independent of the table's arithmetic.
+struct KnownPlace {
+  const char* name;
+  QRect rect;
+};
+constexpr KnownPlace kKnownPlaces[] = {
+    {"Frame1", {232, 8, 217, 177}},  {"Label8", {8, 16, 201, 57}},
+    {"Label7", {8, 136, 201, 33}},   {"Label11", {8, 8, 217, 17}},
+    {"Label2", {136, 40, 65, 17}},   {"Image1", {24, 168, 113, 38}},
+    {"Image2", {32, 168, 32, 32}},   {"Label5", {168, 200, 289, 17}},
+    {"Line1", {128, 32, 1, 128}},
+};
+
+TEST(Form1Test, PlacesInPixelsAndTheClientArea) {
+  Form1 form;
+  EXPECT_EQ(form.size(), QSize(465, 221));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  for (const KnownPlace& place : kKnownPlaces) {
+    SCOPED_TRACE(place.name);
+    ASSERT_NE(Control(form, place.name), nullptr);
+    EXPECT_EQ(Control(form, place.name)->geometry(), place.rect);
+  }
+  auto* line = qobject_cast<QFrame*>(Control(form, "Line1"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->frameShape(), QFrame::VLine);
+}
+
+TEST(Form1Test, FixedTextsAreTheSystemsOwn) {
+  Form1 form;
+  EXPECT_EQ(form.windowTitle(), QStringLiteral(u"Orvinta AntiVirus 2007  (1.3)"));
+  EXPECT_EQ(qobject_cast<QLabel*>(Control(form, "Label3"))->text(),
+            QStringLiteral(u"Обнаружено malware"));
+  const QString notice = qobject_cast<QLabel*>(Control(form, "Label5"))->text();
+  EXPECT_TRUE(notice.startsWith(QStringLiteral("Orvinta AntiVirus")));
+  EXPECT_FALSE(notice.contains(QLatin1Char('\n')));
+}
+
+TEST(Form1Test, FiguresAndStatusAreEmptyBeforeTheFirstScan) {
+  Form1 form;
+  for (Label label : {Label::kLabel2, Label::kLabel4, Label::kLabel10, Label::kLabel14,
+                      Label::kLabel11, Label::kLabel7}) {
+    SCOPED_TRACE(static_cast<int>(label));
+    EXPECT_TRUE(form.label(label).text().isEmpty());
+  }
+  EXPECT_FALSE(form.image1().isHidden());
+  EXPECT_FALSE(Control(form, "Image2")->isHidden());
+}
+
+TEST(Form1Test, EngineLabelsAreTheNamedControls) {
+  Form1 form;
+  const std::pair<Label, const char*> names[] = {
+      {Label::kLabel2, "Label2"},   {Label::kLabel4, "Label4"},   {Label::kLabel7, "Label7"},
+      {Label::kLabel10, "Label10"}, {Label::kLabel11, "Label11"}, {Label::kLabel14, "Label14"},
+  };
+  for (const auto& [label, name] : names) {
+    SCOPED_TRACE(name);
+    form.SetLabel(label, QString::fromLatin1(name) + QStringLiteral("!"));
+    EXPECT_EQ(qobject_cast<QLabel*>(Control(form, name))->text(),
+              QString::fromLatin1(name) + QStringLiteral("!"));
+  }
+}
+
+TEST(Form1Test, WindowStyleBackgroundAndStatusFont) {
+  Form1 form;
+  EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(form.windowIcon().isNull());
+
+  const QColor background = form.palette().color(QPalette::HighlightedText);
+  for (const char* name : {"Frame1", "Label8", "Label11", "Label2"}) {
+    SCOPED_TRACE(name);
+    QWidget* control = Control(form, name);
+    EXPECT_TRUE(control->autoFillBackground());
+    EXPECT_EQ(control->palette().color(QPalette::Window), background);
+  }
+  EXPECT_EQ(form.palette().color(QPalette::Window), background);
+
+  const QLabel& status = form.label(Label::kLabel11);
+  EXPECT_EQ(status.palette().color(QPalette::WindowText), QColor(0, 128, 0));
+  EXPECT_TRUE(status.font().bold());
+  EXPECT_DOUBLE_EQ(status.font().pointSizeF(), 8.25);
+  EXPECT_EQ(status.font().families().value(0), QStringLiteral("MS Sans Serif"));
+  EXPECT_EQ(status.font().styleHint(), QFont::SansSerif);
+  EXPECT_FALSE(form.label(Label::kLabel2).font().bold());
+}
+
+std::size_t ColoursIn(const QPixmap& pixmap) {
+  const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+  }
+  return colours.size();
+}
+
+TEST(Form1Test, ArtworkShipsWithTheProgram) {
+  EXPECT_EQ(IconArtwork().size(), QSize(32, 32));
+  EXPECT_EQ(StartButtonArtwork().size(), QSize(113, 38));
+  EXPECT_LE(ColoursIn(IconArtwork()), 16u);
+  EXPECT_LE(ColoursIn(StartButtonArtwork()), 16u);
+  Form1 form;
+  EXPECT_EQ(qobject_cast<QLabel*>(Control(form, "Image1"))->pixmap().size(), QSize(113, 38));
+  EXPECT_EQ(qobject_cast<QLabel*>(Control(form, "Image2"))->pixmap().size(), QSize(32, 32));
+}
+
+// One row per button code the engine uses.
+struct BoxCase {
+  DialogButtons code;
+  QMessageBox::Icon icon;
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton default_button;
+  QMessageBox::StandardButton escape_button;
+};
+constexpr BoxCase kBoxCases[] = {
+    {DialogButtons::kOkExclamation, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok,
+     QMessageBox::Ok},
+    {DialogButtons::kYesNoExclamation, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+     QMessageBox::Yes, QMessageBox::No},
+    {DialogButtons::kOkInformation, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok,
+     QMessageBox::Ok},
+};
+
+TEST(MessageBoxTest, ButtonCodesGiveTheirIconsButtonsAndDefaults) {
+  for (const BoxCase& row : kBoxCases) {
+    SCOPED_TRACE(static_cast<int>(row.code));
+    const std::u16string text = u"C:\\x.exe  возможно   W.1. Удалить?";
+    std::unique_ptr<QMessageBox> box = MakeMessageBox(text, row.code, texts::kTitle, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Orvinta AntiVirus"));
+    EXPECT_EQ(box->text(), Q(text));
+    EXPECT_EQ(box->icon(), row.icon);
+    EXPECT_EQ(box->standardButtons(), row.buttons);
+    EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(row.default_button));
+    EXPECT_EQ(box->escapeButton(), box->button(row.escape_button));
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+  }
+}
+
+}  // namespace
+}  // namespace orvinta::window
