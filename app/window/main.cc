@@ -45,7 +45,6 @@ int Main(int argc, char** argv) {
       [&code_page](const FileSystemFactory& make_fs, ScanUi& ui) { ScanRun(make_fs, ui, code_page); },
       MakeHostFileSystemFactory(options->drives));
   if (!window.Load(code_page)) return kExitCannotStart;
-  window.form().show();
   return QApplication::exec();
 }
 

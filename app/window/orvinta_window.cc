@@ -37,8 +37,11 @@ OrvintaWindow::~OrvintaWindow() {
 }
 
 bool OrvintaWindow::Load(const CodePage& code_page) {
+  form_.hide();
   std::unique_ptr<FileSystemService> fs = make_fs_();
-  return fs != nullptr && StartupCheck(*fs, form_ui_, code_page).has_value();
+  if (fs == nullptr || !StartupCheck(*fs, form_ui_, code_page)) return false;
+  form_.show();
+  return true;
 }
 
 bool OrvintaWindow::StartScan() {

@@ -42,8 +42,8 @@ class OrvintaWindow : public QObject {
   ~OrvintaWindow() override;
 
   // The start-up check, on the window's thread with the window still hidden. False when a
-  // database is missing: the warning has been answered and the program ends without its
-  // window. True: Label7 holds the database line and the window may be shown.
+  // database is missing: the warning has been answered, the window was never shown and the
+  // program ends. True: Label7 holds the database line and the window is shown.
   bool Load(const CodePage& code_page);
 
   // What a click on Image1 does: starts one scan on the worker and hides Image1 at once.

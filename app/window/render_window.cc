@@ -57,7 +57,6 @@ int Main(int argc, char** argv) {
     err << "the drive has no Orvinta AV 2007 databases\n";
     return 2;
   }
-  window.form().show();
   if (!Save(window.form(), parser.positionalArguments()[0])) return 1;
 
   QEventLoop loop;

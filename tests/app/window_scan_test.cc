@@ -1,0 +1,193 @@
+// Whole scans and the start-up check through the window, on the in-memory drive, with the
+// message boxes answered by the test.
+#include <QEvent>
+#include <QEventLoop>
+
+#include <gtest/gtest.h>
+
+#include "app/window/orvinta_window.h"
+#include "platform/code_page.h"
+#include "platform/memory_file_system.h"
+#include "scan/scan_run.h"
+#include "scan/texts.h"
+#include "tests/app/scripted_dialog.h"
+
+namespace orvinta::window {
+namespace {
+
+using testing::ScriptedDialog;
+
+constexpr std::u16string_view kHelpHta = u"C:\\windows\\system32\\help.hta";
+constexpr std::u16string_view kNotepad = u"C:\\windows\\system32\\notepad.txt";
+constexpr std::u16string_view kHelpPrompt =
+    u"C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?";
+
+QString Q(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// An installation with both databases, a profile, a file that a name signature reports and
+// one that nothing reports.
+MemoryDrive InstalledDrive() {
+  MemoryDrive drive;
+  drive.AddFile(texts::kBdPath, "2007-05-12")
+      .AddFile(texts::kBd1Path, "")
+      .AddFolder(u"C:\\Documents and Settings\\Owner")
+      .AddFile(kHelpHta, std::string(5000, 'x'))
+      .AddFile(kNotepad, std::string(300, 'x'));
+  return drive;
+}
+
+const CodePage& Windows1251() {
+  static const CodePage code_page = *CodePage::Open(kDefaultCodePage);
+  return code_page;
+}
+
+class WindowScanTest : public ::testing::Test {
+ protected:
+  void Open(MemoryDrive drive, bool yes) {
+    drive_ = std::move(drive);
+    dialog_ = std::make_unique<ScriptedDialog>(yes);
+    window_ = std::make_unique<OrvintaWindow>(
+        [](const FileSystemFactory& make_fs, ScanUi& ui) { ScanRun(make_fs, ui, Windows1251()); },
+        drive_.Factory(), dialog_.get());
+    dialog_->Attach(window_->form());
+  }
+
+  // A click on Image1, then the window's event loop until the scan's worker has ended.
+  void ClickAndWait() {
+    emit window_->form().image1().clicked();
+    ASSERT_TRUE(window_->scanning());
+    QEventLoop loop;
+    QObject::connect(window_.get(), &OrvintaWindow::scanFinished, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+
+  QString Text(Label label) { return window_->form().label(label).text(); }
+
+  MemoryDrive drive_;
+  std::unique_ptr<ScriptedDialog> dialog_;
+  std::unique_ptr<OrvintaWindow> window_;
+};
+
+TEST_F(WindowScanTest, WholeScanAnsweredYes) {
+  Open(InstalledDrive(), /*yes=*/true);
+  ASSERT_TRUE(window_->Load(Windows1251()));
+  EXPECT_EQ(Text(Label::kLabel7), QStringLiteral(u"Антивирусная база: 2007-05-12"));
+  ClickAndWait();
+
+  ASSERT_EQ(dialog_->shown.size(), 2u);
+  const auto& prompt = dialog_->shown[0];
+  EXPECT_EQ(prompt.text, kHelpPrompt);
+  EXPECT_EQ(prompt.buttons, DialogButtons::kYesNoExclamation);
+  EXPECT_EQ(prompt.title, texts::kTitle);
+  EXPECT_TRUE(prompt.image1_hidden);
+  EXPECT_EQ(prompt.status, QStringLiteral(u"Начато сканирование"));
+  // help.hta is the first file: no figure has been refreshed yet.
+  EXPECT_EQ(prompt.checked, QString());
+  EXPECT_EQ(prompt.found, QString());
+
+  const auto& final_message = dialog_->shown[1];
+  EXPECT_EQ(final_message.text, texts::kScanFinished);
+  EXPECT_EQ(final_message.buttons, DialogButtons::kOkInformation);
+  EXPECT_TRUE(final_message.image1_hidden);
+  EXPECT_EQ(final_message.status, QStringLiteral(u"Сканирование завершено"));
+
+  EXPECT_EQ(Text(Label::kLabel2), QStringLiteral("2"));
+  EXPECT_EQ(Text(Label::kLabel4), QStringLiteral("1"));
+  EXPECT_EQ(Text(Label::kLabel10), QStringLiteral("1"));
+  EXPECT_EQ(Text(Label::kLabel14), QStringLiteral("0"));
+  EXPECT_EQ(Text(Label::kLabel11), QStringLiteral(u"Сканирование завершено"));
+  EXPECT_FALSE(window_->form().image1().isHidden());
+  EXPECT_FALSE(drive_.Contains(kHelpHta));
+  EXPECT_TRUE(drive_.Contains(kNotepad));
+}
+
+TEST_F(WindowScanTest, ReportOnlyScanKeepsEveryFileAndASecondScanStartsFromZero) {
+  Open(InstalledDrive(), /*yes=*/false);
+  ASSERT_TRUE(window_->Load(Windows1251()));
+  ClickAndWait();
+  EXPECT_EQ(Text(Label::kLabel4), QStringLiteral("1"));
+  EXPECT_EQ(Text(Label::kLabel10), QStringLiteral("0"));
+  EXPECT_TRUE(drive_.Contains(kHelpHta));
+
+  ClickAndWait();
+  ASSERT_EQ(dialog_->shown.size(), 4u);
+  // The second run's prompt still shows the first run's figures.
+  EXPECT_EQ(dialog_->shown[2].text, kHelpPrompt);
+  EXPECT_EQ(dialog_->shown[2].found, QStringLiteral("1"));
+  EXPECT_EQ(Text(Label::kLabel4), QStringLiteral("1"));
+  EXPECT_EQ(Text(Label::kLabel2), QStringLiteral("2"));
+}
+
+TEST_F(WindowScanTest, ClosingTheWindowDuringAScanDeletesNothingMoreAndEndsTheRun) {
+  MemoryDrive drive = InstalledDrive();
+  drive.AddFile(u"C:\\windows\\system32\\other.hta", std::string(5000, 'x'));
+  Open(std::move(drive), /*yes=*/true);
+  ASSERT_TRUE(window_->Load(Windows1251()));
+  // The user closes the window while the first prompt is open, then says Yes to it.
+  dialog_->OnShow([&](std::size_t) { window_->form().close(); });
+  ClickAndWait();
+
+  EXPECT_EQ(dialog_->shown.size(), 1u);
+  EXPECT_TRUE(drive_.Contains(kHelpHta));
+  EXPECT_TRUE(drive_.Contains(u"C:\\windows\\system32\\other.hta"));
+  EXPECT_FALSE(window_->scanning());
+  EXPECT_FALSE(window_->StartScan());
+}
+
+// Which database files are there, and what the start-up check makes of it.
+struct StartupCase {
+  const char* name;
+  bool bd;
+  bool bd1;
+};
+constexpr StartupCase kMissingDatabases[] = {
+    {"bd1.orv missing", true, false},
+    {"bd.orv missing", false, true},
+    {"both missing", false, false},
+};
+
+TEST_F(WindowScanTest, AMissingDatabaseGivesOneWarningAndTheWindowIsNeverShown) {
+  for (const StartupCase& row : kMissingDatabases) {
+    SCOPED_TRACE(row.name);
+    MemoryDrive drive;
+    drive.AddFolder(texts::kInstallFolder);
+    if (row.bd) drive.AddFile(texts::kBdPath, "db");
+    if (row.bd1) drive.AddFile(texts::kBd1Path, "");
+    Open(std::move(drive), true);
+    int shows = 0;
+    struct ShowCounter : QObject {
+      int& shows;
+      explicit ShowCounter(int& s) : shows(s) {}
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) ++shows;
+        return false;
+      }
+    } counter(shows);
+    window_->form().installEventFilter(&counter);
+
+    EXPECT_FALSE(window_->Load(Windows1251()));
+    ASSERT_EQ(dialog_->shown.size(), 1u);
+    EXPECT_EQ(dialog_->shown[0].text, texts::kIntegrityWarning);
+    EXPECT_EQ(dialog_->shown[0].buttons, DialogButtons::kOkExclamation);
+    EXPECT_EQ(dialog_->shown[0].title, texts::kTitle);
+    EXPECT_FALSE(window_->form().isVisible());
+    EXPECT_EQ(shows, 0);
+    window_->form().removeEventFilter(&counter);
+  }
+}
+
+TEST_F(WindowScanTest, BothDatabasesShowTheDatabaseLineAndTheWindow) {
+  MemoryDrive drive = InstalledDrive();
+  // Two lines in Windows-1251: the second one shows below the first.
+  drive.AddFile(texts::kBdPath, "\xc1\xe0\xe7\xe0 1\r\nline 2");
+  Open(std::move(drive), true);
+  ASSERT_TRUE(window_->Load(Windows1251()));
+  EXPECT_TRUE(dialog_->shown.empty());
+  EXPECT_TRUE(window_->form().isVisible());
+  EXPECT_EQ(Text(Label::kLabel7), Q(texts::kDatabaseLinePrefix) + QStringLiteral(u"База 1\r\nline 2"));
+}
+
+}  // namespace
+}  // namespace orvinta::window
