@@ -43,7 +43,7 @@ int Main(int argc, char** argv) {
   const CodePage& code_page = options->code_page;
   OrvintaWindow window(
       [&code_page](const FileSystemFactory& make_fs, ScanUi& ui) { ScanRun(make_fs, ui, code_page); },
-      MakeHostFileSystemFactory(options->drives));
+      options->make_fs);
   if (!window.Load(code_page)) return kExitCannotStart;
   return QApplication::exec();
 }

@@ -52,7 +52,7 @@ int Main(int argc, char** argv) {
   ReportOnlyDialog dialog;
   OrvintaWindow window(
       [&code_page](const FileSystemFactory& make_fs, ScanUi& ui) { ScanRun(make_fs, ui, code_page); },
-      MakeHostFileSystemFactory(options->drives), &dialog);
+      options->make_fs, &dialog);
   if (!window.Load(code_page)) {
     err << "the drive has no Orvinta AV 2007 databases\n";
     return 2;

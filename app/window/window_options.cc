@@ -1,5 +1,8 @@
 #include "app/window/window_options.h"
 
+#include "platform/drive_map.h"
+#include "platform/posix_file_system.h"
+
 namespace orvinta::window {
 
 namespace {
@@ -37,7 +40,14 @@ std::expected<WindowOptions, QString> ReadWindowOptions(const QCommandLineParser
   if (!code_page) {
     return std::unexpected(QStringLiteral("Unknown or multi-byte code page: ") + name);
   }
-  return WindowOptions{std::move(*drives), std::move(*code_page)};
+  DriveMap drive_map;
+  for (const DriveMapping& drive : *drives) {
+    if (!drive_map.Map(static_cast<char16_t>(drive.letter), drive.folder)) {
+      return std::unexpected(QStringLiteral("Cannot map drive ") + QLatin1Char(drive.letter) +
+                             QLatin1Char(':'));
+    }
+  }
+  return WindowOptions{PosixFileSystemFactory(std::move(drive_map)), std::move(*code_page)};
 }
 
 }  // namespace orvinta::window

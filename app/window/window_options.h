@@ -3,19 +3,18 @@
 #pragma once
 
 #include <expected>
-#include <optional>
-#include <vector>
 
 #include <QCommandLineParser>
 #include <QString>
 
 #include "app/console/drive_options.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 
 namespace orvinta::window {
 
 struct WindowOptions {
-  std::vector<DriveMapping> drives;  // C: always among them
+  FileSystemFactory make_fs;  // the host file services over the drive map; C: always mapped
   CodePage code_page;
 };
 
