@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory_file_system.h"
+#include "scan/scan_run.h"
 #include "recording_ui.h"
 
 namespace orvinta {
@@ -194,6 +195,23 @@ TEST_F(ScriptSweepTest, NoLocationsNoScriptsNoCounts) {
   const ScanCounters counters = Sweep();
   EXPECT_THAT(ui_.log(), IsEmpty());
   EXPECT_EQ(counters.checked + counters.suspicious + counters.deleted, 0u);
+}
+
+TEST(ScanRunPassesTest, KnownFoldersThenScriptsAfterTheFolderSweeps) {
+  MemoryDrive drive;
+  drive.AddFile(u"C:\\windows\\system32\\help.hta", std::string(5000, 'x'))
+      .AddFolder(u"C:\\Program Files\\ISTsvc")
+      .AddFile(u"C:\\x.vbs", std::string(kVbsText));
+  RecordingUi ui;
+  ScanRun(drive.Factory(), ui, CodePage::Open(kDefaultCodePage).value());
+  std::vector<std::string> dialogs;
+  for (const std::string& line : ui.log()) {
+    if (line.starts_with("ask ") || line.starts_with("tell ")) dialogs.push_back(line);
+  }
+  EXPECT_THAT(dialogs, ElementsAre(::testing::StartsWith("ask found: C:\\Windows\\System32\\help.hta"),
+                                   ::testing::StartsWith("ask found: C:\\Program Files\\ISTsvc -"),
+                                   ::testing::StartsWith("ask suspicious: C:\\\\x.vbs "),
+                                   ::testing::StartsWith("tell information: ")));
 }
 
 }  // namespace
