@@ -5,7 +5,7 @@
 //   script_sweep_bench [WORK-FOLDER]     (default: ./script-sweep-bench)
 //
 // The drive is generated once and reused. Every command runs once to warm the page cache,
-// then three times; the best wall time counts. rg writes to a file, not /dev/null, where it
+// then five times; the best wall and CPU times count. rg writes to a file, not /dev/null, where it
 // would stop at its first match.
 #include <fcntl.h>
 #include <spawn.h>
@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 constexpr int kFiles = 300;
 constexpr std::size_t kFileSize = 700 * 1000;  // 300 files: 210 MB
 constexpr std::uint64_t kBigFileSize = std::uint64_t{2} << 30;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 // The locations the sweep reads, as host folders under the drive C.
 const char* const kFolders[] = {
@@ -92,10 +92,21 @@ long SweepPrompts(const fs::path& drive) {
   return ui.prompts;
 }
 
+// Wall and CPU (user + system) seconds of one run; on a busy machine CPU time is the
+// steadier figure.
+struct Timing {
+  double wall = 1e300;
+  double cpu = 1e300;
+};
+
+double CpuSeconds(const struct rusage& usage) {
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct Child {
-  double seconds;
+  Timing timing;
   long peak_kib;
-  int status;
 };
 
 // Runs a command with its output sent to `output`, timing it and taking its peak memory.
@@ -114,17 +125,26 @@ Child RunChild(const std::vector<std::string>& argv, const std::string& output) 
   }
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  struct rusage usage {};
+  struct rusage usage {};  // of this child alone
   wait4(pid, &status, 0, &usage);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return {took.count(), usage.ru_maxrss, status};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+    std::fprintf(stderr, "%s failed\n", args[0]);
+    std::exit(2);
+  }
+  return {{took.count(), CpuSeconds(usage)}, usage.ru_maxrss};
 }
 
+// The best of kRuns runs after one that warms the page cache.
 template <class Run>
-double Best(Run run) {
-  run();  // warm the page cache
-  double best = 1e300;
-  for (int i = 0; i < kRuns; ++i) best = std::min(best, run());
+Timing Best(Run run) {
+  run();
+  Timing best;
+  for (int i = 0; i < kRuns; ++i) {
+    const Timing timing = run();
+    best.wall = std::min(best.wall, timing.wall);
+    best.cpu = std::min(best.cpu, timing.cpu);
+  }
   return best;
 }
 
@@ -151,25 +171,37 @@ int Main(int argc, char** argv) {
   }
 
   long prompts = 0;
-  const double ours = Best([&] {
+  const Timing ours = Best([&] {
+    struct rusage before {}, after {};
+    getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
     prompts = SweepPrompts(drive);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    getrusage(RUSAGE_SELF, &after);
+    return Timing{took.count(), CpuSeconds(after) - CpuSeconds(before)};
   });
   std::vector<std::string> rg = {"rg", "-j1", "-F", "-c", "-f", keywords.string()};
   rg.insert(rg.end(), files.begin(), files.end());
   const std::string rg_output = (work / "rg.out").string();
-  const double ripgrep = Best([&] { return RunChild(rg, rg_output).seconds; });
+  const Timing ripgrep = Best([&] { return RunChild(rg, rg_output).timing; });
   std::vector<std::string> cat = {"cat"};
   cat.insert(cat.end(), files.begin(), files.end());
-  const double cat_seconds = Best([&] { return RunChild(cat, "/dev/null").seconds; });
+  const Timing cat_timing = Best([&] { return RunChild(cat, "/dev/null").timing; });
 
-  std::printf("%d script files, %.0f MB, %ld prompts\n", kFiles, megabytes, prompts);
-  std::printf("ScriptSweep   %7.3f s  %7.0f MB/s\n", ours, megabytes / ours);
-  std::printf("rg -j1 -F -c  %7.3f s  %7.0f MB/s\n", ripgrep, megabytes / ripgrep);
-  std::printf("cat           %7.3f s  %7.0f MB/s\n", cat_seconds, megabytes / cat_seconds);
-  std::printf("ScriptSweep / rg:  %.2f (target: at most 1)\n", ours / ripgrep);
-  std::printf("ScriptSweep / cat: %.2f\n", ours / cat_seconds);
+  std::printf("%d script files, %.0f MB, %ld prompts; best of %d\n", kFiles, megabytes, prompts,
+              kRuns);
+  std::printf("              wall (s)   MB/s   cpu (s)   MB/s\n");
+  const auto row = [&](const char* name, const Timing& t) {
+    std::printf("%-12s %9.3f %6.0f %9.3f %6.0f\n", name, t.wall, megabytes / t.wall, t.cpu,
+                megabytes / t.cpu);
+  };
+  row("ScriptSweep", ours);
+  row("rg -j1 -F -c", ripgrep);
+  row("cat", cat_timing);
+  std::printf("ScriptSweep / rg:  wall %.2f, cpu %.2f (target: at most 1)\n",
+              ours.wall / ripgrep.wall, ours.cpu / ripgrep.cpu);
+  std::printf("ScriptSweep / cat: wall %.2f, cpu %.2f\n", ours.wall / cat_timing.wall,
+              ours.cpu / cat_timing.cpu);
 
   // One 2 GiB script file, sparse so that it costs no disk: the sweep reads all of it, as
   // zeros hold no keyword, and its memory must not grow with it.
@@ -184,8 +216,8 @@ int Main(int argc, char** argv) {
     ::close(fd);
   }
   const Child big = RunChild({fs::read_symlink("/proc/self/exe").string(), "--sweep", big_drive.string()}, "/dev/null");
-  std::printf("one 2 GiB file: %.3f s, %.0f MB/s, peak RSS %.1f MB (limit 64 MB)\n", big.seconds,
-              kBigFileSize / 1e6 / big.seconds, big.peak_kib / 1024.0);
+  std::printf("one 2 GiB file: %.3f s, %.0f MB/s, peak RSS %.1f MB (limit 64 MB)\n",
+              big.timing.wall, kBigFileSize / 1e6 / big.timing.wall, big.peak_kib / 1024.0);
   return 0;
 }
 
