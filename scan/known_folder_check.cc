@@ -101,9 +101,10 @@ void CheckFolder(RunContext& run, const KnownFolder& entry) {
     // Only an empty folder is removed; one that still holds hidden files or subfolders stays,
     // which is no failure: everything the user was told about is gone.
     Result<void> removed = fs.RemoveFolder(*folder);
-    run.ui().DeletionTried(entry.path, removed ? nullptr : &removed.error());
-    if (!removed && removed.error().code != ErrorCode::kNotEmpty) {
-      left.Add(entry.path, removed.error());
+    const bool left_standing = !removed && removed.error().code == ErrorCode::kNotEmpty;
+    if (!left_standing) {
+      run.ui().DeletionTried(entry.path, removed ? nullptr : &removed.error());
+      if (!removed) left.Add(entry.path, removed.error());
     }
   }
   left.Report(run.ui());

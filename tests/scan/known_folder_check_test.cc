@@ -105,6 +105,8 @@ TEST_F(KnownFolderCheckTest, YesLeavesWhatTheListingDidNotShow) {
   EXPECT_TRUE(drive_.Contains(In(kIstsvc, u"hidden.sys")));
   EXPECT_TRUE(drive_.Contains(In(kIstsvc, u"sub\\inner.exe")));
   EXPECT_THAT(ui_.messages(), IsEmpty());
+  // The folder left standing is no failed deletion.
+  EXPECT_THAT(ui_.log(), ::testing::Contains(::testing::HasSubstr(": failed")).Times(0));
 }
 
 TEST_F(KnownFolderCheckTest, FailedDeletionIsReportedOnceAndTheCheckGoesOn) {
