@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -29,11 +30,6 @@ constexpr long kNtfsFileSystemTypes[] = {
     0x5346544e,  // the kernel's older ntfs driver
     0x7366746e,  // ntfs3
 };
-
-bool OrderedBefore(const HostDrive::Entry& entry, std::u16string_view upper,
-                   std::u16string_view name) {
-  return ListingLess(entry.upper, entry.name, upper, name);
-}
 
 std::string ComparablePath(const std::filesystem::path& path) {
   std::string text = path.lexically_normal().string();
@@ -139,24 +135,29 @@ Result<void> HostDrive::Load(Folder& folder) {
   int error = errno;
   ::closedir(dir);
   if (error != 0) return std::unexpected(ErrorFromErrno(error, "list folder " + folder.host_name));
-  std::ranges::sort(entries, [](const Entry& a, const Entry& b) {
-    return ListingLess(a.upper, a.name, b.upper, b.name);
+  // Sorted by index, then moved once: an Entry is large, an index is not.
+  std::vector<std::uint32_t> order(entries.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::ranges::sort(order, [&](std::uint32_t a, std::uint32_t b) {
+    return ListingLess(entries[a].upper, entries[a].name, entries[b].upper, entries[b].name);
   });
-  folder.entries = std::move(entries);
+  folder.entries.reserve(entries.size());
+  for (std::uint32_t i : order) folder.entries.push_back(std::move(entries[i]));
+  folder.by_name.reserve(folder.entries.size());
+  for (std::uint32_t i = 0; i < folder.entries.size(); ++i)
+    folder.by_name.emplace(folder.entries[i].name, i);
   folder.loaded = true;
   return {};
 }
 
 std::optional<std::uint32_t> HostDrive::Lookup(Folder& folder, std::u16string_view name) {
+  if (auto exact = folder.by_name.find(name);
+      exact != folder.by_name.end() && !folder.entries[exact->second].removed)
+    return exact->second;
   const std::u16string upper = UpperCase(name);
   auto& entries = folder.entries;
-  auto exact = std::lower_bound(entries.begin(), entries.end(), 0, [&](const Entry& e, int) {
-    return OrderedBefore(e, upper, name);
-  });
-  if (exact != entries.end() && exact->name == name && !exact->removed)
-    return static_cast<std::uint32_t>(exact - entries.begin());
-  auto folded = std::lower_bound(entries.begin(), entries.end(), 0,
-                                 [&](const Entry& e, int) { return e.upper < upper; });
+  auto folded = std::lower_bound(entries.begin(), entries.end(), upper,
+                                 [](const Entry& e, const std::u16string& u) { return e.upper < u; });
   for (; folded != entries.end() && folded->upper == upper; ++folded)
     if (!folded->removed) return static_cast<std::uint32_t>(folded - entries.begin());
   return std::nullopt;
@@ -164,37 +165,53 @@ std::optional<std::uint32_t> HostDrive::Lookup(Folder& folder, std::u16string_vi
 
 std::optional<std::uint32_t> HostDrive::LookupHostName(Folder& folder,
                                                        std::string_view host_name) {
-  const std::u16string name = DecodeHostName(host_name);
-  const std::u16string upper = UpperCase(name);
-  auto& entries = folder.entries;
-  auto exact = std::lower_bound(entries.begin(), entries.end(), 0, [&](const Entry& e, int) {
-    return OrderedBefore(e, upper, name);
-  });
-  if (exact != entries.end() && exact->host_name == host_name && !exact->removed)
-    return static_cast<std::uint32_t>(exact - entries.begin());
-  return std::nullopt;
+  // Decoding is one to one, so the exact name finds the very host name.
+  auto exact = folder.by_name.find(DecodeHostName(host_name));
+  if (exact == folder.by_name.end() || folder.entries[exact->second].removed) return std::nullopt;
+  return exact->second;
+}
+
+ssize_t HostDrive::ReadXattr(int folder_fd, const std::string& name, const char* attribute,
+                             std::span<char> value) {
+#if defined(__x86_64__) || defined(__aarch64__)
+  // getxattrat(2) looks the name up from the folder's descriptor like fstatat does; hosts
+  // from Linux 6.13 on have it. Older ones (or a sandbox that forbids it) answer ENOSYS or
+  // EPERM, and the /proc route below is used from then on.
+  if (xattr_at_) {
+    constexpr long kGetxattrat = 464;
+    struct {
+      std::uint64_t value;
+      std::uint32_t size;
+      std::uint32_t flags;
+    } args{reinterpret_cast<std::uintptr_t>(value.data()), static_cast<std::uint32_t>(value.size()),
+           0};
+    long size = ::syscall(kGetxattrat, folder_fd, name.c_str(), AT_SYMLINK_NOFOLLOW, attribute,
+                          &args, sizeof args);
+    if (size >= 0 || (errno != ENOSYS && errno != EPERM)) return size;
+    xattr_at_ = false;
+  }
+#endif
+  // The folder's descriptor seen through /proc names the file without a host path, so
+  // nothing outside the drive can be reached through a renamed folder on the way.
+  const std::string path = "/proc/self/fd/" + std::to_string(folder_fd) + "/" + name;
+  return ::lgetxattr(path.c_str(), attribute, value.data(), value.size());
 }
 
 DosAttributes HostDrive::ReadAttributes(int folder_fd, const std::string& name, mode_t mode) {
   DosAttributes attributes = 0;
-  if (user_xattrs_ || ntfs_attributes_) {
-    // The folder's descriptor seen through /proc names the file without a host path, so
-    // nothing outside the drive can be reached through a renamed folder on the way.
-    const std::string path = "/proc/self/fd/" + std::to_string(folder_fd) + "/" + name;
-    char value[256];
-    if (user_xattrs_) {
-      ssize_t size = ::lgetxattr(path.c_str(), kDosAttribXattr, value, sizeof value);
-      if (size >= 0) {
-        attributes |= ParseDosAttrib({value, static_cast<std::size_t>(size)}).value_or(0);
-      } else if (errno == ENOTSUP) {
-        user_xattrs_ = false;  // this file system keeps none; stop asking
-      }
+  char value[256];
+  if (user_xattrs_) {
+    ssize_t size = ReadXattr(folder_fd, name, kDosAttribXattr, value);
+    if (size >= 0) {
+      attributes |= ParseDosAttrib({value, static_cast<std::size_t>(size)}).value_or(0);
+    } else if (errno == ENOTSUP) {
+      user_xattrs_ = false;  // this file system keeps none; stop asking
     }
-    if (ntfs_attributes_) {
-      ssize_t size = ::lgetxattr(path.c_str(), kNtfsAttribXattr, value, sizeof value);
-      if (size >= 0)
-        attributes |= ParseNtfsAttribBe({value, static_cast<std::size_t>(size)}).value_or(0);
-    }
+  }
+  if (ntfs_attributes_) {
+    ssize_t size = ReadXattr(folder_fd, name, kNtfsAttribXattr, value);
+    if (size >= 0)
+      attributes |= ParseNtfsAttribBe({value, static_cast<std::size_t>(size)}).value_or(0);
   }
   if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= kDosReadOnly;
   return attributes;

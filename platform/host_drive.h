@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos_attributes.h"
@@ -64,6 +66,7 @@ class HostDrive {
     bool loaded = false;
     bool all_examined = false;
     std::vector<Entry> entries;  // in listing order
+    std::unordered_map<std::u16string_view, std::uint32_t> by_name;  // exact names
     int fd = -1;                 // open while in HostDrive::open_folders_
   };
 
@@ -102,11 +105,14 @@ class HostDrive {
   std::optional<Place> FollowLink(Folder& folder, std::uint32_t index, int depth);
   std::optional<std::uint32_t> Lookup(Folder& folder, std::u16string_view name);
   std::optional<std::uint32_t> LookupHostName(Folder& folder, std::string_view host_name);
+  ssize_t ReadXattr(int folder_fd, const std::string& name, const char* attribute,
+                    std::span<char> value);
 
   int root_fd_ = -1;
   std::vector<std::string> root_paths_;  // absolute forms of the drive's folder, for links
   bool user_xattrs_ = true;              // false once the host says it keeps none
   bool ntfs_attributes_ = false;
+  bool xattr_at_ = true;  // getxattrat(2) has not been refused yet
   Folder root_;
   Entry root_entry_;
   std::vector<Folder*> open_folders_;
