@@ -120,40 +120,86 @@ Result<void> HostDrive::Load(Folder& folder) {
     ::close(list_fd);
     return std::unexpected(ErrorFromErrno(error, "list folder " + folder.host_name));
   }
-  std::vector<Entry> entries;
+  // Names first, all in a few blocks; the entries, pointing into them, once they are whole.
+  struct Spans {
+    std::size_t host_offset;
+    std::size_t name_offset;
+    std::size_t name_length;
+  };
+  std::vector<Spans> spans;
+  std::string host_names;
+  std::u16string names;
   while (true) {
     errno = 0;
     const dirent* item = ::readdir(dir);
     if (item == nullptr) break;
     std::string_view host_name = item->d_name;
     if (host_name == "." || host_name == "..") continue;
-    Entry& entry = entries.emplace_back();
-    entry.host_name = host_name;
-    entry.name = DecodeHostName(host_name);
-    entry.upper = UpperCase(entry.name);
+    spans.push_back({host_names.size(), names.size(), 0});
+    host_names.append(host_name);
+    host_names.push_back('\0');
+    AppendHostName(host_name, names);
+    spans.back().name_length = names.size() - spans.back().name_offset;
   }
   int error = errno;
   ::closedir(dir);
   if (error != 0) return std::unexpected(ErrorFromErrno(error, "list folder " + folder.host_name));
-  // Sorted by index, then moved once: an Entry is large, an index is not.
-  std::vector<std::uint32_t> order(entries.size());
+
+  const std::size_t upper_base = names.size();
+  names.reserve(2 * upper_base);
+  for (std::size_t i = 0; i < upper_base; ++i) names.push_back(UpperCaseUnit(names[i]));
+  folder.host_names = std::move(host_names);
+  folder.names = std::move(names);
+  const std::u16string_view all_names = folder.names;
+  auto name_of = [&](const Spans& s) { return all_names.substr(s.name_offset, s.name_length); };
+  auto upper_of = [&](const Spans& s) {
+    return all_names.substr(upper_base + s.name_offset, s.name_length);
+  };
+
+  std::vector<std::uint32_t> order(spans.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   std::ranges::sort(order, [&](std::uint32_t a, std::uint32_t b) {
-    return ListingLess(entries[a].upper, entries[a].name, entries[b].upper, entries[b].name);
+    return ListingLess(upper_of(spans[a]), name_of(spans[a]), upper_of(spans[b]),
+                       name_of(spans[b]));
   });
-  folder.entries.reserve(entries.size());
-  for (std::uint32_t i : order) folder.entries.push_back(std::move(entries[i]));
-  folder.by_name.reserve(folder.entries.size());
-  for (std::uint32_t i = 0; i < folder.entries.size(); ++i)
-    folder.by_name.emplace(folder.entries[i].name, i);
+  folder.entries.resize(spans.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) {
+    const Spans& span = spans[order[i]];
+    Entry& entry = folder.entries[i];
+    entry.host_name = folder.host_names.data() + span.host_offset;
+    entry.name = name_of(span);
+    entry.upper = upper_of(span);
+  }
+
+  // Open addressing, at most half full: one probe or two for a name fetched by path.
+  std::size_t slots = 16;
+  while (slots < 2 * folder.entries.size()) slots *= 2;
+  folder.by_name.assign(slots, 0);
+  for (std::uint32_t i = 0; i < folder.entries.size(); ++i) {
+    std::size_t slot = std::hash<std::u16string_view>{}(folder.entries[i].name) & (slots - 1);
+    while (folder.by_name[slot] != 0) slot = (slot + 1) & (slots - 1);
+    folder.by_name[slot] = i + 1;
+  }
   folder.loaded = true;
   return {};
 }
 
+std::optional<std::uint32_t> HostDrive::FindExact(const Folder& folder,
+                                                  std::u16string_view name) {
+  const std::size_t mask = folder.by_name.size() - 1;
+  for (std::size_t slot = std::hash<std::u16string_view>{}(name) & mask;
+       folder.by_name[slot] != 0; slot = (slot + 1) & mask) {
+    const std::uint32_t index = folder.by_name[slot] - 1;
+    if (folder.entries[index].name == name) {
+      if (folder.entries[index].removed) return std::nullopt;
+      return index;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::uint32_t> HostDrive::Lookup(Folder& folder, std::u16string_view name) {
-  if (auto exact = folder.by_name.find(name);
-      exact != folder.by_name.end() && !folder.entries[exact->second].removed)
-    return exact->second;
+  if (auto exact = FindExact(folder, name)) return exact;
   const std::u16string upper = UpperCase(name);
   auto& entries = folder.entries;
   auto folded = std::lower_bound(entries.begin(), entries.end(), upper,
@@ -166,12 +212,10 @@ std::optional<std::uint32_t> HostDrive::Lookup(Folder& folder, std::u16string_vi
 std::optional<std::uint32_t> HostDrive::LookupHostName(Folder& folder,
                                                        std::string_view host_name) {
   // Decoding is one to one, so the exact name finds the very host name.
-  auto exact = folder.by_name.find(DecodeHostName(host_name));
-  if (exact == folder.by_name.end() || folder.entries[exact->second].removed) return std::nullopt;
-  return exact->second;
+  return FindExact(folder, DecodeHostName(host_name));
 }
 
-ssize_t HostDrive::ReadXattr(int folder_fd, const std::string& name, const char* attribute,
+ssize_t HostDrive::ReadXattr(int folder_fd, const char* name, const char* attribute,
                              std::span<char> value) {
 #if defined(__x86_64__) || defined(__aarch64__)
   // getxattrat(2) looks the name up from the folder's descriptor like fstatat does; hosts
@@ -185,7 +229,7 @@ ssize_t HostDrive::ReadXattr(int folder_fd, const std::string& name, const char*
       std::uint32_t flags;
     } args{reinterpret_cast<std::uintptr_t>(value.data()), static_cast<std::uint32_t>(value.size()),
            0};
-    long size = ::syscall(kGetxattrat, folder_fd, name.c_str(), AT_SYMLINK_NOFOLLOW, attribute,
+    long size = ::syscall(kGetxattrat, folder_fd, name, AT_SYMLINK_NOFOLLOW, attribute,
                           &args, sizeof args);
     if (size >= 0 || (errno != ENOSYS && errno != EPERM)) return size;
     xattr_at_ = false;
@@ -197,7 +241,7 @@ ssize_t HostDrive::ReadXattr(int folder_fd, const std::string& name, const char*
   return ::lgetxattr(path.c_str(), attribute, value.data(), value.size());
 }
 
-DosAttributes HostDrive::ReadAttributes(int folder_fd, const std::string& name, mode_t mode) {
+DosAttributes HostDrive::ReadAttributes(int folder_fd, const char* name, mode_t mode) {
   DosAttributes attributes = 0;
   char value[256];
   if (user_xattrs_) {
@@ -225,7 +269,7 @@ Result<void> HostDrive::Examine(Folder& folder, std::uint32_t index, int depth) 
   entry.examined = true;
   entry.kind = Kind::kAbsent;
   struct stat st;
-  if (::fstatat(*fd, entry.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (::fstatat(*fd, entry.host_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) entry.kind = Kind::kOther;  // there, but nothing we may open
     return {};
   }
@@ -265,7 +309,7 @@ std::optional<HostDrive::Place> HostDrive::FollowLink(Folder& folder, std::uint3
   if (!fd) return std::nullopt;
   char buffer[PATH_MAX];
   ssize_t length =
-      ::readlinkat(*fd, folder.entries[index].host_name.c_str(), buffer, sizeof buffer);
+      ::readlinkat(*fd, folder.entries[index].host_name, buffer, sizeof buffer);
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return std::nullopt;
   std::string_view target(buffer, static_cast<std::size_t>(length));
 

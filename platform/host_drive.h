@@ -16,7 +16,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/dos_attributes.h"
@@ -43,10 +42,12 @@ class HostDrive {
     std::uint32_t index = 0;
   };
 
+  // An entry's names point into text its folder holds for all its entries at once, so a
+  // folder of 100,000 files is a few large blocks rather than 300,000 small ones.
   struct Entry {
-    std::string host_name;
-    std::u16string name;
-    std::u16string upper;
+    const char* host_name = "";  // ends in a NUL, ready for the *at calls
+    std::u16string_view name;
+    std::u16string_view upper;
     bool examined = false;
     bool removed = false;  // deleted by this scan
     bool is_link = false;
@@ -66,7 +67,9 @@ class HostDrive {
     bool loaded = false;
     bool all_examined = false;
     std::vector<Entry> entries;  // in listing order
-    std::unordered_map<std::u16string_view, std::uint32_t> by_name;  // exact names
+    std::string host_names;      // every entry's host name, each ending in a NUL
+    std::u16string names;        // every entry's name, then every upper-cased name
+    std::vector<std::uint32_t> by_name;  // open hash of the exact names: index + 1, 0 empty
     int fd = -1;                 // open while in HostDrive::open_folders_
   };
 
@@ -93,7 +96,7 @@ class HostDrive {
 
   // The DOS attributes the host keeps for `name` in the folder `folder_fd`, with read-only
   // added when `mode` has no write bit at all.
-  DosAttributes ReadAttributes(int folder_fd, const std::string& name, mode_t mode);
+  DosAttributes ReadAttributes(int folder_fd, const char* name, mode_t mode);
 
  private:
   HostDrive() = default;
@@ -103,9 +106,10 @@ class HostDrive {
   // The entry, not itself a link, that the link `index` of `folder` leads to. Nullopt when
   // the target is outside the drive, missing or in a loop.
   std::optional<Place> FollowLink(Folder& folder, std::uint32_t index, int depth);
+  static std::optional<std::uint32_t> FindExact(const Folder& folder, std::u16string_view name);
   std::optional<std::uint32_t> Lookup(Folder& folder, std::u16string_view name);
   std::optional<std::uint32_t> LookupHostName(Folder& folder, std::string_view host_name);
-  ssize_t ReadXattr(int folder_fd, const std::string& name, const char* attribute,
+  ssize_t ReadXattr(int folder_fd, const char* name, const char* attribute,
                     std::span<char> value);
 
   int root_fd_ = -1;

@@ -89,6 +89,11 @@ void ForEachCodePoint(std::u16string_view text, OnCodePoint on_code_point, OnLon
 std::u16string DecodeHostName(std::string_view bytes) {
   std::u16string name;
   name.reserve(bytes.size());
+  AppendHostName(bytes, name);
+  return name;
+}
+
+void AppendHostName(std::string_view bytes, std::u16string& name) {
   while (!bytes.empty()) {
     char32_t code_point = 0;
     std::size_t length = DecodeOne(bytes, code_point);
@@ -101,7 +106,6 @@ std::u16string DecodeHostName(std::string_view bytes) {
     }
     bytes.remove_prefix(length);
   }
-  return name;
 }
 
 std::optional<std::string> EncodeHostName(std::u16string_view name) {

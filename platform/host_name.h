@@ -13,6 +13,8 @@
 namespace orvinta {
 
 std::u16string DecodeHostName(std::string_view bytes);
+// The same, appended to `out`.
+void AppendHostName(std::string_view bytes, std::u16string& out);
 
 // The host bytes of a Windows name. Fails (nullopt) for a name that no host name decodes to:
 // a NUL, a lone surrogate outside U+DC80..U+DCFF, or escaped bytes that would form valid

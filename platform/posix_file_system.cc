@@ -75,13 +75,13 @@ class PosixFileSystem : public FileSystemService {
     auto found = FindFile(path);
     if (!found) return std::unexpected(found.error());
     const HostDrive::Entry& entry = *found->entry;
-    return FileObject{std::u16string(path), entry.name, entry.size, entry.identity};
+    return FileObject{std::u16string(path), std::u16string(entry.name), entry.size, entry.identity};
   }
 
   Result<FolderObject> GetFolder(std::u16string_view path) override {
     auto found = FindFolder(path);
     if (!found) return std::unexpected(found.error());
-    return FolderObject{std::u16string(path), found->entry->name};
+    return FolderObject{std::u16string(path), std::u16string(found->entry->name)};
   }
 
   Result<std::vector<std::u16string>> ListFiles(std::u16string_view folder,
@@ -95,7 +95,7 @@ class PosixFileSystem : public FileSystemService {
     std::vector<std::u16string> names;
     for (const HostDrive::Entry& entry : host_folder.entries) {
       if (entry.removed || entry.kind != Kind::kFile || (entry.attributes & kDosHidden)) continue;
-      if (all || MatchesFilePattern(entry.name, pattern)) names.push_back(entry.name);
+      if (all || MatchesFilePattern(entry.name, pattern)) names.emplace_back(entry.name);
     }
     return names;
   }
@@ -111,7 +111,7 @@ class PosixFileSystem : public FileSystemService {
     for (const HostDrive::Entry& entry : host_folder.entries) {
       if (entry.removed || entry.kind != Kind::kFolder || (entry.attributes & kDosHidden))
         continue;
-      path.components.push_back(entry.name);
+      path.components.emplace_back(entry.name);
       paths.push_back(JoinWindowsPath(path));
       path.components.pop_back();
     }
@@ -151,7 +151,7 @@ class PosixFileSystem : public FileSystemService {
     // The disk itself decides, not what this scan saw: the entry must still be the very
     // file that was fetched, and must not be read-only now.
     struct stat st;
-    if (::fstatat(*fd, entry.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(*fd, entry.host_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
       return std::unexpected(ErrorFromErrno(errno, "examine " + Describe(file.path)));
     if (IdentityOf(st) != file.identity || S_ISLNK(st.st_mode) != entry.is_link)
       return Fail(ErrorCode::kChanged, "replaced since it was fetched: " + Describe(file.path));
@@ -162,7 +162,7 @@ class PosixFileSystem : public FileSystemService {
       return Fail(ErrorCode::kChanged, "no longer a file: " + Describe(file.path));
     }
     if (attributes & kDosReadOnly) return Fail(ErrorCode::kReadOnly, Describe(file.path));
-    if (::unlinkat(*fd, entry.host_name.c_str(), 0) != 0)
+    if (::unlinkat(*fd, entry.host_name, 0) != 0)
       return std::unexpected(ErrorFromErrno(errno, "delete " + Describe(file.path)));
     entry.removed = true;
     return {};
@@ -179,7 +179,7 @@ class PosixFileSystem : public FileSystemService {
       return Fail(ErrorCode::kAccessDenied, "a link to a folder: " + Describe(folder.path));
     auto fd = found->drive->FolderFd(*found->place.folder);
     if (!fd) return std::unexpected(fd.error());
-    if (::unlinkat(*fd, entry.host_name.c_str(), AT_REMOVEDIR) != 0)
+    if (::unlinkat(*fd, entry.host_name, AT_REMOVEDIR) != 0)
       return std::unexpected(ErrorFromErrno(errno, "remove folder " + Describe(folder.path)));
     entry.removed = true;
     return {};
@@ -236,7 +236,7 @@ class PosixFileSystem : public FileSystemService {
     HostDrive::Place target = found->drive->Target(found->place);
     auto folder_fd = found->drive->FolderFd(*target.folder);
     if (!folder_fd) return std::unexpected(folder_fd.error());
-    UniqueFd fd(::openat(*folder_fd, found->drive->At(target).host_name.c_str(),
+    UniqueFd fd(::openat(*folder_fd, found->drive->At(target).host_name,
                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) return std::unexpected(ErrorFromErrno(errno, "open " + Describe(file.path)));
     struct stat st;
