@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "scan/database_pass.h"
 #include "scan/folder_sweep.h"
 #include "scan/known_folder_check.h"
 #include "scan/profile_name.h"
@@ -35,8 +36,7 @@ void EndRun(RunContext& run) {
 
 }  // namespace
 
-void ScanRun(const FileSystemFactory& make_fs, ScanUi& ui,
-             [[maybe_unused]] const CodePage& code_page) {
+void ScanRun(const FileSystemFactory& make_fs, ScanUi& ui, const CodePage& code_page) {
   std::unique_ptr<FileSystemService> fs = make_fs();
   RunContext run(*fs, ui);
   StartRun(run);
@@ -44,7 +44,7 @@ void ScanRun(const FileSystemFactory& make_fs, ScanUi& ui,
   for (const SweepFolder& folder : kSweepFolders) FolderSweep(run, folder);
   KnownFolderCheck(run);
   ScriptSweep(run);
-  // The pass over the signature database follows here.
+  DatabasePass(run, code_page);
 
   EndRun(run);
 }

@@ -13,7 +13,7 @@
 
 #include "platform/memory_file_system.h"
 #include "scan/texts.h"
-#include "tests/scan/recording_ui.h"
+#include "recording_ui.h"
 
 namespace orvinta {
 namespace {
