@@ -21,8 +21,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/code_page.h"
+#include "platform/drive_map.h"
 #include "platform/posix_file_system.h"
 #include "scan/database_pass.h"
 #include "scan/run_context.h"
@@ -161,7 +163,9 @@ int Main(int argc, char** argv) {
   const fs::path root = root_template;
   const Layout layout(root / "c", folders);
   MakeDrive(layout, records);
-  const FileSystemFactory make_fs = MakeHostDrive(layout.drive_c);
+  DriveMap drives;
+  if (!drives.Map(u'C', layout.drive_c)) return 1;
+  const FileSystemFactory make_fs = PosixFileSystemFactory(std::move(drives));
 
   std::printf("database pass: %llu records over %d folders, a tenth existing, answers No\n",
               static_cast<unsigned long long>(records), folders);
