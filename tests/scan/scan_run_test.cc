@@ -26,6 +26,10 @@ constexpr std::u16string_view kHelpHtaPrompt =
 
 class ScanRunTest : public ::testing::Test {
  protected:
+  // The start-up check lets a run start only when bd1.orv is there; an empty one adds no
+  // record and leaves Label2 alone.
+  ScanRunTest() { drive.AddFile(texts::kBd1Path); }
+
   void Run(std::deque<bool> answers = {}) {
     ui.answers = std::move(answers);
     ScanRun(drive.Factory(), ui, *code_page);
@@ -95,6 +99,34 @@ TEST_F(ScanRunTest, EmptyDriveStillEndsTheRun) {
                       }));
 }
 
+TEST_F(ScanRunTest, DatabaseRecordsComeLastAndCountInLabel2) {
+  ASSERT_TRUE(code_page);
+  drive.AddFile(u"C:\\windows\\system32\\a.txt")
+      .AddFile(u"C:\\x.exe", "x")
+      .AddFile(texts::kBd1Path, "C:\\x.exe#Sample.Threat.A#1##C:\\y.exe#Sample.Threat.B#0##");
+  Run({true});
+  EXPECT_FALSE(drive.Contains(u"C:\\x.exe"));
+  EXPECT_EQ(ui.log(), (std::vector<std::string>{
+                          "image1 hidden",
+                          "label 11: " + Utf8(texts::kStatusScanning),
+                          "label 14: 0",
+                          "label 2: 1",
+                          "label 10: 0",
+                          "label 4: 0",
+                          "ask found: C:\\x.exe " + Utf8(texts::kMaybe) +
+                              "  Sample.Threat.A" + Utf8(texts::kDeleteQuestion) + " -> yes",
+                          "delete C:\\x.exe: ok",
+                          "label 2: 2",
+                          "label 2: 3",
+                          "label 10: 1",
+                          "label 4: 1",
+                          "label 14: 0",
+                          "label 11: " + Utf8(texts::kStatusDone),
+                          "tell information: " + Utf8(texts::kScanFinished),
+                          "image1 shown",
+                      }));
+}
+
 TEST_F(ScanRunTest, SecondRunStartsFromZero) {
   ASSERT_TRUE(code_page);
   drive.AddFile(u"C:\\windows\\system32\\a_up.exe").AddFile(u"C:\\windows\\temp\\b.txt");
@@ -139,6 +171,7 @@ TEST_F(HostDriveRunTest, WholeRunDeletesOnlyWhatWasAgreed) {
   const auto kept = Write("windows/temp/ma1.tmp.exe", 10);
   const auto clean = Write("windows/notepad.exe", 10);
   std::filesystem::create_directories(root_ / "Documents and Settings" / "Owner");
+  Write("Program Files/Orvinta AV 2007/bd1.orv", 0);
   DriveMap drives;
   ASSERT_TRUE(drives.Map(u'C', root_));
   RecordingUi ui;
