@@ -6,6 +6,7 @@
 
 #include "platform/memory_file_system.h"
 #include "scan/scan_run.h"
+#include "scan/texts.h"
 #include "recording_ui.h"
 
 namespace orvinta {
@@ -197,11 +198,12 @@ TEST_F(ScriptSweepTest, NoLocationsNoScriptsNoCounts) {
   EXPECT_EQ(counters.checked + counters.suspicious + counters.deleted, 0u);
 }
 
-TEST(ScanRunPassesTest, KnownFoldersThenScriptsAfterTheFolderSweeps) {
+TEST(ScanRunPassesTest, KnownFoldersThenScriptsThenDatabaseAfterTheFolderSweeps) {
   MemoryDrive drive;
   drive.AddFile(u"C:\\windows\\system32\\help.hta", std::string(5000, 'x'))
       .AddFolder(u"C:\\Program Files\\ISTsvc")
-      .AddFile(u"C:\\x.vbs", std::string(kVbsText));
+      .AddFile(u"C:\\x.vbs", std::string(kVbsText))
+      .AddFile(texts::kBd1Path, "C:\\x.vbs#Sample.Threat.A#0##");
   RecordingUi ui;
   ScanRun(drive.Factory(), ui, CodePage::Open(kDefaultCodePage).value());
   std::vector<std::string> dialogs;
@@ -211,6 +213,7 @@ TEST(ScanRunPassesTest, KnownFoldersThenScriptsAfterTheFolderSweeps) {
   EXPECT_THAT(dialogs, ElementsAre(::testing::StartsWith("ask found: C:\\Windows\\System32\\help.hta"),
                                    ::testing::StartsWith("ask found: C:\\Program Files\\ISTsvc -"),
                                    ::testing::StartsWith("ask suspicious: C:\\\\x.vbs "),
+                                   ::testing::StartsWith("ask found: C:\\x.vbs "),
                                    ::testing::StartsWith("tell information: ")));
 }
 
