@@ -1,5 +1,8 @@
 #include "app/window/form1.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCloseEvent>
 #include <QFrame>
 #include <QMouseEvent>
@@ -144,6 +147,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
   image2->raise();
   image2->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+  static_assert(std::size(kEngineLabels) == std::tuple_size_v<decltype(labels_)>);
   for (const EngineLabel& row : kEngineLabels) {
     labels_[static_cast<std::size_t>(row.label)] = findChild<QLabel*>(QLatin1String(row.name));
   }
