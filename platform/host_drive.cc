@@ -44,11 +44,13 @@ FileIdentity IdentityOf(const struct stat& st) {
           static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
 }
 
-Result<std::unique_ptr<HostDrive>> HostDrive::Open(const std::filesystem::path& host_folder) {
+Result<std::unique_ptr<HostDrive>> HostDrive::Open(const std::filesystem::path& host_folder,
+                                                   XattrRoute route) {
   int fd = ::open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(ErrorFromErrno(errno, "open " + host_folder.string()));
   std::unique_ptr<HostDrive> drive(new HostDrive);
   drive->root_fd_ = fd;
+  drive->xattr_at_ = route == XattrRoute::kBest;
   drive->root_.fd = fd;
   drive->root_entry_.examined = true;
   drive->root_entry_.kind = Kind::kFolder;

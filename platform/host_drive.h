@@ -73,8 +73,13 @@ class HostDrive {
     int fd = -1;                 // open while in HostDrive::open_folders_
   };
 
+  // How extended attributes are read: getxattrat(2) where the kernel has it, else (or when
+  // asked, to test that route) by the folder's descriptor under /proc/self/fd.
+  enum class XattrRoute { kBest, kProc };
+
   // Fails with kNotFound when `host_folder` cannot be opened as a folder.
-  static Result<std::unique_ptr<HostDrive>> Open(const std::filesystem::path& host_folder);
+  static Result<std::unique_ptr<HostDrive>> Open(const std::filesystem::path& host_folder,
+                                                 XattrRoute route = XattrRoute::kBest);
   ~HostDrive();
   HostDrive(const HostDrive&) = delete;
   HostDrive& operator=(const HostDrive&) = delete;

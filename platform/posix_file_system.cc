@@ -121,8 +121,12 @@ class PosixFileSystem : public FileSystemService {
   Result<std::string> ReadAll(const FileObject& file) override {
     auto fd = OpenFile(file);
     if (!fd) return std::unexpected(fd.error());
+    struct stat st;
+    if (::fstat(fd->get(), &st) != 0)
+      return std::unexpected(ErrorFromErrno(errno, "examine " + Describe(file.path)));
+    // Sized by the file as it is now; one read more finds its end (or what was added).
     std::string content;
-    content.resize(std::max<std::size_t>(file.size, 4096));
+    content.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t used = 0;
     while (true) {
       if (used == content.size()) content.resize(content.size() * 2);

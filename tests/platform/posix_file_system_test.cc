@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/host_drive.h"
 #include "platform/host_name.h"
 #include "tests/platform/test_drive.h"
 
@@ -155,6 +156,22 @@ TEST_F(PosixDrive, ReadsDosAttributesInSambaBinaryForm) {
             (std::vector<std::u16string>{u"locked.exe", u"shown.exe"}));
   EXPECT_EQ(service->Remove(service->GetFile(u"C:\\a\\locked.exe").value()).error().code,
             ErrorCode::kReadOnly);
+}
+
+TEST_F(PosixDrive, BothRoutesToExtendedAttributesReadTheSame) {
+  drive_.AddFile(u"C:\\a\\hidden.exe");
+  drive_.AddFile(u"C:\\a\\plain.exe");
+  if (!drive_.SetAttributes(u"C:\\a\\hidden.exe", kDosHidden | kDosSystem))
+    GTEST_SKIP() << "this host file system keeps no user extended attributes";
+  for (auto route : {HostDrive::XattrRoute::kBest, HostDrive::XattrRoute::kProc}) {
+    auto host = HostDrive::Open(drive_.root(), route);
+    ASSERT_TRUE(host.has_value());
+    auto hidden = (*host)->Resolve({u"a", u"HIDDEN.EXE"});
+    auto plain = (*host)->Resolve({u"a", u"plain.exe"});
+    ASSERT_TRUE(hidden.has_value() && plain.has_value());
+    EXPECT_EQ((*host)->At(*hidden).attributes, kDosHidden | kDosSystem);
+    EXPECT_EQ((*host)->At(*plain).attributes, 0u);
+  }
 }
 
 TEST_F(PosixDrive, EachScanSeesTheDiskAsItIsWhenItLooks) {
