@@ -81,8 +81,8 @@ void MakeFolder(const std::filesystem::path& folder, int files) {
 
 Timing TimeFind(const std::filesystem::path& folder) {
   const std::string dir = folder.string();
-  const char* argv[] = {"find", dir.c_str(), "-maxdepth", "1", "-type", "f", "-printf", "%s\\n",
-                        nullptr};
+  const char* argv[] = {"find", dir.c_str(), "-maxdepth", "1",    "-type",
+                        "f",    "-printf",   "%s\\n",     nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

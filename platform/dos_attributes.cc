@@ -43,8 +43,7 @@ inline constexpr SambaBlobForm kSambaBlobForms[] = {
     {1, 4},  // attrib first
     {2, 8},  // flags, attrib
     {3, 8},  // valid flags, attrib
-    {4, 8},
-    {5, 8},
+    {4, 8}, {5, 8},
 };
 
 }  // namespace

@@ -63,13 +63,14 @@ Result<std::unique_ptr<HostDrive>> HostDrive::Open(const std::filesystem::path& 
   std::filesystem::path absolute = std::filesystem::absolute(host_folder, error);
   if (!error) drive->root_paths_.push_back(ComparablePath(absolute));
   std::filesystem::path canonical = std::filesystem::canonical(host_folder, error);
-  if (!error && std::ranges::find(drive->root_paths_, ComparablePath(canonical)) ==
-                    drive->root_paths_.end())
+  if (!error &&
+      std::ranges::find(drive->root_paths_, ComparablePath(canonical)) == drive->root_paths_.end())
     drive->root_paths_.push_back(ComparablePath(canonical));
   struct statfs fs;
   if (::fstatfs(fd, &fs) == 0)
-    drive->ntfs_attributes_ = std::ranges::find(kNtfsFileSystemTypes, static_cast<long>(fs.f_type)) !=
-                              std::end(kNtfsFileSystemTypes);
+    drive->ntfs_attributes_ =
+        std::ranges::find(kNtfsFileSystemTypes, static_cast<long>(fs.f_type)) !=
+        std::end(kNtfsFileSystemTypes);
   return drive;
 }
 
@@ -186,11 +187,10 @@ Result<void> HostDrive::Load(Folder& folder) {
   return {};
 }
 
-std::optional<std::uint32_t> HostDrive::FindExact(const Folder& folder,
-                                                  std::u16string_view name) {
+std::optional<std::uint32_t> HostDrive::FindExact(const Folder& folder, std::u16string_view name) {
   const std::size_t mask = folder.by_name.size() - 1;
-  for (std::size_t slot = std::hash<std::u16string_view>{}(name) & mask;
-       folder.by_name[slot] != 0; slot = (slot + 1) & mask) {
+  for (std::size_t slot = std::hash<std::u16string_view>{}(name)&mask; folder.by_name[slot] != 0;
+       slot = (slot + 1) & mask) {
     const std::uint32_t index = folder.by_name[slot] - 1;
     if (folder.entries[index].name == name) {
       if (folder.entries[index].removed) return std::nullopt;
@@ -204,15 +204,15 @@ std::optional<std::uint32_t> HostDrive::Lookup(Folder& folder, std::u16string_vi
   if (auto exact = FindExact(folder, name)) return exact;
   const std::u16string upper = UpperCase(name);
   auto& entries = folder.entries;
-  auto folded = std::lower_bound(entries.begin(), entries.end(), upper,
-                                 [](const Entry& e, const std::u16string& u) { return e.upper < u; });
+  auto folded =
+      std::lower_bound(entries.begin(), entries.end(), upper,
+                       [](const Entry& e, const std::u16string& u) { return e.upper < u; });
   for (; folded != entries.end() && folded->upper == upper; ++folded)
     if (!folded->removed) return static_cast<std::uint32_t>(folded - entries.begin());
   return std::nullopt;
 }
 
-std::optional<std::uint32_t> HostDrive::LookupHostName(Folder& folder,
-                                                       std::string_view host_name) {
+std::optional<std::uint32_t> HostDrive::LookupHostName(Folder& folder, std::string_view host_name) {
   // Decoding is one to one, so the exact name finds the very host name.
   return FindExact(folder, DecodeHostName(host_name));
 }
@@ -231,8 +231,8 @@ ssize_t HostDrive::ReadXattr(int folder_fd, const char* name, const char* attrib
       std::uint32_t flags;
     } args{reinterpret_cast<std::uintptr_t>(value.data()), static_cast<std::uint32_t>(value.size()),
            0};
-    long size = ::syscall(kGetxattrat, folder_fd, name, AT_SYMLINK_NOFOLLOW, attribute,
-                          &args, sizeof args);
+    long size =
+        ::syscall(kGetxattrat, folder_fd, name, AT_SYMLINK_NOFOLLOW, attribute, &args, sizeof args);
     if (size >= 0 || (errno != ENOSYS && errno != EPERM)) return size;
     xattr_at_ = false;
   }
@@ -310,8 +310,7 @@ std::optional<HostDrive::Place> HostDrive::FollowLink(Folder& folder, std::uint3
   Result<int> fd = FolderFd(folder);
   if (!fd) return std::nullopt;
   char buffer[PATH_MAX];
-  ssize_t length =
-      ::readlinkat(*fd, folder.entries[index].host_name, buffer, sizeof buffer);
+  ssize_t length = ::readlinkat(*fd, folder.entries[index].host_name, buffer, sizeof buffer);
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return std::nullopt;
   std::string_view target(buffer, static_cast<std::size_t>(length));
 

@@ -66,11 +66,11 @@ class HostDrive {
     std::string host_name;     // its name in the parent
     bool loaded = false;
     bool all_examined = false;
-    std::vector<Entry> entries;  // in listing order
-    std::string host_names;      // every entry's host name, each ending in a NUL
-    std::u16string names;        // every entry's name, then every upper-cased name
+    std::vector<Entry> entries;          // in listing order
+    std::string host_names;              // every entry's host name, each ending in a NUL
+    std::u16string names;                // every entry's name, then every upper-cased name
     std::vector<std::uint32_t> by_name;  // open hash of the exact names: index + 1, 0 empty
-    int fd = -1;                 // open while in HostDrive::open_folders_
+    int fd = -1;                         // open while in HostDrive::open_folders_
   };
 
   // How extended attributes are read: getxattrat(2) where the kernel has it, else (or when
@@ -114,8 +114,7 @@ class HostDrive {
   static std::optional<std::uint32_t> FindExact(const Folder& folder, std::u16string_view name);
   std::optional<std::uint32_t> Lookup(Folder& folder, std::u16string_view name);
   std::optional<std::uint32_t> LookupHostName(Folder& folder, std::string_view host_name);
-  ssize_t ReadXattr(int folder_fd, const char* name, const char* attribute,
-                    std::span<char> value);
+  ssize_t ReadXattr(int folder_fd, const char* name, const char* attribute, std::span<char> value);
 
   int root_fd_ = -1;
   std::vector<std::string> root_paths_;  // absolute forms of the drive's folder, for links

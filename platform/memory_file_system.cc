@@ -153,8 +153,8 @@ class MemoryFileSystem : public FileSystemService {
     auto node = FindFile(path);
     if (!node) return std::unexpected(node.error());
     Store::Node& file = **node;
-    FileObject object{std::u16string(path), file.name, file.content.size(),
-                      {Store::kDevice, file.inode}};
+    FileObject object{
+        std::u16string(path), file.name, file.content.size(), {Store::kDevice, file.inode}};
     if (file.replace_after_fetch) {
       file.replace_after_fetch = false;
       file.inode = store_->next_inode++;

@@ -13,12 +13,18 @@ struct ErrnoRow {
 };
 
 inline constexpr ErrnoRow kErrnoTable[] = {
-    {ENOENT, ErrorCode::kNotFound},      {ENOTDIR, ErrorCode::kNotFound},
-    {ENAMETOOLONG, ErrorCode::kNotFound}, {ELOOP, ErrorCode::kChanged},  // a link where none was
-    {EISDIR, ErrorCode::kNotAFile},      {ENXIO, ErrorCode::kNotAFile},
-    {EACCES, ErrorCode::kAccessDenied},  {EPERM, ErrorCode::kAccessDenied},
-    {EROFS, ErrorCode::kAccessDenied},   {EBUSY, ErrorCode::kAccessDenied},
-    {ETXTBSY, ErrorCode::kAccessDenied}, {ENOTEMPTY, ErrorCode::kNotEmpty},
+    {ENOENT, ErrorCode::kNotFound},
+    {ENOTDIR, ErrorCode::kNotFound},
+    {ENAMETOOLONG, ErrorCode::kNotFound},
+    {ELOOP, ErrorCode::kChanged},  // a link where a file or folder was seen
+    {EISDIR, ErrorCode::kNotAFile},
+    {ENXIO, ErrorCode::kNotAFile},
+    {EACCES, ErrorCode::kAccessDenied},
+    {EPERM, ErrorCode::kAccessDenied},
+    {EROFS, ErrorCode::kAccessDenied},
+    {EBUSY, ErrorCode::kAccessDenied},
+    {ETXTBSY, ErrorCode::kAccessDenied},
+    {ENOTEMPTY, ErrorCode::kNotEmpty},
     {EEXIST, ErrorCode::kNotEmpty},  // what some file systems answer for a full folder
 };
 

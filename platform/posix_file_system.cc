@@ -109,8 +109,7 @@ class PosixFileSystem : public FileSystemService {
     WindowsPath path = std::move(found->path);
     std::vector<std::u16string> paths;
     for (const HostDrive::Entry& entry : host_folder.entries) {
-      if (entry.removed || entry.kind != Kind::kFolder || (entry.attributes & kDosHidden))
-        continue;
+      if (entry.removed || entry.kind != Kind::kFolder || (entry.attributes & kDosHidden)) continue;
       path.components.emplace_back(entry.name);
       paths.push_back(JoinWindowsPath(path));
       path.components.pop_back();
@@ -246,7 +245,8 @@ class PosixFileSystem : public FileSystemService {
     struct stat st;
     if (::fstat(fd.get(), &st) != 0)
       return std::unexpected(ErrorFromErrno(errno, "examine " + Describe(file.path)));
-    if (!S_ISREG(st.st_mode)) return Fail(ErrorCode::kNotAFile, "not a file: " + Describe(file.path));
+    if (!S_ISREG(st.st_mode))
+      return Fail(ErrorCode::kNotAFile, "not a file: " + Describe(file.path));
     // Regular files never block; reading them the ordinary way is what is wanted.
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     return fd;

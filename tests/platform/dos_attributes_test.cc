@@ -19,12 +19,12 @@ TEST(ParseDosAttrib, ReadsTheTextAndBinaryForms) {
       {"0x2", kDosHidden},
       {"0x22\0"sv, 0x22u},
       {"0X7", kDosReadOnly | kDosHidden | kDosSystem},
-      {"0x26\0\0\0\4\0\4\0\0\0\0\0\x26\0\0\0"sv, 0x26u},  // current Samba: text head, blob
-      {"\1\0\1\0\x06\0\0\0"sv, kDosHidden | kDosSystem},  // Samba blob version 1
-      {"\3\0\3\0\x01\0\0\0\x21\0\0\0"sv, 0x21u},          // version 3: valid flags, attrib
-      {"\2\0\3\0\x01\0\0\0\x21\0\0\0"sv, std::nullopt},   // version and level disagree
-      {"\x09\0\x09\0\x01\0\0\0\x21\0\0\0"sv, std::nullopt},   // an unknown version
-      {"\3\0\3\0\x01\0"sv, std::nullopt},                 // cut short
+      {"0x26\0\0\0\4\0\4\0\0\0\0\0\x26\0\0\0"sv, 0x26u},     // current Samba: text head, blob
+      {"\1\0\1\0\x06\0\0\0"sv, kDosHidden | kDosSystem},     // Samba blob version 1
+      {"\3\0\3\0\x01\0\0\0\x21\0\0\0"sv, 0x21u},             // version 3: valid flags, attrib
+      {"\2\0\3\0\x01\0\0\0\x21\0\0\0"sv, std::nullopt},      // version and level disagree
+      {"\x09\0\x09\0\x01\0\0\0\x21\0\0\0"sv, std::nullopt},  // an unknown version
+      {"\3\0\3\0\x01\0"sv, std::nullopt},                    // cut short
       {"0x", std::nullopt},
       {"0xzz", std::nullopt},
       {"0x123456789", std::nullopt},

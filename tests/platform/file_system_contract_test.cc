@@ -52,7 +52,7 @@ constexpr PathCase kPathCases[] = {
     {u"C:\\case\\MIXED.TXT", Found::kFile, "MIXED"},
     {u"C:\\case\\mixed.txt", Found::kFile, "MIXED"},  // "MIXED.TXT" lists first
     {u"C:\\case\\dir\\f", Found::kFile, "dir"},
-    {u"C:\\CASE\\DIR\\F", Found::kFile, "Dir"},        // "Dir" lists before "dir"
+    {u"C:\\CASE\\DIR\\F", Found::kFile, "Dir"},  // "Dir" lists before "dir"
     {u"c:\\документы\\ФАЙЛ.TXT", Found::kFile, "cyr"},
     {u"C:\\ДОКУМЕНТЫ\\файл.txt", Found::kFile, "cyr"},
     {u"C:\\trail\\x.", Found::kFile, "dot"},
@@ -123,8 +123,8 @@ TEST_P(FileSystemContract, ListsFilesInOrderOfUpperCaseNameThenExactName) {
     drive_->AddFile(std::u16string(u"C:\\w\\") + std::u16string(name), "");
   drive_->AddFolder(u"C:\\w\\folder");
   drive_->AddFifo(u"C:\\w\\fifo.js");
-  const std::vector<std::u16string> expected = {u".exe",  u"A.txt", u"a.txt", u"b.txt", u"s.sys",
-                                                u"_x",    u"ё.txt", u"Я.txt", u"я.txt"};
+  const std::vector<std::u16string> expected = {u".exe", u"A.txt", u"a.txt", u"b.txt", u"s.sys",
+                                                u"_x",   u"ё.txt", u"Я.txt", u"я.txt"};
   auto fs = Service();
   for (std::u16string_view folder : {u"C:\\w", u"C:\\w\\", u"c:/W/"}) {
     auto names = fs->ListFiles(folder);
@@ -161,7 +161,8 @@ TEST_P(FileSystemContract, ListsSubfoldersAsFullPaths) {
   const std::vector<std::u16string> expected = {u"C:\\Documents and Settings\\All Users",
                                                 u"C:\\Documents and Settings\\Owner"};
   auto fs = Service();
-  for (std::u16string_view folder : {u"C:\\Documents and Settings", u"C:\\Documents and Settings\\"}) {
+  for (std::u16string_view folder :
+       {u"C:\\Documents and Settings", u"C:\\Documents and Settings\\"}) {
     auto paths = fs->ListFolders(folder);
     ASSERT_TRUE(paths.has_value());
     EXPECT_EQ(ShowAll(*paths), ShowAll(expected));

@@ -56,8 +56,7 @@ TEST(UpperCase, CoversLatinLatin1GreekAndCyrillic) {
   EXPECT_EQ(UpperCase(u"àéöøþÿ÷ß"), u"ÀÉÖØÞŸ÷ß");
   EXPECT_EQ(UpperCase(u"āčďłňőžſ"), u"ĀČĎŁŇŐŽſ");
   EXPECT_EQ(UpperCase(u"αβγωςάώ"), u"ΑΒΓΩΣΆΏ");
-  EXPECT_EQ(UpperCase(u"абвгдеёжзийклмнопрстуфхцчшщъыьэюя"),
-            u"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+  EXPECT_EQ(UpperCase(u"абвгдеёжзийклмнопрстуфхцчшщъыьэюя"), u"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
   EXPECT_EQ(UpperCase(u"ђѓєѕіїјљњћќўџґӂӏ"), u"ЂЃЄЅІЇЈЉЊЋЌЎЏҐӁӀ");
   EXPECT_EQ(UpperCase(u"ＡＢｚ"), u"ＡＢＺ");
   // Upper case and characters without case stay as they are, surrogates included.
@@ -66,12 +65,11 @@ TEST(UpperCase, CoversLatinLatin1GreekAndCyrillic) {
 }
 
 TEST(ListingLess, OrdersByUpperCaseThenExactUnits) {
-  std::vector<std::u16string> names = {u"b", u"B", u"a", u"_", u"я", u"Я", u"ё", u"Z", u"ab",
-                                       u"A"};
+  std::vector<std::u16string> names = {u"b", u"B", u"a", u"_", u"я", u"Я", u"ё", u"Z", u"ab", u"A"};
   std::sort(names.begin(), names.end(),
             [](const auto& a, const auto& b) { return ListingLess(a, b); });
   const std::vector<std::u16string> expected = {u"A", u"a", u"ab", u"B", u"b",
-                                                u"Z", u"_", u"ё", u"Я", u"я"};
+                                                u"Z", u"_", u"ё",  u"Я", u"я"};
   EXPECT_EQ(names, expected);
 }
 
