@@ -1,6 +1,7 @@
 #include "platform/windows_path.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace orvinta {
 namespace {
@@ -42,6 +43,18 @@ inline constexpr UpperCaseRange kUpperCaseTable[] = {
     {0x04D1, 0x052F, -1, true},
     {0xFF41, 0xFF5A, -32, false},  // full-width Latin a-z
 };
+
+// Code-unit order, as u16string_view::compare gives it, but skipping equal runs four units at
+// a time: sorting a big folder compares names that share long beginnings.
+int CompareUnits(std::u16string_view a, std::u16string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  while (i + 4 <= common && std::memcmp(a.data() + i, b.data() + i, 4 * sizeof(char16_t)) == 0)
+    i += 4;
+  for (; i < common; ++i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
 
 bool MatchesOnePattern(std::u16string_view name, std::u16string_view pattern) {
   // Greedy matching that returns to the last "*" on a mismatch: linear for one "*", and
@@ -126,8 +139,8 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
 
 bool ListingLess(std::u16string_view upper_a, std::u16string_view a, std::u16string_view upper_b,
                  std::u16string_view b) {
-  if (int order = upper_a.compare(upper_b); order != 0) return order < 0;
-  return a < b;
+  if (int order = CompareUnits(upper_a, upper_b); order != 0) return order < 0;
+  return CompareUnits(a, b) < 0;
 }
 
 bool ListingLess(std::u16string_view a, std::u16string_view b) {
