@@ -3,7 +3,9 @@
 namespace orvinta {
 namespace {
 
-constexpr char16_t kEscapeBase = 0xDC00;  // plus a byte of 0x80 or more
+constexpr char16_t kEscapeBase = 0xDC00;  // plus a byte of 0x80 or more, or a backslash
+// A host name may hold a backslash, which in a Windows path would split the name in two.
+constexpr char16_t kEscapedBackslash = kEscapeBase + '\\';
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -84,6 +86,25 @@ void ForEachCodePoint(std::u16string_view text, OnCodePoint on_code_point, OnLon
   }
 }
 
+// Decodes UTF-8, each byte that is not part of it escaped; with `escape_backslash`, the
+// backslash too.
+void AppendDecoded(std::string_view bytes, std::u16string& name, bool escape_backslash) {
+  while (!bytes.empty()) {
+    char32_t code_point = 0;
+    std::size_t length = DecodeOne(bytes, code_point);
+    if (length == 0) {
+      // Only bytes of 0x80 and above can fail to decode, so the escape stays in U+DC80..DCFF.
+      name += static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[0]));
+      length = 1;
+    } else if (escape_backslash && code_point == u'\\') {
+      name += kEscapedBackslash;
+    } else {
+      AppendUtf16(name, code_point);
+    }
+    bytes.remove_prefix(length);
+  }
+}
+
 }  // namespace
 
 std::u16string DecodeHostName(std::string_view bytes) {
@@ -94,18 +115,14 @@ std::u16string DecodeHostName(std::string_view bytes) {
 }
 
 void AppendHostName(std::string_view bytes, std::u16string& name) {
-  while (!bytes.empty()) {
-    char32_t code_point = 0;
-    std::size_t length = DecodeOne(bytes, code_point);
-    if (length == 0) {
-      // Only bytes of 0x80 and above can fail to decode, so the escape stays in U+DC80..DCFF.
-      name += static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[0]));
-      length = 1;
-    } else {
-      AppendUtf16(name, code_point);
-    }
-    bytes.remove_prefix(length);
-  }
+  AppendDecoded(bytes, name, true);
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string decoded;
+  decoded.reserve(text.size());
+  AppendDecoded(text, decoded, false);
+  return decoded;
 }
 
 std::optional<std::string> EncodeHostName(std::u16string_view name) {
@@ -116,11 +133,12 @@ std::optional<std::string> EncodeHostName(std::u16string_view name) {
   ForEachCodePoint(
       name,
       [&](char32_t code_point) {
-        if (code_point == 0) valid = false;
+        if (code_point == 0 || code_point == u'\\') valid = false;  // no host name decodes so
         AppendUtf8(bytes, code_point);
       },
       [&](char16_t lone) {
-        if (lone < kEscapeBase + 0x80 || lone > kEscapeBase + 0xFF) valid = false;
+        if ((lone < kEscapeBase + 0x80 || lone > kEscapeBase + 0xFF) && lone != kEscapedBackslash)
+          valid = false;
         bytes += static_cast<char>(lone - kEscapeBase);
         any_escape = true;
       });

@@ -284,6 +284,18 @@ TEST_P(FileSystemContract, NameThatIsNotUtf8RoundTrips) {
   EXPECT_TRUE(fs->ListFiles(u"C:\\u").value().empty());
 }
 
+TEST_P(FileSystemContract, NameWithABackslashRoundTrips) {
+  drive_->AddFileWithHostName(u"C:\\u", "a\\b.js", "odd");
+  auto fs = Service();
+  auto names = fs->ListFiles(u"C:\\u");
+  ASSERT_TRUE(names.has_value());
+  ASSERT_EQ(names->size(), 1u);
+  auto file = fs->GetFile(u"C:\\u\\" + (*names)[0]);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(fs->ReadAll(*file).value(), "odd");
+  EXPECT_FALSE(fs->FileExists(u"C:\\u\\a\\b.js"));  // a folder "a" holding "b.js"
+}
+
 TEST_P(FileSystemContract, ReadsInChunksWhatReadAllReads) {
   std::string content;
   for (int i = 0; i < 100'000; ++i) content += static_cast<char>(i * 7 % 251);

@@ -22,6 +22,7 @@ TEST(HostName, DecodesUtf8AndEscapesEveryOtherByte) {
       {"\xf4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},  // above U+10FFFF
       {"\xe2\x82", u"\xDCE2\xDC82"},               // cut short at the end
       {"\xcf\xf2\xe8\xf6\xe0", u"\xDCCF\xDCF2\xDCE8\xDCF6\xDCE0"},  // Windows-1251 bytes
+      {"a\\b", u"a\xDC5C" u"b"},  // a backslash would split the name in a Windows path
   };
   for (const NameCase& row : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(row.bytes)));
@@ -44,9 +45,14 @@ TEST(HostName, RefusesNamesNoHostNameDecodesTo) {
   EXPECT_EQ(EncodeHostName(u"a\0b"sv), std::nullopt);
   EXPECT_EQ(EncodeHostName(u"\xD800x"), std::nullopt);  // a lone high surrogate
   EXPECT_EQ(EncodeHostName(u"\xDC41"), std::nullopt);   // an escape of an ASCII byte
+  EXPECT_EQ(EncodeHostName(u"a\\b"), std::nullopt);     // two components, not one name
   // Escaped bytes that spell valid UTF-8 would alias "é".
   EXPECT_EQ(EncodeHostName(u"\xDCC3\xDCA9"), std::nullopt);
   EXPECT_EQ(EncodeHostName(u"é"), "\xc3\xa9");
+}
+
+TEST(Utf8ToUtf16, KeepsBackslashesAndEscapesInvalidBytes) {
+  EXPECT_EQ(Utf8ToUtf16("C:\\Документы\\\xff.js"), u"C:\\Документы\\\xDCFF.js");
 }
 
 TEST(ToDisplayUtf8, ShowsLoneSurrogatesAsReplacementCharacters) {
