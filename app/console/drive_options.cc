@@ -102,4 +102,13 @@ std::expected<std::vector<DriveMapping>, std::string> ResolveDrives(
   return drives;
 }
 
+DriveMap ToDriveMap(std::span<const DriveMapping> drives) {
+  DriveMap map;
+  // Every letter here is 'A' to 'Z', the only thing Map refuses.
+  for (const DriveMapping& drive : drives) {
+    (void)map.Map(static_cast<char16_t>(drive.letter), drive.folder);
+  }
+  return map;
+}
+
 }  // namespace orvinta

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drive_map.h"
+
 namespace orvinta {
 
 struct DriveMapping {
@@ -48,5 +50,8 @@ std::vector<DriveMapping> WinePrefixDrives(const std::filesystem::path& prefix);
 // letter the user did not map. Fails when C: is still unmapped.
 std::expected<std::vector<DriveMapping>, std::string> ResolveDrives(
     std::span<const DriveMapping> given, const WineEnvironment& env);
+
+// The platform's drive map of resolved mappings.
+DriveMap ToDriveMap(std::span<const DriveMapping> drives);
 
 }  // namespace orvinta

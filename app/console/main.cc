@@ -14,7 +14,6 @@
 #include "app/console/json_report.h"
 #include "app/console/readable_report.h"
 #include "platform/code_page.h"
-#include "platform/drive_map.h"
 #include "platform/posix_file_system.h"
 #include "scan/scan_run.h"
 #include "scan/startup_check.h"
@@ -47,13 +46,7 @@ int Main(int argc, char** argv) {
   if (!drives) return CannotStart(drives.error());
   auto code_page = CodePage::Open(options->code_page);
   if (!code_page) return CannotStart("unknown or multi-byte code page " + options->code_page);
-  DriveMap drive_map;
-  for (const DriveMapping& drive : *drives) {
-    if (!drive_map.Map(static_cast<char16_t>(drive.letter), drive.folder)) {
-      return CannotStart(std::string("cannot map drive ") + drive.letter + ":");
-    }
-  }
-  FileSystemFactory make_fs = PosixFileSystemFactory(std::move(drive_map));
+  FileSystemFactory make_fs = PosixFileSystemFactory(ToDriveMap(*drives));
 
   bool at_terminal = options->answer == AnswerMode::kAsk && isatty(STDIN_FILENO) == 1;
   std::unique_ptr<AnswerSource> answers = MakeAnswers(options->answer, at_terminal);

@@ -156,11 +156,26 @@ TEST_F(OrvintaScanTest, MissingDatabaseCannotStart) {
   EXPECT_TRUE(fs::exists(help_hta()));
 }
 
-TEST_F(OrvintaScanTest, UnmappedDriveCannotStart) {
-  RunResult run = Run({"--answer", "yes"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("--drive C=DIR"), std::string::npos) << run.err;
+TEST_F(OrvintaScanTest, BadSetUpCannotStartAndTouchesNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--answer", "yes"}, "--drive C=DIR"},
+      {{"--drive", "D=" + drive_.string(), "--answer", "yes"}, "--drive C=DIR"},
+      {{"--drive", drive_option(), "--drive", "C=" + root_.string()}, "more than once"},
+      {{"--drive", "C=" + (root_ / "nowhere").string()}, "nowhere"},
+      {{"--drive", drive_option(), "--codepage", "NO-SUCH-PAGE"}, "NO-SUCH-PAGE"},
+      {{"--drive", drive_option(), "--answer", "perhaps"}, "--answer"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = Run(c.args);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_EQ(run.out, "") << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(fs::exists(help_hta()));
 }
 
 TEST_F(OrvintaScanTest, CleanDriveEndsWithZeroAndASummary) {
