@@ -162,13 +162,16 @@ int Main(int argc, char** argv) {
   }
   const fs::path root = root_template;
   const Layout layout(root / "c", folders);
+  const Clock::time_point made = Clock::now();
   MakeDrive(layout, records);
+  std::printf("drive of %llu files in %d folders made in %.1f s under %s\n",
+              static_cast<unsigned long long>((records + 9) / 10), folders,
+              Seconds(Clock::now() - made), root.c_str());
   DriveMap drives;
   if (!drives.Map(u'C', layout.drive_c)) return 1;
   const FileSystemFactory make_fs = PosixFileSystemFactory(std::move(drives));
 
-  std::printf("database pass: %llu records over %d folders, a tenth existing, answers No\n",
-              static_cast<unsigned long long>(records), folders);
+  std::printf("database pass, answers No; floor: one stat() per record\n");
   std::printf("%10s %12s %12s %10s %10s %12s %8s\n", "records", "file MB", "floor s",
               "pass s", "ratio", "pass ns/rec", "prompts");
   bool ok = true;
