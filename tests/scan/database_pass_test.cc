@@ -3,15 +3,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/drive_map.h"
 #include "platform/memory_file_system.h"
+#include "platform/posix_file_system.h"
 #include "scan/texts.h"
 #include "recording_ui.h"
 
@@ -214,6 +220,41 @@ TEST(DatabasePassTest, UnreadableDatabaseIsReportedAndSkipped) {
     EXPECT_EQ(scan.counters.records, 0u);
     EXPECT_TRUE(scan.drive.Contains(u"C:\\a.exe"));
   }
+}
+
+// Record paths come from a file anyone could have edited: on a host drive, however many
+// ".." a path holds, it stays inside the folder that stands for C:.
+TEST(DatabasePassTest, RecordPathsStayInsideTheDrive) {
+  namespace fs = std::filesystem;
+  std::string name = (fs::temp_directory_path() / "orvinta-db-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(name.data()), nullptr);
+  const fs::path root = name;
+  const fs::path drive_c = root / "c";
+  const fs::path outside = root / "outside.exe";
+  fs::create_directories(drive_c / "Program Files" / "Orvinta AV 2007");
+  std::ofstream(outside) << "x";
+  std::ofstream(drive_c / "inside.exe") << "x";
+  std::ofstream(drive_c / "Program Files" / "Orvinta AV 2007" / "bd1.orv")
+      << "C:\\..\\outside.exe#T#0##"
+      << "C:\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\"
+      << outside.relative_path().string()
+      << "#T#0##C:/../outside.exe#T#0##C:\\..\\inside.exe#T#0##";
+  DriveMap drives;
+  ASSERT_TRUE(drives.Map(u'C', drive_c));
+  std::unique_ptr<FileSystemService> service = PosixFileSystemFactory(drives)();
+  Result<CodePage> code_page = CodePage::Open(kDefaultCodePage);
+  ASSERT_TRUE(code_page.has_value());
+  RecordingUi ui;
+  ui.answers = {true, true, true, true};
+  RunContext run(*service, ui);
+  DatabasePass(run, *code_page);
+
+  EXPECT_EQ(run.counters().records, 4u);
+  ASSERT_EQ(ui.prompts().size(), 1u);  // only the file inside the drive
+  EXPECT_TRUE(ui.prompts()[0].starts_with(u"C:\\..\\inside.exe ")) << Utf8(ui.prompts()[0]);
+  EXPECT_TRUE(fs::exists(outside));
+  EXPECT_FALSE(fs::exists(drive_c / "inside.exe"));
+  fs::remove_all(root);
 }
 
 }  // namespace
