@@ -9,15 +9,13 @@
 #include <QPalette>
 
 #include "app/window/form1_layout.h"
+#include "app/window/qt_text.h"
 #include "scan/texts.h"
 
 namespace orvinta::window {
 
 namespace {
 
-QString ToQString(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The labels the engine writes, by their names on the form.
 struct EngineLabel {

@@ -1,5 +1,6 @@
 #include "app/window/form_ui.h"
 
+#include "app/window/qt_text.h"
 #include "scan/texts.h"
 
 namespace orvinta::window {
@@ -13,7 +14,7 @@ void FormUi::Tell(DialogButtons buttons, std::u16string_view text) {
 }
 
 void FormUi::SetLabel(Label label, std::u16string_view text) {
-  form_.SetLabel(label, QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+  form_.SetLabel(label, ToQString(text));
 }
 
 void FormUi::SetImage1Visible(bool visible) { form_.SetImage1Visible(visible); }

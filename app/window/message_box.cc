@@ -1,12 +1,10 @@
 #include "app/window/message_box.h"
 
+#include "app/window/qt_text.h"
+
 namespace orvinta::window {
 
 namespace {
-
-QString ToQString(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // One row per button code the engine uses.
 struct BoxStyle {

@@ -10,14 +10,11 @@
 
 #include "app/window/form1_layout.h"
 #include "app/window/message_box.h"
+#include "app/window/qt_text.h"
 #include "scan/texts.h"
 
 namespace orvinta::window {
 namespace {
-
-QString Q(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QWidget* Control(const Form1& form, const char* name) {
   return form.findChild<QWidget*>(QLatin1String(name));
@@ -40,7 +37,7 @@ TEST(Form1Test, EveryControlHasItsNamePlaceSizeTextAndAlignment) {
     if (spec.kind == Kind::kLabel) {
       auto* label = qobject_cast<QLabel*>(control);
       ASSERT_NE(label, nullptr);
-      EXPECT_EQ(label->text(), Q(spec.text));
+      EXPECT_EQ(label->text(), ToQString(spec.text));
       EXPECT_EQ(label->alignment(), spec.alignment);
     }
   }
@@ -174,7 +171,7 @@ TEST(MessageBoxTest, ButtonCodesGiveTheirIconsButtonsAndDefaults) {
     const std::u16string text = u"C:\\x.exe  возможно   W.1. Удалить?";
     std::unique_ptr<QMessageBox> box = MakeMessageBox(text, row.code, texts::kTitle, nullptr);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Orvinta AntiVirus"));
-    EXPECT_EQ(box->text(), Q(text));
+    EXPECT_EQ(box->text(), ToQString(text));
     EXPECT_EQ(box->icon(), row.icon);
     EXPECT_EQ(box->standardButtons(), row.buttons);
     EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(row.default_button));

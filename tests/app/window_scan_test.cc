@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window/orvinta_window.h"
+#include "app/window/qt_text.h"
 #include "platform/code_page.h"
 #include "platform/memory_file_system.h"
 #include "scan/scan_run.h"
@@ -21,10 +22,6 @@ constexpr std::u16string_view kHelpHta = u"C:\\windows\\system32\\help.hta";
 constexpr std::u16string_view kNotepad = u"C:\\windows\\system32\\notepad.txt";
 constexpr std::u16string_view kHelpPrompt =
     u"C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?";
-
-QString Q(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // An installation with both databases, a profile, a file that a name signature reports and
 // one that nothing reports.
@@ -186,7 +183,7 @@ TEST_F(WindowScanTest, BothDatabasesShowTheDatabaseLineAndTheWindow) {
   ASSERT_TRUE(window_->Load(Windows1251()));
   EXPECT_TRUE(dialog_->shown.empty());
   EXPECT_TRUE(window_->form().isVisible());
-  EXPECT_EQ(Text(Label::kLabel7), Q(texts::kDatabaseLinePrefix) + QStringLiteral(u"База 1\r\nline 2"));
+  EXPECT_EQ(Text(Label::kLabel7), ToQString(texts::kDatabaseLinePrefix) + QStringLiteral(u"База 1\r\nline 2"));
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+// The engine's UTF-16 texts as Qt strings, unit for unit.
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace orvinta::window {
+
+inline QString ToQString(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace orvinta::window
