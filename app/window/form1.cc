@@ -90,10 +90,10 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
 
   QWidget* frame1 = nullptr;
   QLabel* image2 = nullptr;
-  for (const ControlSpec& spec : kForm1Controls) {
-    QWidget* container = spec.container == In::kFrame1 ? frame1 : this;
+  for (const FormControl& row : kForm1Controls) {
+    QWidget* container = row.container == In::kFrame1 ? frame1 : this;
     QWidget* control = nullptr;
-    switch (spec.kind) {
+    switch (row.kind) {
       case Kind::kFrame: {
         auto* frame = new QFrame(container);
         frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -109,20 +109,20 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
         break;
       }
       case Kind::kLabel: {
-        auto* label = new QLabel(ToQString(spec.text), container);
-        label->setAlignment(spec.alignment);
+        auto* label = new QLabel(ToQString(row.text), container);
+        label->setAlignment(row.alignment);
         // Labels taller than one line wrap their text; one-line labels never do.
-        label->setWordWrap(spec.height > kOneLineTwips);
+        label->setWordWrap(row.height > kOneLineTwips);
         label->setTextFormat(Qt::PlainText);
         control = label;
         break;
       }
       case Kind::kPicture: {
-        auto* picture = spec.artwork == Art::kStartButton ? new PictureBox(container)
+        auto* picture = row.artwork == Art::kStartButton ? new PictureBox(container)
                                                           : new QLabel(container);
-        picture->setPixmap(Artwork(spec.artwork));
-        picture->setAlignment(spec.alignment);
-        if (spec.artwork == Art::kStartButton) {
+        picture->setPixmap(Artwork(row.artwork));
+        picture->setAlignment(row.alignment);
+        if (row.artwork == Art::kStartButton) {
           image1_ = static_cast<PictureBox*>(picture);
           picture->setCursor(Qt::PointingHandCursor);
         } else {
@@ -132,12 +132,12 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
         break;
       }
     }
-    control->setObjectName(QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
+    control->setObjectName(QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size())));
     // A line is one pixel wide across its length.
-    control->setGeometry(Px(spec.left), Px(spec.top), std::max(Px(spec.width), 1),
-                         std::max(Px(spec.height), 1));
+    control->setGeometry(Px(row.left), Px(row.top), std::max(Px(row.width), 1),
+                         std::max(Px(row.height), 1));
     // Pictures stay see-through so the icon's transparent corners show the button beneath.
-    control->setAutoFillBackground(spec.kind == Kind::kLabel || spec.kind == Kind::kFrame);
+    control->setAutoFillBackground(row.kind == Kind::kLabel || row.kind == Kind::kFrame);
   }
 
   // The icon picture sits over the left part of the start button, whose artwork leaves room for

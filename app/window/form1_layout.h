@@ -27,7 +27,7 @@ enum class In { kForm, kFrame1 };
 // What a picture shows.
 enum class Art { kNone, kIcon, kStartButton };
 
-struct ControlSpec {
+struct FormControl {
   std::string_view name;
   Kind kind;
   In container;
@@ -45,7 +45,7 @@ inline constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 inline constexpr std::u16string_view kNotice =
     u"Orvinta AntiVirus 2007 \u00a9 Команда Orvinta, 2007";
 
-inline constexpr ControlSpec kForm1Controls[] = {
+inline constexpr FormControl kForm1Controls[] = {
     {"Frame1", Kind::kFrame, In::kForm, 3480, 120, 3255, 2655, u"", kLeft, Art::kNone},
     {"Label12", Kind::kLabel, In::kFrame1, 240, 1320, 2775, 495,
      u"Эвристический анализатор: Orvinta HeuristicAnalysis 1.3-007", kCentre, Art::kNone},

@@ -24,21 +24,21 @@ TEST(Form1Test, EveryControlHasItsNamePlaceSizeTextAndAlignment) {
   Form1 form;
   QWidget* frame1 = Control(form, "Frame1");
   ASSERT_NE(frame1, nullptr);
-  for (const ControlSpec& spec : kForm1Controls) {
-    const std::string name(spec.name);
+  for (const FormControl& row : kForm1Controls) {
+    const std::string name(row.name);
     SCOPED_TRACE(name);
     QWidget* control = Control(form, name.c_str());
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->parentWidget(), spec.container == In::kFrame1 ? frame1 : &form);
-    EXPECT_EQ(control->pos(), QPoint(spec.left / 15, spec.top / 15));
-    if (spec.kind != Kind::kLine) {
-      EXPECT_EQ(control->size(), QSize(spec.width / 15, spec.height / 15));
+    EXPECT_EQ(control->parentWidget(), row.container == In::kFrame1 ? frame1 : &form);
+    EXPECT_EQ(control->pos(), QPoint(row.left / 15, row.top / 15));
+    if (row.kind != Kind::kLine) {
+      EXPECT_EQ(control->size(), QSize(row.width / 15, row.height / 15));
     }
-    if (spec.kind == Kind::kLabel) {
+    if (row.kind == Kind::kLabel) {
       auto* label = qobject_cast<QLabel*>(control);
       ASSERT_NE(label, nullptr);
-      EXPECT_EQ(label->text(), ToQString(spec.text));
-      EXPECT_EQ(label->alignment(), spec.alignment);
+      EXPECT_EQ(label->text(), ToQString(row.text));
+      EXPECT_EQ(label->alignment(), row.alignment);
     }
   }
 }
