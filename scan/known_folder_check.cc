@@ -13,23 +13,6 @@ struct ListedFile {
   Result<FileObject> file;
 };
 
-// What a Yes could not delete, gathered into one message for the folder.
-class LeftBehind {
- public:
-  void Add(std::u16string_view what, const Error& error) {
-    text_ += text_.empty() ? texts::kDeleteFailed : u"; ";
-    text_ += what;
-    text_ += u": ";
-    text_ += DescribeFailure(error);
-  }
-  void Report(ScanUi& ui) const {
-    if (!text_.empty()) ui.Tell(DialogButtons::kOkExclamation, text_ + u'.');
-  }
-
- private:
-  std::u16string text_;
-};
-
 std::u16string FolderPrompt(const KnownFolder& entry, std::size_t file_count) {
   std::u16string text(entry.path);
   text += u' ';
@@ -46,7 +29,7 @@ std::u16string FolderPrompt(const KnownFolder& entry, std::size_t file_count) {
 // Deletes, with force off, the files the listing showed and then the folder if nothing else
 // is in it. Answers true when every listed file went.
 bool DeleteListedFiles(RunContext& run, const FolderObject& folder,
-                       const Result<std::vector<ListedFile>>& listed, LeftBehind& left) {
+                       const Result<std::vector<ListedFile>>& listed, FailedDeletions& left) {
   if (!listed) {
     left.Add(folder.path, listed.error());
     return false;
@@ -58,9 +41,7 @@ bool DeleteListedFiles(RunContext& run, const FolderObject& folder,
       all_gone = false;
       continue;
     }
-    Result<void> removed = run.fs().Remove(*entry.file);
-    run.ui().DeletionTried(entry.path, removed ? nullptr : &removed.error());
-    if (!removed) {
+    if (Result<void> removed = run.TryRemove(*entry.file); !removed) {
       left.Add(entry.path, removed.error());
       all_gone = false;
     }
@@ -95,7 +76,7 @@ void CheckFolder(RunContext& run, const KnownFolder& entry) {
   run.Prompt(PromptKind::kFound, FolderPrompt(entry, listed ? listed->size() : 0));
   if (run.item_answer() != ItemAnswer::kYes) return;
 
-  LeftBehind left;
+  FailedDeletions left;
   if (DeleteListedFiles(run, *folder, listed, left)) {
     ++run.counters().deleted;
     // Only an empty folder is removed; one that still holds hidden files or subfolders stays,

@@ -38,25 +38,31 @@ void RunContext::Prompt(PromptKind kind, std::u16string_view text) {
 
 bool RunContext::DecideDeletion(const FileObject& file) {
   if (answer_ != ItemAnswer::kYes) return false;
-  if (!RemoveAgreed(file)) return false;
+  if (Result<void> removed = TryRemove(file); !removed) {
+    FailedDeletions failed;
+    failed.Add(file.path, removed.error());
+    failed.Report(ui_);
+    return false;
+  }
   ++counters_.deleted;
   return true;
 }
 
-bool RunContext::RemoveAgreed(const FileObject& file) {
+Result<void> RunContext::TryRemove(const FileObject& file) {
   Result<void> removed = fs_.Remove(file);
   ui_.DeletionTried(file.path, removed ? nullptr : &removed.error());
-  if (!removed) ReportDeleteFailure(file.path, removed.error());
-  return removed.has_value();
+  return removed;
 }
 
-void RunContext::ReportDeleteFailure(std::u16string_view what, const Error& error) {
-  std::u16string text(texts::kDeleteFailed);
-  text += what;
-  text += u": ";
-  text += DescribeFailure(error);
-  text += u'.';
-  ui_.Tell(DialogButtons::kOkExclamation, text);
+void FailedDeletions::Add(std::u16string_view what, const Error& error) {
+  text_ += text_.empty() ? texts::kDeleteFailed : u"; ";
+  text_ += what;
+  text_ += u": ";
+  text_ += DescribeFailure(error);
+}
+
+void FailedDeletions::Report(ScanUi& ui) const {
+  if (!text_.empty()) ui.Tell(DialogButtons::kOkExclamation, text_ + u'.');
 }
 
 void RunContext::ShowChecked() {

@@ -41,11 +41,9 @@ class RunContext {
   // happened, and a failure is put to the user and the run goes on.
   bool DecideDeletion(const FileObject& file);
 
-  // Deletes one file the user agreed to delete, reporting the attempt to the front end
-  // and any failure to the user. Does not touch the counters.
-  bool RemoveAgreed(const FileObject& file);
-  // The OK message (exclamation) for something that could not be deleted.
-  void ReportDeleteFailure(std::u16string_view what, const Error& error);
+  // Deletes, with force off, one file the user agreed to delete and tells the front end of
+  // the attempt. Touches no counter and shows no message: the caller words any failure.
+  Result<void> TryRemove(const FileObject& file);
 
   // Label2 shows checked + records.
   void ShowChecked();
@@ -58,6 +56,18 @@ class RunContext {
   ScanCounters counters_;
   std::u16string profile_name_;
   ItemAnswer answer_ = ItemAnswer::kNone;
+};
+
+// What a Yes could not delete, gathered into one OK message (exclamation):
+// "Не удалось удалить " then each path with its reason, "; " between them.
+class FailedDeletions {
+ public:
+  void Add(std::u16string_view what, const Error& error);
+  // Shows the message when anything was added.
+  void Report(ScanUi& ui) const;
+
+ private:
+  std::u16string text_;
 };
 
 // Decimal digits of a counter, as the labels show it.
