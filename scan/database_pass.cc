@@ -1,7 +1,5 @@
 #include "scan/database_pass.h"
 
-#include <array>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,22 +13,10 @@ namespace {
 // the reason follow.
 constexpr std::u16string_view kDatabaseUnreadable = u"Не удалось прочитать ";
 
-// The whole text of bd1.orv, read into one buffer of the file's size, so that a large
-// database costs its own size in memory and no spare room while it is read.
 Result<std::string> ReadDatabase(FileSystemService& fs) {
   Result<FileObject> file = fs.GetFile(texts::kBd1Path);
   if (!file) return std::unexpected(std::move(file.error()));
-  Result<std::unique_ptr<FileReader>> reader = fs.OpenRead(*file);
-  if (!reader) return std::unexpected(std::move(reader.error()));
-  std::string text;
-  text.reserve(file->size);
-  std::array<char, 64 * 1024> chunk;
-  while (true) {
-    Result<std::size_t> got = (*reader)->Read(chunk);
-    if (!got) return std::unexpected(std::move(got.error()));
-    if (*got == 0) return text;
-    text.append(chunk.data(), *got);
-  }
+  return fs.ReadAll(*file);
 }
 
 void ReportUnreadable(RunContext& run, const Error& error) {
