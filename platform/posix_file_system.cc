@@ -49,6 +49,12 @@ class PosixFileReader : public FileReader {
   UniqueFd fd_;
 };
 
+// A regular file opened for reading, with its size when it was opened.
+struct OpenedFile {
+  UniqueFd fd;
+  std::size_t size;
+};
+
 // What a Windows path leads to on its drive.
 struct Found {
   HostDrive* drive;
@@ -86,11 +92,9 @@ class PosixFileSystem : public FileSystemService {
 
   Result<std::vector<std::u16string>> ListFiles(std::u16string_view folder,
                                                 std::u16string_view pattern) override {
-    auto found = FindFolder(folder);
+    auto found = ExaminedFolder(folder);
     if (!found) return std::unexpected(found.error());
-    HostDrive::Folder& host_folder = *found->entry->folder;
-    if (auto examined = found->drive->ExamineAll(host_folder); !examined)
-      return std::unexpected(examined.error());
+    const HostDrive::Folder& host_folder = *found->entry->folder;
     const bool all = pattern == kAllFilesPattern;
     std::vector<std::u16string> names;
     for (const HostDrive::Entry& entry : host_folder.entries) {
@@ -101,11 +105,9 @@ class PosixFileSystem : public FileSystemService {
   }
 
   Result<std::vector<std::u16string>> ListFolders(std::u16string_view folder) override {
-    auto found = FindFolder(folder);
+    auto found = ExaminedFolder(folder);
     if (!found) return std::unexpected(found.error());
-    HostDrive::Folder& host_folder = *found->entry->folder;
-    if (auto examined = found->drive->ExamineAll(host_folder); !examined)
-      return std::unexpected(examined.error());
+    const HostDrive::Folder& host_folder = *found->entry->folder;
     WindowsPath path = std::move(found->path);
     std::vector<std::u16string> paths;
     for (const HostDrive::Entry& entry : host_folder.entries) {
@@ -118,18 +120,15 @@ class PosixFileSystem : public FileSystemService {
   }
 
   Result<std::string> ReadAll(const FileObject& file) override {
-    auto fd = OpenFile(file);
-    if (!fd) return std::unexpected(fd.error());
-    struct stat st;
-    if (::fstat(fd->get(), &st) != 0)
-      return std::unexpected(ErrorFromErrno(errno, "examine " + Describe(file.path)));
-    // Sized by the file as it is now; one read more finds its end (or what was added).
+    auto opened = OpenFile(file);
+    if (!opened) return std::unexpected(opened.error());
+    // Sized by the file as it was opened; one read more finds its end (or what was added).
     std::string content;
-    content.resize(static_cast<std::size_t>(st.st_size) + 1);
+    content.resize(opened->size + 1);
     std::size_t used = 0;
     while (true) {
       if (used == content.size()) content.resize(content.size() * 2);
-      auto count = ReadSome(fd->get(), std::span(content).subspan(used));
+      auto count = ReadSome(opened->fd.get(), std::span(content).subspan(used));
       if (!count) return std::unexpected(count.error());
       if (*count == 0) break;
       used += *count;
@@ -139,9 +138,9 @@ class PosixFileSystem : public FileSystemService {
   }
 
   Result<std::unique_ptr<FileReader>> OpenRead(const FileObject& file) override {
-    auto fd = OpenFile(file);
-    if (!fd) return std::unexpected(fd.error());
-    return std::make_unique<PosixFileReader>(std::move(*fd));
+    auto opened = OpenFile(file);
+    if (!opened) return std::unexpected(opened.error());
+    return std::make_unique<PosixFileReader>(std::move(opened->fd));
   }
 
   Result<void> Remove(const FileObject& file) override {
@@ -231,9 +230,18 @@ class PosixFileSystem : public FileSystemService {
     return found;
   }
 
+  // The folder at `path` with every entry examined, ready to be listed.
+  Result<Found> ExaminedFolder(std::u16string_view path) {
+    auto found = FindFolder(path);
+    if (!found) return found;
+    if (auto examined = found->drive->ExamineAll(*found->entry->folder); !examined)
+      return std::unexpected(examined.error());
+    return found;
+  }
+
   // Opens the file (the target, for a link) without following a link in its place and
   // without blocking, then makes sure it is a regular file: a FIFO never stalls a scan.
-  Result<UniqueFd> OpenFile(const FileObject& file) {
+  Result<OpenedFile> OpenFile(const FileObject& file) {
     auto found = FindFile(file.path);
     if (!found) return std::unexpected(found.error());
     HostDrive::Place target = found->drive->Target(found->place);
@@ -249,7 +257,7 @@ class PosixFileSystem : public FileSystemService {
       return Fail(ErrorCode::kNotAFile, "not a file: " + Describe(file.path));
     // Regular files never block; reading them the ordinary way is what is wanted.
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return OpenedFile{std::move(fd), static_cast<std::size_t>(st.st_size)};
   }
 
   DriveMap drives_;
