@@ -74,8 +74,8 @@ struct Layout {
 
   // The host path of record i's file, written into `buffer`.
   const char* HostPath(std::uint64_t i, char (&buffer)[4096]) const {
-    std::snprintf(buffer, sizeof buffer, "%s/bench/d%03d/f%07llu.exe", profile.c_str(),
-                  Folder(i), static_cast<unsigned long long>(i));
+    std::snprintf(buffer, sizeof buffer, "%s/bench/d%03d/f%07llu.exe", profile.c_str(), Folder(i),
+                  static_cast<unsigned long long>(i));
     return buffer;
   }
 };
@@ -103,8 +103,8 @@ std::uintmax_t WriteDatabase(const Layout& layout, std::uint64_t records) {
       const int n = std::snprintf(
           record, sizeof record,
           "C:\\Documents and Settings\\&V3&\\bench\\d%03d\\f%07llu.exe#Bench.Threat.%llu#%d##",
-          layout.Folder(i), static_cast<unsigned long long>(i),
-          static_cast<unsigned long long>(i), Layout::MinSize(i));
+          layout.Folder(i), static_cast<unsigned long long>(i), static_cast<unsigned long long>(i),
+          Layout::MinSize(i));
       out.write(record, n);
     }
   }
@@ -172,8 +172,8 @@ int Main(int argc, char** argv) {
   const FileSystemFactory make_fs = PosixFileSystemFactory(std::move(drives));
 
   std::printf("database pass, answers No; floor: one stat() per record\n");
-  std::printf("%10s %12s %12s %10s %10s %12s %8s\n", "records", "file MB", "floor s",
-              "pass s", "ratio", "pass ns/rec", "prompts");
+  std::printf("%10s %12s %12s %10s %10s %12s %8s\n", "records", "file MB", "floor s", "pass s",
+              "ratio", "pass ns/rec", "prompts");
   bool ok = true;
   double first_ns = 0;
   double last_ns = 0;
@@ -195,8 +195,8 @@ int Main(int argc, char** argv) {
     if (first_ns == 0) first_ns = ns;
     last_ns = ns;
     std::printf("%10llu %12.1f %12.3f %10.3f %10.2f %12.0f %8llu\n",
-                static_cast<unsigned long long>(n), file_size / 1e6, floor, pass, pass / floor,
-                ns, static_cast<unsigned long long>(ui.prompts));
+                static_cast<unsigned long long>(n), file_size / 1e6, floor, pass, pass / floor, ns,
+                static_cast<unsigned long long>(ui.prompts));
     if (existing != (n + 9) / 10 || counters.records != n || ui.prompts != (n + 19) / 20 ||
         ui.messages != 0) {
       std::printf("  wrong result: existing %llu, records %llu, prompts %llu, messages %llu\n",

@@ -40,12 +40,14 @@ constexpr std::uint64_t kBigFileSize = std::uint64_t{2} << 30;
 constexpr int kRuns = 5;
 
 // The locations the sweep reads, as host folders under the drive C.
+// clang-format off
 const char* const kFolders[] = {
     "windows/system32", "windows/system", "windows/temp", "windows",
     "Documents and Settings/Owner/Local Settings/Temp",
     "Documents and Settings/Owner/Local Settings/Temporary Internet Files",
     "Documents and Settings/Owner/Application Data/Opera/Opera/profile/cache4", "",
 };
+// clang-format on
 
 // Answers No to every prompt and counts them.
 class CountingUi final : public ScanUi {
@@ -172,7 +174,8 @@ int Main(int argc, char** argv) {
 
   long prompts = 0;
   const Timing ours = Best([&] {
-    struct rusage before {}, after {};
+    struct rusage before {
+    }, after{};
     getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
     prompts = SweepPrompts(drive);
@@ -215,7 +218,8 @@ int Main(int argc, char** argv) {
     }
     ::close(fd);
   }
-  const Child big = RunChild({fs::read_symlink("/proc/self/exe").string(), "--sweep", big_drive.string()}, "/dev/null");
+  const Child big = RunChild(
+      {fs::read_symlink("/proc/self/exe").string(), "--sweep", big_drive.string()}, "/dev/null");
   std::printf("one 2 GiB file: %.3f s, %.0f MB/s, peak RSS %.1f MB (limit 64 MB)\n",
               big.timing.wall, kBigFileSize / 1e6 / big.timing.wall, big.peak_kib / 1024.0);
   return 0;

@@ -10,6 +10,7 @@
 namespace orvinta::bench {
 
 inline std::string GenerateScriptText(std::size_t size, unsigned seed) {
+  // clang-format off
   static constexpr std::string_view kLines[] = {
       "Dim counter, total, item\r\n",
       "Set shell = CreateObject(\"WScript.Shell\")\r\n",
@@ -24,6 +25,7 @@ inline std::string GenerateScriptText(std::size_t size, unsigned seed) {
       "Call log.WriteLine(Now & \" \" & item)\r\n",
       "Select Case item : Case \"a\" : total = 0 : Case Else : total = 1 : End Select\r\n",
   };
+  // clang-format on
   std::mt19937 random(seed);
   std::string text;
   text.reserve(size + 128);

@@ -39,12 +39,14 @@ struct SambaBlobForm {
   std::uint16_t version;
   std::size_t attrib_offset;
 };
+// clang-format off
 inline constexpr SambaBlobForm kSambaBlobForms[] = {
     {1, 4},  // attrib first
     {2, 8},  // flags, attrib
     {3, 8},  // valid flags, attrib
     {4, 8}, {5, 8},
 };
+// clang-format on
 
 }  // namespace
 

@@ -25,11 +25,13 @@ constexpr int kMaxLinkDepth = 40;
 constexpr std::size_t kSpareFolderLimit = 64;
 
 // File system types that keep NTFS attributes in `system.ntfs_attrib_be`.
+// clang-format off
 constexpr long kNtfsFileSystemTypes[] = {
     0x65735546,  // FUSE, which ntfs-3g uses
     0x5346544e,  // the kernel's older ntfs driver
     0x7366746e,  // ntfs3
 };
+// clang-format on
 
 std::string ComparablePath(const std::filesystem::path& path) {
   std::string text = path.lexically_normal().string();

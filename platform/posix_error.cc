@@ -12,6 +12,7 @@ struct ErrnoRow {
   ErrorCode code;
 };
 
+// clang-format off
 inline constexpr ErrnoRow kErrnoTable[] = {
     {ENOENT, ErrorCode::kNotFound},
     {ENOTDIR, ErrorCode::kNotFound},
@@ -27,6 +28,7 @@ inline constexpr ErrnoRow kErrnoTable[] = {
     {ENOTEMPTY, ErrorCode::kNotEmpty},
     {EEXIST, ErrorCode::kNotEmpty},  // what some file systems answer for a full folder
 };
+// clang-format on
 
 }  // namespace
 

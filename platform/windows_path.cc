@@ -17,6 +17,7 @@ struct UpperCaseRange {
   bool alternate;
 };
 
+// clang-format off
 inline constexpr UpperCaseRange kUpperCaseTable[] = {
     {0x0061, 0x007A, -32, false},  // Latin a-z
     {0x00E0, 0x00F6, -32, false},  // Latin-1 a-grave to o-diaeresis
@@ -43,6 +44,7 @@ inline constexpr UpperCaseRange kUpperCaseTable[] = {
     {0x04D1, 0x052F, -1, true},
     {0xFF41, 0xFF5A, -32, false},  // full-width Latin a-z
 };
+// clang-format on
 
 // Code-unit order, as u16string_view::compare gives it, but skipping equal runs four units at
 // a time: sorting a big folder compares names that share long beginnings.

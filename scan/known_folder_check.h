@@ -20,6 +20,7 @@ struct KnownFolder {
 
 // Checked in this order. The paths are spelled as the malware spells them; entry 5 has no
 // space in "ProgramFiles".
+// clang-format off
 inline constexpr KnownFolder kKnownFolderTable[] = {
     {u"C:\\Program Files\\ISTsvc", u"Trojan.Par.IstBar.11.a.1"},
     {u"C:\\Program Files\\pclog", u"Trojan.Spy.PcLog.2.a.1"},
@@ -37,6 +38,7 @@ inline constexpr KnownFolder kKnownFolderTable[] = {
     {u"C:\\Windows\\scanregfile\\kazaa\\My Shared Folder", u"Worm.N.A.Franvir.11.a.1"},
     {u"C:\\Program Files\\sys32i", u"Worm.N.A.Scranor.2.a.1"},
 };
+// clang-format on
 
 // Prompt pieces: path, " ", kFolderFound, "  ", threat, kFilesInFolder, n, kMalware, ". Удалить?".
 inline constexpr std::u16string_view kFolderFound = u"-обнаружена папка, созданная malware.";

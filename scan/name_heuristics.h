@@ -17,13 +17,13 @@
 namespace orvinta {
 
 enum class NameTest {
-  kOnlyExtension = 1,        // the name is one of the seven extensions and nothing else
-  kDotEighthFromEnd = 2,     // "x.doc.exe": a dot just before a three-letter first extension
-  kDotSeventhFromEnd = 3,    // "x.jp.exe": a dot just before a two-letter first extension
+  kOnlyExtension = 1,          // the name is one of the seven extensions and nothing else
+  kDotEighthFromEnd = 2,       // "x.doc.exe": a dot just before a three-letter first extension
+  kDotSeventhFromEnd = 3,      // "x.jp.exe": a dot just before a two-letter first extension
   kSpacesBeforeExtension = 4,  // "x.doc   .exe": three spaces hide the last extension
-  kQuestionRun = 5,          // "????" somewhere in the name
-  kLongLargeExecutable = 6,  // more than 16 characters, more than 100000 bytes
-  kUnderscoreExecutable = 7, // ends in "_.exe", more than 50000 bytes
+  kQuestionRun = 5,            // "????" somewhere in the name
+  kLongLargeExecutable = 6,    // more than 16 characters, more than 100000 bytes
+  kUnderscoreExecutable = 7,   // ends in "_.exe", more than 50000 bytes
 };
 
 // One test as a sweep uses it, with the prefix that names the file in its prompt.
@@ -37,6 +37,7 @@ struct SweepTest {
 
 // The system sweep names its folder with a small s in the prompts of tests 1 to 4 and with
 // a capital S in the prompt of test 7: both are shown as they stand.
+// clang-format off
 inline constexpr SweepTest kSweepTests[] = {
     {Sweep::kSystem32, NameTest::kOnlyExtension, u"C:\\Windows\\System32\\"},
     {Sweep::kSystem32, NameTest::kDotEighthFromEnd, u"C:\\Windows\\System32\\"},
@@ -64,6 +65,7 @@ inline constexpr SweepTest kSweepTests[] = {
     {Sweep::kSystem, NameTest::kSpacesBeforeExtension, u"C:\\Windows\\system\\"},
     {Sweep::kSystem, NameTest::kUnderscoreExecutable, u"C:\\Windows\\System\\"},
 };
+// clang-format on
 
 // The verdict every heuristic prompt names.
 inline constexpr std::u16string_view kSuspicionVerdict =

@@ -19,13 +19,14 @@ namespace orvinta {
 // One signature. Empty texts and a missing size limit are conditions that always hold.
 struct NameSignature {
   Sweep sweep;
-  std::u16string_view starts_with = {};  // the first characters of the listing name
-  std::u16string_view ends_with = {};    // the last characters of the listing name
-  std::u16string_view run = {};          // eight characters standing anywhere in the name
+  std::u16string_view starts_with = {};           // the first characters of the listing name
+  std::u16string_view ends_with = {};             // the last characters of the listing name
+  std::u16string_view run = {};                   // eight characters standing anywhere in the name
   std::optional<std::uint64_t> larger_than = {};  // size in bytes, strictly greater
   std::u16string_view threat = {};
 };
 
+// clang-format off
 inline constexpr NameSignature kNameSignatures[] = {
     // system32
     {.sweep = Sweep::kSystem32, .starts_with = u"ketaf",
@@ -59,6 +60,7 @@ inline constexpr NameSignature kNameSignatures[] = {
      .threat = u"Trojan.Par.Small.2.o.1"},
     // The system sweep has no signatures.
 };
+// clang-format on
 
 // The texts of the found prompts for one file of `sweep`, in the order they are shown.
 // `listing_name` is tested and named; `file_name` (the name the file reports, the same text)

@@ -15,14 +15,22 @@ std::u16string Digits(std::uint64_t value) {
 
 std::u16string DescribeFailure(const Error& error) {
   switch (error.code) {
-    case ErrorCode::kNotFound: return u"файл не найден";
-    case ErrorCode::kNotAFile: return u"это не обычный файл";
-    case ErrorCode::kAccessDenied: return u"нет доступа";
-    case ErrorCode::kReadOnly: return u"файл только для чтения";
-    case ErrorCode::kChanged: return u"файл заменён после проверки";
-    case ErrorCode::kNotEmpty: return u"папка не пуста";
-    case ErrorCode::kDecode: return u"текст не удалось прочитать";
-    case ErrorCode::kIo: break;
+    case ErrorCode::kNotFound:
+      return u"файл не найден";
+    case ErrorCode::kNotAFile:
+      return u"это не обычный файл";
+    case ErrorCode::kAccessDenied:
+      return u"нет доступа";
+    case ErrorCode::kReadOnly:
+      return u"файл только для чтения";
+    case ErrorCode::kChanged:
+      return u"файл заменён после проверки";
+    case ErrorCode::kNotEmpty:
+      return u"папка не пуста";
+    case ErrorCode::kDecode:
+      return u"текст не удалось прочитать";
+    case ErrorCode::kIo:
+      break;
   }
   return u"ошибка ввода-вывода";
 }

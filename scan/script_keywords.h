@@ -23,6 +23,7 @@ struct ScriptKeywordRule {
 
 // Rows 11 and 12 repeat keywords of rows 1 and 2 on purpose: each row has its own OnceFlag,
 // so "GetFile" fires both row 1 and row 11.
+// clang-format off
 inline constexpr ScriptKeywordRule kScriptKeywordTable[] = {
     {{"GetFile", "getfile", "GETFILE"}, 2, 1},        // 1
     {{".Delete", ".delete", ".DELETE"}, 2, 4},        // 2
@@ -46,6 +47,7 @@ inline constexpr ScriptKeywordRule kScriptKeywordTable[] = {
     {{"InternetExplorer.App"}, 0, 8},                 // 20
     {{"r\\Main\\Start Page"}, 0, 6},                  // 21
 };
+// clang-format on
 
 inline constexpr std::size_t kScriptKeywordRuleCount = std::size(kScriptKeywordTable);
 

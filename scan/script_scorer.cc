@@ -193,8 +193,8 @@ class ScriptScorer::HyperscanMatcher final : public Matcher {
       const std::string_view part = piece.substr(0, kMostPerCall);
       piece.remove_prefix(part.size());
       const hs_error_t result =
-          hs_scan_stream(stream_, part.data(), static_cast<unsigned int>(part.size()), 0,
-                         scratch_, OnKeyword, &fired);
+          hs_scan_stream(stream_, part.data(), static_cast<unsigned int>(part.size()), 0, scratch_,
+                         OnKeyword, &fired);
       if (result != HS_SUCCESS && result != HS_SCAN_TERMINATED) return false;
     }
     return true;

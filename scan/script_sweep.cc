@@ -6,10 +6,10 @@ namespace orvinta {
 namespace {
 
 // Score limits in half-points.
-constexpr int kVbsMalwareLeast = 6;        // 3
-constexpr int kWormEmailLeast = 16;        // 8
-constexpr int kSmallWormAbove = 12;        // more than 6
-constexpr int kSmallWormMost = 15;         // up to 7.5
+constexpr int kVbsMalwareLeast = 6;  // 3
+constexpr int kWormEmailLeast = 16;  // 8
+constexpr int kSmallWormAbove = 12;  // more than 6
+constexpr int kSmallWormMost = 15;   // up to 7.5
 constexpr std::uint64_t kSmallWormBelowSize = 380;
 
 // One listed file through the file procedure.

@@ -78,8 +78,7 @@ bool SignatureReader::Split(std::string_view bytes) {
   while (second < bytes.size() && !IsHash(bytes[second])) ++second;
   if (second >= bytes.size()) return false;
 
-  const std::optional<std::uint64_t> min_size =
-      ParseMinSize(bytes.substr(second + 1), code_page_);
+  const std::optional<std::uint64_t> min_size = ParseMinSize(bytes.substr(second + 1), code_page_);
   if (!min_size) return false;
 
   Decode(bytes.substr(0, first), raw_path_);

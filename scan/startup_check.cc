@@ -6,8 +6,7 @@ namespace orvinta {
 namespace {
 
 // The whole text of bd.orv, or nothing when it cannot be fetched or read.
-std::optional<std::u16string> ReadDatabaseText(FileSystemService& fs,
-                                               const CodePage& code_page) {
+std::optional<std::u16string> ReadDatabaseText(FileSystemService& fs, const CodePage& code_page) {
   Result<FileObject> file = fs.GetFile(texts::kBdPath);
   if (!file) return std::nullopt;
   Result<std::string> bytes = fs.ReadAll(*file);

@@ -23,6 +23,7 @@ struct SweepFolder {
                                          // system sweep has no signatures
 };
 
+// clang-format off
 inline constexpr SweepFolder kSweepFolders[] = {
     {Sweep::kSystem32, u"C:\\windows\\system32", u"C:\\windows\\system32\\",
      u"c:\\windows\\system32\\", u"C:\\Windows\\System32\\"},
@@ -32,6 +33,7 @@ inline constexpr SweepFolder kSweepFolders[] = {
     {Sweep::kSystem, u"C:\\windows\\system", u"C:\\windows\\system\\",
      u"c:\\windows\\system\\", u""},
 };
+// clang-format on
 
 // The row of one sweep.
 constexpr const SweepFolder& FolderOf(Sweep sweep) {

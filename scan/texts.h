@@ -29,7 +29,8 @@ inline constexpr std::u16string_view kDeleteFailed = u"Не удалось уд�
 
 // Start-up check.
 inline constexpr std::u16string_view kIntegrityWarning =
-    u"Нарушение целостности программы! Возможно изменение параметров вредоносным ПО. Рекомендуется переустановить программу.";
+    u"Нарушение целостности программы! Возможно изменение параметров вредоносным ПО. Рекомендуется "
+    u"переустановить программу.";
 inline constexpr std::u16string_view kDatabaseLinePrefix = u"Антивирусная база: ";
 inline constexpr std::u16string_view kInstallFolder = u"C:\\Program Files\\Orvinta AV 2007\\";
 inline constexpr std::u16string_view kBdPath = u"C:\\Program Files\\Orvinta AV 2007\\bd.orv";

@@ -36,8 +36,7 @@ std::expected<ConsoleOptions, EarlyExit> ParseConsoleOptions(std::span<const std
                  "(y, yes, д, да mean Yes); yes: delete every finding; no: report only")
       ->transform(CLI::CheckedTransformer(answers, CLI::ignore_case))
       ->default_str("ask");
-  app.add_option("--codepage", options.code_page,
-                 "Code page of the two database files")
+  app.add_option("--codepage", options.code_page, "Code page of the two database files")
       ->default_str(options.code_page);
   app.add_flag("--json", options.json, "Write JSON Lines events to standard output");
 
@@ -60,7 +59,8 @@ std::expected<ConsoleOptions, EarlyExit> ParseConsoleOptions(std::span<const std
   for (const std::string& text : drive_texts) {
     auto mapping = ParseDriveOption(text);
     if (!mapping) {
-      return std::unexpected(EarlyExit{kExitCannotStart, "orvinta-scan: " + mapping.error() + "\n", true});
+      return std::unexpected(
+          EarlyExit{kExitCannotStart, "orvinta-scan: " + mapping.error() + "\n", true});
     }
     options.drives.push_back(*mapping);
   }

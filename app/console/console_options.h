@@ -26,8 +26,8 @@ struct ConsoleOptions {
 // How the program ends without scanning.
 struct EarlyExit {
   int status = 0;
-  std::string text;     // ends in a newline
-  bool error = false;   // true: for standard error
+  std::string text;    // ends in a newline
+  bool error = false;  // true: for standard error
 };
 
 // The exit statuses of orvinta-scan.

@@ -45,9 +45,7 @@ std::expected<DriveMapping, std::string> ParseDriveOption(std::string_view text)
   return DriveMapping{*letter, fs::path(text.substr(2))};
 }
 
-WineEnvironment CurrentWineEnvironment() {
-  return {Variable("WINEPREFIX"), Variable("HOME")};
-}
+WineEnvironment CurrentWineEnvironment() { return {Variable("WINEPREFIX"), Variable("HOME")}; }
 
 std::optional<fs::path> WinePrefix(const WineEnvironment& env) {
   if (env.wineprefix && !env.wineprefix->empty()) return fs::path(*env.wineprefix);
@@ -60,8 +58,8 @@ std::vector<DriveMapping> WinePrefixDrives(const fs::path& prefix) {
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(prefix / "dosdevices", ec)) {
     std::string name = entry.path().filename().string();
-    std::optional<char> letter = name.size() == 2 && name[1] == ':' ? DriveLetter(name[0])
-                                                                     : std::nullopt;
+    std::optional<char> letter =
+        name.size() == 2 && name[1] == ':' ? DriveLetter(name[0]) : std::nullopt;
     if (!letter) continue;
     std::error_code link_ec;
     fs::path folder = fs::canonical(entry.path(), link_ec);
@@ -84,8 +82,8 @@ std::expected<std::vector<DriveMapping>, std::string> ResolveDrives(
     }
     std::error_code ec;
     if (!fs::is_directory(mapping.folder, ec)) {
-      return std::unexpected("the folder " + mapping.folder.string() + " given for drive " +
-                             drive + " is not a folder");
+      return std::unexpected("the folder " + mapping.folder.string() + " given for drive " + drive +
+                             " is not a folder");
     }
     drives.push_back(mapping);
   }

@@ -13,8 +13,7 @@ using nlohmann::ordered_json;
 void WriteLine(std::ostream& out, const ordered_json& event) {
   // ToDisplayUtf8 only makes valid UTF-8, so the replace handler never has work to do; it
   // keeps dump() from throwing whatever happens.
-  out << event.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n'
-      << std::flush;
+  out << event.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n' << std::flush;
 }
 
 }  // namespace
@@ -37,10 +36,10 @@ void JsonReport::Deletion(std::u16string_view path, const Error* error) {
 }
 
 void JsonReport::Message(DialogButtons buttons, std::u16string_view text) {
-  WriteLine(out_, {{"event", "message"},
-                   {"icon", buttons == DialogButtons::kOkInformation ? "information"
-                                                                     : "exclamation"},
-                   {"text", ToDisplayUtf8(text)}});
+  WriteLine(out_,
+            {{"event", "message"},
+             {"icon", buttons == DialogButtons::kOkInformation ? "information" : "exclamation"},
+             {"text", ToDisplayUtf8(text)}});
 }
 
 void JsonReport::Figures(const FigureTexts& figures) {

@@ -28,9 +28,12 @@ int CannotStart(const std::string& why) {
 
 std::unique_ptr<AnswerSource> MakeAnswers(AnswerMode mode, bool at_terminal) {
   switch (mode) {
-    case AnswerMode::kYes: return std::make_unique<FixedAnswers>(true);
-    case AnswerMode::kNo: return std::make_unique<FixedAnswers>(false);
-    case AnswerMode::kAsk: break;
+    case AnswerMode::kYes:
+      return std::make_unique<FixedAnswers>(true);
+    case AnswerMode::kNo:
+      return std::make_unique<FixedAnswers>(false);
+    case AnswerMode::kAsk:
+      break;
   }
   return std::make_unique<LineAnswers>(std::cin, at_terminal ? &std::cerr : nullptr);
 }

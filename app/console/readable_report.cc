@@ -42,7 +42,8 @@ void ReadableReport::Figures(const FigureTexts& figures) {
   out_ << '\n' << ToDisplayUtf8(figures.status) << '\n';
   for (const auto& [caption, value] : rows) {
     out_ << ToDisplayUtf8(caption);
-    if (!value->empty()) out_ << std::string(width - caption.size() + 2, ' ') << ToDisplayUtf8(*value);
+    if (!value->empty())
+      out_ << std::string(width - caption.size() + 2, ' ') << ToDisplayUtf8(*value);
     out_ << '\n';
   }
   out_ << std::flush;

@@ -1,12 +1,11 @@
 #include "app/window/form1.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include <QCloseEvent>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPalette>
+#include <algorithm>
+#include <iterator>
 
 #include "app/window/form1_layout.h"
 #include "app/window/qt_text.h"
@@ -16,16 +15,17 @@ namespace orvinta::window {
 
 namespace {
 
-
 // The labels the engine writes, by their names on the form.
 struct EngineLabel {
   Label label;
   const char* name;
 };
+// clang-format off
 constexpr EngineLabel kEngineLabels[] = {
     {Label::kLabel2, "Label2"},   {Label::kLabel4, "Label4"},   {Label::kLabel7, "Label7"},
     {Label::kLabel10, "Label10"}, {Label::kLabel11, "Label11"}, {Label::kLabel14, "Label14"},
 };
+// clang-format on
 
 // The height of a one-line label.
 constexpr int kOneLineTwips = 255;
@@ -35,9 +35,12 @@ const QColor kStatusGreen(0, 128, 0);
 
 QPixmap Artwork(Art art) {
   switch (art) {
-    case Art::kIcon: return IconArtwork();
-    case Art::kStartButton: return StartButtonArtwork();
-    case Art::kNone: break;
+    case Art::kIcon:
+      return IconArtwork();
+    case Art::kStartButton:
+      return StartButtonArtwork();
+    case Art::kNone:
+      break;
   }
   return {};
 }
@@ -49,8 +52,8 @@ QFont ClassicFont(bool bold) {
   // Where the classic bitmap face is missing, a condensed sans-serif keeps the texts inside
   // their fixed label widths.
   font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                    QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed"),
-                    QStringLiteral("DejaVu Sans")});
+                    QStringLiteral("Liberation Sans Narrow"),
+                    QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
   font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(8.25);
   font.setBold(bold);
@@ -66,7 +69,8 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   event->accept();
   if (click) emit clicked();
@@ -118,8 +122,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
         break;
       }
       case Kind::kPicture: {
-        auto* picture = row.artwork == Art::kStartButton ? new PictureBox(container)
-                                                          : new QLabel(container);
+        auto* picture =
+            row.artwork == Art::kStartButton ? new PictureBox(container) : new QLabel(container);
         picture->setPixmap(Artwork(row.artwork));
         picture->setAlignment(row.alignment);
         if (row.artwork == Art::kStartButton) {
@@ -132,7 +136,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
         break;
       }
     }
-    control->setObjectName(QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size())));
+    control->setObjectName(
+        QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size())));
     // A line is one pixel wide across its length.
     control->setGeometry(Px(row.left), Px(row.top), std::max(Px(row.width), 1),
                          std::max(Px(row.height), 1));

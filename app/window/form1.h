@@ -5,10 +5,9 @@
 // closed); what they set off lives in OrvintaWindow. It never runs a scan itself.
 #pragma once
 
-#include <array>
-
 #include <QLabel>
 #include <QWidget>
+#include <array>
 
 #include "scan/scan_ui.h"
 

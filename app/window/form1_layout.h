@@ -5,9 +5,9 @@
 // File1, File2 and Dir1 have no row: the drive layer's listings do their work.
 #pragma once
 
-#include <string_view>
-
 #include <QtCore/qnamespace.h>
+
+#include <string_view>
 
 namespace orvinta::window {
 
@@ -45,6 +45,7 @@ inline constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 inline constexpr std::u16string_view kNotice =
     u"Orvinta AntiVirus 2007 \u00a9 Команда Orvinta, 2007";
 
+// clang-format off
 inline constexpr FormControl kForm1Controls[] = {
     {"Frame1", Kind::kFrame, In::kForm, 3480, 120, 3255, 2655, u"", kLeft, Art::kNone},
     {"Label12", Kind::kLabel, In::kFrame1, 240, 1320, 2775, 495,
@@ -67,5 +68,6 @@ inline constexpr FormControl kForm1Controls[] = {
     {"Line1", Kind::kLine, In::kForm, 1920, 480, 0, 2400 - 480, u"", kLeft, Art::kNone},
     {"Label1", Kind::kLabel, In::kForm, 120, 600, 1695, 255, u"Проверено", kLeft, Art::kNone},
 };
+// clang-format on
 
 }  // namespace orvinta::window

@@ -20,13 +20,15 @@ constexpr int kExitCannotStart = 2;
 // Nobody may be watching a terminal, so the reason goes in a box as well.
 int CannotStart(const QString& why) {
   QTextStream(stderr) << "orvinta: " << why << '\n';
-  MakeMessageBox(why.toStdU16String(), DialogButtons::kOkExclamation, texts::kTitle, nullptr)->exec();
+  MakeMessageBox(why.toStdU16String(), DialogButtons::kOkExclamation, texts::kTitle, nullptr)
+      ->exec();
   return kExitCannotStart;
 }
 
 // Whether Qt can find a screen: a display server, or a platform chosen by hand.
 bool HaveDisplay() {
-  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+  return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
          !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
@@ -50,7 +52,8 @@ int Main(int argc, char** argv) {
     }
   }
   if (!HaveDisplay()) {
-    QTextStream(stderr) << "orvinta: no display to open the window on; orvinta-scan scans from a terminal.\n";
+    QTextStream(stderr)
+        << "orvinta: no display to open the window on; orvinta-scan scans from a terminal.\n";
     return kExitCannotStart;
   }
 
@@ -60,15 +63,16 @@ int Main(int argc, char** argv) {
   AddWindowOptions(parser);
   if (!parser.parse(QCoreApplication::arguments())) return CannotStart(parser.errorText());
   if (!parser.positionalArguments().isEmpty()) {
-    return CannotStart(QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first());
+    return CannotStart(QStringLiteral("Unexpected argument: ") +
+                       parser.positionalArguments().first());
   }
   auto options = ReadWindowOptions(parser);
   if (!options) return CannotStart(options.error());
 
   const CodePage& code_page = options->code_page;
-  OrvintaWindow window(
-      [&code_page](const FileSystemFactory& make_fs, ScanUi& ui) { ScanRun(make_fs, ui, code_page); },
-      options->make_fs);
+  OrvintaWindow window([&code_page](const FileSystemFactory& make_fs,
+                                    ScanUi& ui) { ScanRun(make_fs, ui, code_page); },
+                       options->make_fs);
   if (!window.Load(code_page)) return kExitCannotStart;
   return QApplication::exec();
 }

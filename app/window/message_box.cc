@@ -14,12 +14,14 @@ struct BoxStyle {
   QMessageBox::StandardButton default_button;
 };
 
+// clang-format off
 constexpr BoxStyle kBoxStyles[] = {
     {DialogButtons::kOkExclamation, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok},
     {DialogButtons::kYesNoExclamation, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
      QMessageBox::Yes},
     {DialogButtons::kOkInformation, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok},
 };
+// clang-format on
 
 }  // namespace
 

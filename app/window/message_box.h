@@ -3,9 +3,8 @@
 // the default, 64 OK with the information icon).
 #pragma once
 
-#include <memory>
-
 #include <QMessageBox>
+#include <memory>
 
 #include "platform/message_dialog.h"
 

@@ -14,12 +14,11 @@
 // file the user said Yes to, so nothing is ever half-deleted.
 #pragma once
 
+#include <QObject>
+#include <QThread>
 #include <atomic>
 #include <functional>
 #include <memory>
-
-#include <QObject>
-#include <QThread>
 
 #include "app/window/form1.h"
 #include "app/window/form_ui.h"
@@ -64,7 +63,7 @@ class OrvintaWindow : public QObject {
 
   Engine engine_;
   std::atomic<bool> stop_{false};
-  FileSystemFactory make_fs_;  // the caller's factory, for the start-up check
+  FileSystemFactory make_fs_;       // the caller's factory, for the start-up check
   FileSystemFactory make_scan_fs_;  // the same, wrapped to obey stop_
   Form1 form_;
   std::unique_ptr<MessageDialog> own_dialog_;

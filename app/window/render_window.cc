@@ -38,8 +38,10 @@ int Main(int argc, char** argv) {
 
   QCommandLineParser parser;
   AddWindowOptions(parser);
-  parser.addPositionalArgument(QStringLiteral("IDLE.png"), QStringLiteral("The window before a scan."));
-  parser.addPositionalArgument(QStringLiteral("AFTER.png"), QStringLiteral("The window after one scan."));
+  parser.addPositionalArgument(QStringLiteral("IDLE.png"),
+                               QStringLiteral("The window before a scan."));
+  parser.addPositionalArgument(QStringLiteral("AFTER.png"),
+                               QStringLiteral("The window after one scan."));
   parser.process(app);
   if (parser.positionalArguments().size() != 2) parser.showHelp(2);
   auto options = ReadWindowOptions(parser);
@@ -50,9 +52,9 @@ int Main(int argc, char** argv) {
 
   const CodePage& code_page = options->code_page;
   ReportOnlyDialog dialog;
-  OrvintaWindow window(
-      [&code_page](const FileSystemFactory& make_fs, ScanUi& ui) { ScanRun(make_fs, ui, code_page); },
-      options->make_fs, &dialog);
+  OrvintaWindow window([&code_page](const FileSystemFactory& make_fs,
+                                    ScanUi& ui) { ScanRun(make_fs, ui, code_page); },
+                       options->make_fs, &dialog);
   if (!window.Load(code_page)) {
     err << "the drive has no Orvinta AV 2007 databases\n";
     return 2;

@@ -23,7 +23,8 @@ void AddWindowOptions(QCommandLineParser& parser) {
   parser.addOption(QCommandLineOption(
       kCodePageOption, QStringLiteral("Code page of the database files (default Windows-1251)."),
       QStringLiteral("NAME"),
-      QString::fromLatin1(kDefaultCodePage.data(), static_cast<qsizetype>(kDefaultCodePage.size()))));
+      QString::fromLatin1(kDefaultCodePage.data(),
+                          static_cast<qsizetype>(kDefaultCodePage.size()))));
 }
 
 std::expected<WindowOptions, QString> ReadWindowOptions(const QCommandLineParser& parser) {

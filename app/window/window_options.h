@@ -2,10 +2,9 @@
 // (repeatable, with the Wine prefix filling in when C: is not given) and "--codepage NAME".
 #pragma once
 
-#include <expected>
-
 #include <QCommandLineParser>
 #include <QString>
+#include <expected>
 
 #include "app/console/drive_options.h"
 #include "platform/code_page.h"

@@ -60,7 +60,8 @@ void WorkerUi::SetImage1Visible(bool visible) {
 void WorkerUi::PostFlushLocked() {
   if (flush_posted_) return;
   flush_posted_ = true;
-  QMetaObject::invokeMethod(&context_, [this] { Flush(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &context_, [this] { Flush(); }, Qt::QueuedConnection);
 }
 
 void WorkerUi::Flush() {

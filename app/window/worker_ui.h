@@ -14,14 +14,13 @@
 // Construct and destroy on the window's thread; the ScanUi calls come from one worker thread.
 #pragma once
 
+#include <QObject>
 #include <array>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
-
-#include <QObject>
 
 #include "scan/scan_ui.h"
 

@@ -1,12 +1,11 @@
 #include "app/window/form1.h"
 
-#include <set>
+#include <gtest/gtest.h>
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-
-#include <gtest/gtest.h>
+#include <set>
 
 #include "app/window/form1_layout.h"
 #include "app/window/message_box.h"
@@ -48,6 +47,7 @@ struct KnownPlace {
   const char* name;
   QRect rect;
 };
+// clang-format off
 constexpr KnownPlace kKnownPlaces[] = {
     {"Frame1", {232, 8, 217, 177}},  {"Label8", {8, 16, 201, 57}},
     {"Label7", {8, 136, 201, 33}},   {"Label11", {8, 8, 217, 17}},
@@ -55,6 +55,7 @@ constexpr KnownPlace kKnownPlaces[] = {
     {"Image2", {32, 168, 32, 32}},   {"Label5", {168, 200, 289, 17}},
     {"Line1", {128, 32, 1, 128}},
 };
+// clang-format on
 
 TEST(Form1Test, PlacesInPixelsAndTheClientArea) {
   Form1 form;
@@ -93,10 +94,12 @@ TEST(Form1Test, FiguresAndStatusAreEmptyBeforeTheFirstScan) {
 
 TEST(Form1Test, EngineLabelsAreTheNamedControls) {
   Form1 form;
+  // clang-format off
   const std::pair<Label, const char*> names[] = {
       {Label::kLabel2, "Label2"},   {Label::kLabel4, "Label4"},   {Label::kLabel7, "Label7"},
       {Label::kLabel10, "Label10"}, {Label::kLabel11, "Label11"}, {Label::kLabel14, "Label14"},
   };
+  // clang-format on
   for (const auto& [label, name] : names) {
     SCOPED_TRACE(name);
     form.SetLabel(label, QString::fromLatin1(name) + QStringLiteral("!"));
@@ -156,6 +159,7 @@ struct BoxCase {
   QMessageBox::StandardButton default_button;
   QMessageBox::StandardButton escape_button;
 };
+// clang-format off
 constexpr BoxCase kBoxCases[] = {
     {DialogButtons::kOkExclamation, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok,
      QMessageBox::Ok},
@@ -164,6 +168,7 @@ constexpr BoxCase kBoxCases[] = {
     {DialogButtons::kOkInformation, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok,
      QMessageBox::Ok},
 };
+// clang-format on
 
 TEST(MessageBoxTest, ButtonCodesGiveTheirIconsButtonsAndDefaults) {
   for (const BoxCase& row : kBoxCases) {

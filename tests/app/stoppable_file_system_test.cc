@@ -1,8 +1,8 @@
 #include "app/window/stoppable_file_system.h"
 
-#include <array>
-
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "platform/memory_file_system.h"
 

@@ -1,9 +1,9 @@
 // Whole scans and the start-up check through the window, on the in-memory drive, with the
 // message boxes answered by the test.
+#include <gtest/gtest.h>
+
 #include <QEvent>
 #include <QEventLoop>
-
-#include <gtest/gtest.h>
 
 #include "app/window/orvinta_window.h"
 #include "app/window/qt_text.h"
@@ -139,11 +139,13 @@ struct StartupCase {
   bool bd;
   bool bd1;
 };
+// clang-format off
 constexpr StartupCase kMissingDatabases[] = {
     {"bd1.orv missing", true, false},
     {"bd.orv missing", false, true},
     {"both missing", false, false},
 };
+// clang-format on
 
 TEST_F(WindowScanTest, AMissingDatabaseGivesOneWarningAndTheWindowIsNeverShown) {
   for (const StartupCase& row : kMissingDatabases) {
@@ -183,7 +185,8 @@ TEST_F(WindowScanTest, BothDatabasesShowTheDatabaseLineAndTheWindow) {
   ASSERT_TRUE(window_->Load(Windows1251()));
   EXPECT_TRUE(dialog_->shown.empty());
   EXPECT_TRUE(window_->form().isVisible());
-  EXPECT_EQ(Text(Label::kLabel7), ToQString(texts::kDatabaseLinePrefix) + QStringLiteral(u"База 1\r\nline 2"));
+  EXPECT_EQ(Text(Label::kLabel7),
+            ToQString(texts::kDatabaseLinePrefix) + QStringLiteral(u"База 1\r\nline 2"));
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // The window's side of a scan on its worker thread, with a stand-in engine that talks to the
 // port the way a ScanRun does.
-#include <condition_variable>
-#include <mutex>
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-
-#include <gtest/gtest.h>
+#include <condition_variable>
+#include <mutex>
 
 #include "app/window/orvinta_window.h"
 #include "scan/run_context.h"
@@ -29,7 +28,8 @@ void WaitForScanEnd(OrvintaWindow& window) {
 
 // Runs the window's event loop until `done` holds.
 void SpinUntil(const std::function<bool()>& done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  while (!done())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 FileSystemFactory NoDrive() {

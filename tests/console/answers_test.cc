@@ -13,6 +13,7 @@ struct LineCase {
 };
 
 TEST(IsYesLine, ReadsYesOnlyFromTheFourWordsInAnyCase) {
+  // clang-format off
   const LineCase cases[] = {
       {"y", true},     {"Y", true},        {"yes", true},     {"YeS", true},
       {"д", true},     {"Д", true},        {"да", true},      {"ДА", true},
@@ -21,6 +22,7 @@ TEST(IsYesLine, ReadsYesOnlyFromTheFourWordsInAnyCase) {
       {"yess", false}, {"y e s", false},   {"ye", false},     {"даа", false},
       {"д а", false},  {"1", false},       {"ok", false},     {"ya", false},
   };
+  // clang-format on
   for (const LineCase& c : cases) {
     EXPECT_EQ(IsYesLine(c.line), c.yes) << "line \"" << c.line << "\"";
   }

@@ -29,6 +29,7 @@ struct GoodCase {
 };
 
 TEST(ConsoleOptions, ReadsEveryOption) {
+  // clang-format off
   const GoodCase cases[] = {
       {{}, {}, AnswerMode::kAsk, "WINDOWS-1251", false},
       {{"--drive", "C=/srv/xp"}, {{'C', "/srv/xp"}}, AnswerMode::kAsk, "WINDOWS-1251", false},
@@ -43,6 +44,7 @@ TEST(ConsoleOptions, ReadsEveryOption) {
       {{"--answer", "ask"}, {}, AnswerMode::kAsk, "WINDOWS-1251", false},
       {{"--codepage", "CP1252", "--json"}, {}, AnswerMode::kAsk, "CP1252", true},
   };
+  // clang-format on
   for (const GoodCase& c : cases) {
     auto options = Parse(c.args);
     ASSERT_TRUE(options.has_value()) << Joined(c.args) << ": " << options.error().text;
@@ -61,6 +63,7 @@ struct ExitCase {
 };
 
 TEST(ConsoleOptions, HelpVersionAndBadOptionsEndEarly) {
+  // clang-format off
   const ExitCase cases[] = {
       {{"--help"}, 0, false, "--drive"},
       {{"-h"}, 0, false, "--answer"},
@@ -75,6 +78,7 @@ TEST(ConsoleOptions, HelpVersionAndBadOptionsEndEarly) {
       {{"--frobnicate"}, 2, true, "--frobnicate"},
       {{"stray"}, 2, true, "stray"},
   };
+  // clang-format on
   for (const ExitCase& c : cases) {
     auto options = Parse(c.args);
     ASSERT_FALSE(options.has_value()) << Joined(c.args);

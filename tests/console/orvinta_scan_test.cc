@@ -22,7 +22,8 @@ using nlohmann::json;
 constexpr const char* kTypicalPrompt =
     "C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?";
 constexpr const char* kIntegrityWarning =
-    "Нарушение целостности программы! Возможно изменение параметров вредоносным ПО. Рекомендуется переустановить программу.";
+    "Нарушение целостности программы! Возможно изменение параметров вредоносным ПО. Рекомендуется "
+    "переустановить программу.";
 
 struct RunResult {
   int status = -1;
@@ -161,6 +162,7 @@ TEST_F(OrvintaScanTest, BadSetUpCannotStartAndTouchesNothing) {
     std::vector<std::string> args;
     const char* says;
   };
+  // clang-format off
   const Case cases[] = {
       {{"--answer", "yes"}, "--drive C=DIR"},
       {{"--drive", "D=" + drive_.string(), "--answer", "yes"}, "--drive C=DIR"},
@@ -169,6 +171,7 @@ TEST_F(OrvintaScanTest, BadSetUpCannotStartAndTouchesNothing) {
       {{"--drive", drive_option(), "--codepage", "NO-SUCH-PAGE"}, "NO-SUCH-PAGE"},
       {{"--drive", drive_option(), "--answer", "perhaps"}, "--answer"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     RunResult run = Run(c.args);
     EXPECT_EQ(run.status, 2) << c.says;

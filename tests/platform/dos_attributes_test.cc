@@ -15,6 +15,7 @@ struct AttribCase {
 };
 
 TEST(ParseDosAttrib, ReadsTheTextAndBinaryForms) {
+  // clang-format off
   const AttribCase cases[] = {
       {"0x2", kDosHidden},
       {"0x22\0"sv, 0x22u},
@@ -31,6 +32,7 @@ TEST(ParseDosAttrib, ReadsTheTextAndBinaryForms) {
       {"hidden", std::nullopt},
       {"", std::nullopt},
   };
+  // clang-format on
   for (const AttribCase& row : cases) {
     EXPECT_EQ(ParseDosAttrib(row.value), row.attributes)
         << ::testing::PrintToString(std::string(row.value));

@@ -39,6 +39,7 @@ struct PathCase {
   std::string_view content;  // of the file it leads to
 };
 
+// clang-format off
 constexpr PathCase kPathCases[] = {
     {u"C:\\windows\\system32\\help.hta", Found::kFile, "hta"},
     {u"c:/windows/system32/help.hta", Found::kFile, "hta"},
@@ -76,6 +77,7 @@ constexpr PathCase kPathCases[] = {
     {u"1:\\windows", Found::kAbsent, ""},
     {u"C:\\windows\\system32\\help\0.hta"sv, Found::kAbsent, ""},
 };
+// clang-format on
 
 TEST_P(FileSystemContract, ResolvesPathsAsWin32Does) {
   drive_->AddFile(u"C:\\windows\\system32\\help.hta", "hta");

@@ -11,6 +11,7 @@ struct NameCase {
 };
 
 TEST(HostName, DecodesUtf8AndEscapesEveryOtherByte) {
+  // clang-format off
   const NameCase cases[] = {
       {"help.hta", u"help.hta"},
       {"\xd0\xa4\xd0\xb0\xd0\xb9\xd0\xbb.txt", u"Файл.txt"},
@@ -24,6 +25,7 @@ TEST(HostName, DecodesUtf8AndEscapesEveryOtherByte) {
       {"\xcf\xf2\xe8\xf6\xe0", u"\xDCCF\xDCF2\xDCE8\xDCF6\xDCE0"},  // Windows-1251 bytes
       {"a\\b", u"a\xDC5C" u"b"},  // a backslash would split the name in a Windows path
   };
+  // clang-format on
   for (const NameCase& row : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(row.bytes)));
     EXPECT_EQ(DecodeHostName(row.bytes), row.name);
@@ -58,7 +60,10 @@ TEST(Utf8ToUtf16, KeepsBackslashesAndEscapesInvalidBytes) {
 TEST(ToDisplayUtf8, ShowsLoneSurrogatesAsReplacementCharacters) {
   EXPECT_EQ(ToDisplayUtf8(u"Файл.txt"), "Файл.txt");
   EXPECT_EQ(ToDisplayUtf8(u"\U0001F600"), "\U0001F600");
-  EXPECT_EQ(ToDisplayUtf8(u"a\xDCFF" "b\xD800"), "a\uFFFD" "b\uFFFD");
+  EXPECT_EQ(ToDisplayUtf8(u"a\xDCFF"
+                          "b\xD800"),
+            "a\uFFFD"
+            "b\uFFFD");
   EXPECT_EQ(ToDisplayUtf8(u"\xDC00\xD800"), "\uFFFD\uFFFD");  // a pair in the wrong order
 }
 

@@ -58,6 +58,7 @@ TEST_F(PosixDrive, FollowsLinksOnlyWhileTheyStayInsideTheDrive) {
   Link(u"C:\\links\\dangling", "nothing");
   Link(u"C:\\links\\fifo", "../windows/system32/x.js");
   Link(u"C:\\links\\throughfile", "in/x");
+  // clang-format off
   const LinkCase cases[] = {
       {u"C:\\links\\out", Leads::kNowhere},
       {u"C:\\links\\outdir", Leads::kNowhere},
@@ -76,6 +77,7 @@ TEST_F(PosixDrive, FollowsLinksOnlyWhileTheyStayInsideTheDrive) {
       {u"C:\\links\\fifo", Leads::kNotAFile},
       {u"C:\\links\\throughfile", Leads::kNowhere},
   };
+  // clang-format on
   auto service = drive_.Factory()();
   for (const LinkCase& row : cases) {
     SCOPED_TRACE(ToDisplayUtf8(row.path));

@@ -18,6 +18,7 @@ struct ParseCase {
 };
 
 TEST(ParseWindowsPath, TakesPathsApartAsWin32Does) {
+  // clang-format off
   const ParseCase cases[] = {
       {u"C:\\windows\\system32", true, u'C', {u"windows", u"system32"}},
       {u"c:/windows//system32\\\\", true, u'C', {u"windows", u"system32"}},
@@ -36,6 +37,7 @@ TEST(ParseWindowsPath, TakesPathsApartAsWin32Does) {
       {u"1:\\", false, 0, {}},
       {u"\u0410:\\", false, 0, {}},  // a Cyrillic capital A is no drive letter
   };
+  // clang-format on
   for (const ParseCase& row : cases) {
     SCOPED_TRACE(ToDisplayUtf8(row.path));
     auto parsed = ParseWindowsPath(row.path);
@@ -80,6 +82,7 @@ struct PatternCase {
 };
 
 TEST(MatchesFilePattern, MatchesAnyOfTheListedPatterns) {
+  // clang-format off
   const PatternCase cases[] = {
       {u"a.vbs", u"*.vbs;*.js", true},
       {u"A.JS", u"*.vbs;*.js", true},
@@ -100,6 +103,7 @@ TEST(MatchesFilePattern, MatchesAnyOfTheListedPatterns) {
       {u"x.js", u"x.js", true},
       {u"x.js", u"x.j", false},
   };
+  // clang-format on
   for (const PatternCase& row : cases) {
     EXPECT_EQ(MatchesFilePattern(row.name, row.pattern), row.matches)
         << ToDisplayUtf8(row.name) << " against " << ToDisplayUtf8(row.pattern);

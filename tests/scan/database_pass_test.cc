@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <cstdint>
@@ -18,8 +17,8 @@
 #include "platform/drive_map.h"
 #include "platform/memory_file_system.h"
 #include "platform/posix_file_system.h"
-#include "scan/texts.h"
 #include "recording_ui.h"
+#include "scan/texts.h"
 
 namespace orvinta {
 namespace {
@@ -91,6 +90,7 @@ TEST(DatabasePassTest, Label2FollowsTheRecords) {
     std::string_view database;
     std::vector<std::string> label2;
   };
+  // clang-format off
   const Case cases[] = {
       {"empty text: not written", "", {}},
       {"no separator: once, records 0", "C:\\a.exe#T#0", {"5"}},
@@ -100,12 +100,14 @@ TEST(DatabasePassTest, Label2FollowsTheRecords) {
        {"6", "7"}},
       {"### is one separator", "C:\\a#T#0###C:\\b#T#0##", {"6", "7"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PassScan scan(c.database);
     scan.Run();
     EXPECT_EQ(scan.Label2(), c.label2);
-    EXPECT_EQ(scan.counters.records, c.label2.empty() ? 0 : std::stoull(c.label2.back()) - kChecked);
+    EXPECT_EQ(scan.counters.records,
+              c.label2.empty() ? 0 : std::stoull(c.label2.back()) - kChecked);
     EXPECT_THAT(scan.ui.prompts(), IsEmpty());
   }
 }
@@ -116,6 +118,7 @@ TEST(DatabasePassTest, SizeAgainstMinSize) {
     std::string_view min_size;
     bool reported;
   };
+  // clang-format off
   const Case cases[] = {
       {100, "100", true},
       {99, "100", false},
@@ -125,6 +128,7 @@ TEST(DatabasePassTest, SizeAgainstMinSize) {
       {7, "18446744073709551616", false},
       {7, "99999999999999999999999999999999", false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "size " << c.size << ", minSize '" << c.min_size << "'");
     PassScan scan("C:\\a.exe#T#" + std::string(c.min_size) + "##", {{u"C:\\a.exe", c.size}});
@@ -135,12 +139,13 @@ TEST(DatabasePassTest, SizeAgainstMinSize) {
 }
 
 TEST(DatabasePassTest, PromptNamesFileAndThreat) {
-  PassScan scan(
-      "C:\\Windows\\System32\\help.hta#Worm.Email.VBS_KakWorm.6.a.1#4096##",
-      {{u"C:\\Windows\\System32\\help.hta", 5000}});
+  PassScan scan("C:\\Windows\\System32\\help.hta#Worm.Email.VBS_KakWorm.6.a.1#4096##",
+                {{u"C:\\Windows\\System32\\help.hta", 5000}});
   scan.Run();
-  EXPECT_THAT(scan.ui.prompts(),
-              ElementsAre(u"C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?"));
+  EXPECT_THAT(
+      scan.ui.prompts(),
+      ElementsAre(
+          u"C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?"));
 }
 
 TEST(DatabasePassTest, AnswersAndFiles) {
@@ -153,6 +158,7 @@ TEST(DatabasePassTest, AnswersAndFiles) {
     std::vector<std::u16string_view> kept;
     std::uint64_t deleted;
   };
+  // clang-format off
   const Case cases[] = {
       {"Yes deletes", "C:\\a.exe#T#0##", {{u"C:\\a.exe", 1}}, {true}, {"C:\\a.exe"}, {}, 1},
       {"No keeps", "C:\\a.exe#T#0##", {{u"C:\\a.exe", 1}}, {false}, {"C:\\a.exe"},
@@ -173,6 +179,7 @@ TEST(DatabasePassTest, AnswersAndFiles) {
        {"C:\\Documents and Settings\\Owner\\x.exe"},
        {u"C:\\Documents and Settings\\Owner\\x.exe"}, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PassScan scan(c.database, c.files);
@@ -236,8 +243,7 @@ TEST(DatabasePassTest, RecordPathsStayInsideTheDrive) {
   std::ofstream(drive_c / "inside.exe") << "x";
   std::ofstream(drive_c / "Program Files" / "Orvinta AV 2007" / "bd1.orv")
       << "C:\\..\\outside.exe#T#0##"
-      << "C:\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\"
-      << outside.relative_path().string()
+      << "C:\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\" << outside.relative_path().string()
       << "#T#0##C:/../outside.exe#T#0##C:\\..\\inside.exe#T#0##";
   DriveMap drives;
   ASSERT_TRUE(drives.Map(u'C', drive_c));

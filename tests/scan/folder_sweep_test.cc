@@ -57,12 +57,14 @@ TEST_F(FolderSweepTest, LastAnswerOfAFileDecides) {
     const char* what;
     std::deque<bool> answers;
     bool kept;
+    // clang-format off
   } const cases[] = {
       {"Yes then No keeps", {true, false}, true},
       {"No then Yes deletes", {false, true}, false},
       {"No then No keeps", {false, false}, true},
       {"Yes then Yes deletes", {true, true}, false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     drive = MemoryDrive();
@@ -92,9 +94,9 @@ TEST_F(FolderSweepTest, FileWithoutPromptIsNeverDeleted) {
 TEST_F(FolderSweepTest, EveryFileIsRefreshedInLabelOrder) {
   drive.AddFile(In32(u"a_up.exe")).AddFile(In32(u"b.txt"));
   Run(Sweep::kSystem32, {false});
-  EXPECT_EQ(Lines("label"), (std::vector<std::string>{
-                                "label 14: 0", "label 2: 1", "label 10: 0", "label 4: 1",
-                                "label 14: 0", "label 2: 2", "label 10: 0", "label 4: 1"}));
+  EXPECT_EQ(Lines("label"),
+            (std::vector<std::string>{"label 14: 0", "label 2: 1", "label 10: 0", "label 4: 1",
+                                      "label 14: 0", "label 2: 2", "label 10: 0", "label 4: 1"}));
 }
 
 TEST_F(FolderSweepTest, SignaturePromptsComeBeforeHeuristicOnes) {
@@ -115,14 +117,14 @@ TEST_F(FolderSweepTest, FailedDeleteIsToldAndNotCounted) {
   EXPECT_TRUE(drive.Contains(In32(u"a_up.exe")));
   EXPECT_FALSE(drive.Contains(In32(u"b_up.exe")));
   EXPECT_EQ(counters.deleted, 1u);
-  EXPECT_EQ(Lines("delete"), (std::vector<std::string>{
-                                 "delete c:\\windows\\system32\\a_up.exe: failed",
-                                 "delete c:\\windows\\system32\\b_up.exe: ok"}));
+  EXPECT_EQ(Lines("delete"),
+            (std::vector<std::string>{"delete c:\\windows\\system32\\a_up.exe: failed",
+                                      "delete c:\\windows\\system32\\b_up.exe: ok"}));
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_TRUE(ui.messages()[0].starts_with(texts::kDeleteFailed));
   EXPECT_NE(ui.messages()[0].find(u"c:\\windows\\system32\\a_up.exe"), std::u16string::npos);
-  EXPECT_EQ(Lines("tell"), (std::vector<std::string>{
-                               "tell exclamation: " + Utf8(ui.messages()[0])}));
+  EXPECT_EQ(Lines("tell"),
+            (std::vector<std::string>{"tell exclamation: " + Utf8(ui.messages()[0])}));
 }
 
 TEST_F(FolderSweepTest, FileReplacedAfterItWasShownIsNotDeleted) {
@@ -145,7 +147,7 @@ TEST_F(FolderSweepTest, FileGoneBeforeItIsFetchedCountsWithoutPrompt) {
 
 TEST_F(FolderSweepTest, MissingOrEmptyFolderChangesNothing) {
   drive.AddFolder(u"C:\\windows\\Temp").AddFile(u"C:\\windows\\Temp\\sub\\ma1.tmp.exe");
-  Run(Sweep::kTemp);  // holds a folder but no file
+  Run(Sweep::kTemp);    // holds a folder but no file
   Run(Sweep::kSystem);  // does not exist
   EXPECT_TRUE(ui.log().empty());
   EXPECT_EQ(counters.checked, 0u);

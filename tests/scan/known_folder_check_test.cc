@@ -12,13 +12,14 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ::testing::StartsWith;
 using testing::RecordingUi;
+using ::testing::StartsWith;
 using testing::Utf8;
 
 constexpr std::u16string_view kIstsvc = u"C:\\Program Files\\ISTsvc";
 constexpr std::u16string_view kThreeFilesPrompt =
-    u"C:\\Program Files\\ISTsvc -обнаружена папка, созданная malware.  Trojan.Par.IstBar.11.a.1 файлы в этой папке 3 malware. Удалить?";
+    u"C:\\Program Files\\ISTsvc -обнаружена папка, созданная malware.  Trojan.Par.IstBar.11.a.1 "
+    u"файлы в этой папке 3 malware. Удалить?";
 
 std::u16string In(std::u16string_view folder, std::u16string_view name) {
   return std::u16string(folder) + u"\\" + std::u16string(name);
@@ -42,7 +43,8 @@ class KnownFolderCheckTest : public ::testing::Test {
 
   // The ISTsvc folder with three files.
   void AddIstsvcWithThreeFiles() {
-    drive_.AddFile(In(kIstsvc, u"a.exe"), "a").AddFile(In(kIstsvc, u"b.dll"), "b")
+    drive_.AddFile(In(kIstsvc, u"a.exe"), "a")
+        .AddFile(In(kIstsvc, u"b.dll"), "b")
         .AddFile(In(kIstsvc, u"c.ini"), "c");
   }
 
@@ -62,7 +64,8 @@ TEST_F(KnownFolderCheckTest, EmptyFolderIsReportedWithCountZero) {
   drive_.AddFolder(kIstsvc);
   const ScanCounters counters = Check();
   ASSERT_EQ(ui_.prompts().size(), 1u);
-  EXPECT_THAT(Utf8(ui_.prompts()[0]), ::testing::HasSubstr(" файлы в этой папке 0 malware. Удалить?"));
+  EXPECT_THAT(Utf8(ui_.prompts()[0]),
+              ::testing::HasSubstr(" файлы в этой папке 0 malware. Удалить?"));
   EXPECT_EQ(counters.checked, 0u);
   EXPECT_EQ(counters.found, 1u);
 }
@@ -138,7 +141,8 @@ TEST_F(KnownFolderCheckTest, FileGoneAfterTheListingIsCountedAndNamedAsLeft) {
   EXPECT_EQ(Utf8(ui_.prompts().at(0)), Utf8(kThreeFilesPrompt));
   EXPECT_EQ(counters.deleted, 0u);
   ASSERT_EQ(ui_.messages().size(), 1u);
-  EXPECT_THAT(Utf8(ui_.messages()[0]), StartsWith("Не удалось удалить " + Utf8(In(kIstsvc, u"b.dll"))));
+  EXPECT_THAT(Utf8(ui_.messages()[0]),
+              StartsWith("Не удалось удалить " + Utf8(In(kIstsvc, u"b.dll"))));
 }
 
 TEST_F(KnownFolderCheckTest, SeveralFoldersComeInTableOrder) {
@@ -149,8 +153,9 @@ TEST_F(KnownFolderCheckTest, SeveralFoldersComeInTableOrder) {
   EXPECT_THAT(Prompts(), ElementsAre(StartsWith("C:\\Program Files\\ISTsvc -"),
                                      StartsWith("C:\\program files\\mywebsearch -"),
                                      StartsWith("C:\\Program Files\\sys32i -")));
-  EXPECT_THAT(Prompts()[1], ::testing::HasSubstr(
-      "  Spy.Tool.WebSearch.a.1  (уровень ПО - 1) файлы в этой папке 1 malware"));
+  EXPECT_THAT(Prompts()[1],
+              ::testing::HasSubstr(
+                  "  Spy.Tool.WebSearch.a.1  (уровень ПО - 1) файлы в этой папке 1 malware"));
 }
 
 TEST_F(KnownFolderCheckTest, ShopperReportsIsLookedUpOnlyWithoutTheSpace) {
@@ -160,9 +165,10 @@ TEST_F(KnownFolderCheckTest, ShopperReportsIsLookedUpOnlyWithoutTheSpace) {
 
   drive_.AddFolder(u"C:\\ProgramFiles\\ShopperReports");
   Check();
-  EXPECT_THAT(Prompts(), ElementsAre(StartsWith(
-      "C:\\ProgramFiles\\ShopperReports -обнаружена папка, созданная malware.  "
-      "Spy.Tool.Shopper.a.1  (уровень ПО - 1) файлы")));
+  EXPECT_THAT(Prompts(),
+              ElementsAre(StartsWith(
+                  "C:\\ProgramFiles\\ShopperReports -обнаружена папка, созданная malware.  "
+                  "Spy.Tool.Shopper.a.1  (уровень ПО - 1) файлы")));
 }
 
 }  // namespace

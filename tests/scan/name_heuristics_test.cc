@@ -13,8 +13,7 @@ namespace {
 
 using testing::Utf8;
 
-constexpr Sweep kAllSweeps[] = {Sweep::kSystem32, Sweep::kTemp, Sweep::kWindows,
-                                Sweep::kSystem};
+constexpr Sweep kAllSweeps[] = {Sweep::kSystem32, Sweep::kTemp, Sweep::kWindows, Sweep::kSystem};
 
 struct HeuristicCase {
   std::vector<Sweep> sweeps;
@@ -66,16 +65,16 @@ TEST(NameHeuristicsTest, SecondExtensionAndHiddenSpaces) {
   Check({
       {kEvery, u"letter.doc.exe", 0, {2}},
       {kEvery, u"photo.jp.exe", 0, {3}},
-      {kEvery, u"a.doc.exe", 0, {2}},      // 9 characters: tested
-      {kEvery, u"a.bc.exe", 0, {}},        // 8 characters: not
+      {kEvery, u"a.doc.exe", 0, {2}},  // 9 characters: tested
+      {kEvery, u"a.bc.exe", 0, {}},    // 8 characters: not
       {kEvery, u"ab.c.exe", 0, {}},
       {kEvery, u"letter.doc.pif", 0, {2}},
       {kEvery, u"letter.doc.dll", 0, {}},
       {kEvery, u"letter.doc.js", 0, {}},
       {kEvery, u"letter.doc.EXE", 0, {}},
       {kEvery, u"a.doc   .exe", 0, {4}},
-      {kEvery, u"adoc   .exe", 0, {}},     // one dot only
-      {kEvery, u"a.doc  .exe", 0, {}},     // two spaces only
+      {kEvery, u"adoc   .exe", 0, {}},  // one dot only
+      {kEvery, u"a.doc  .exe", 0, {}},  // two spaces only
       {kEvery, u"a.doc   .dll", 0, {}},
       {kEvery, u"a.b   .tmp", 0, {4}},
   });
@@ -161,6 +160,7 @@ TEST(NameHeuristicsTest, PromptNamesTheFileWithTheSweepsPrefix) {
     std::u16string_view name;
     std::uint64_t size;
     std::u16string_view prefix;
+    // clang-format off
   } const cases[] = {
       {Sweep::kSystem32, u".exe", 0, u"C:\\Windows\\System32\\"},
       {Sweep::kSystem32, u"setup_.exe", 50001, u"C:\\Windows\\System32\\"},
@@ -172,6 +172,7 @@ TEST(NameHeuristicsTest, PromptNamesTheFileWithTheSweepsPrefix) {
       {Sweep::kSystem, u"a.doc.exe", 0, u"C:\\Windows\\system\\"},
       {Sweep::kSystem, u"setup_.exe", 50001, u"C:\\Windows\\System\\"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(c.name));
     const std::vector<std::u16string> prompts = HeuristicPrompts(c.sweep, c.name, c.name, c.size);

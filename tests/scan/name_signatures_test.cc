@@ -55,6 +55,7 @@ std::u16string WithLatinC(std::u16string name) {
 
 TEST(NameSignaturesTest, EachRowHoldsAtItsLimitsAndInTableOrder) {
   const std::u16string run(kCyrillicRun);
+  // clang-format off
   const SignatureCase cases[] = {
       // system32
       {Sweep::kSystem32, u"ketafmon.dll", 0, {kSpyLantem}},
@@ -115,6 +116,7 @@ TEST(NameSignaturesTest, EachRowHoldsAtItsLimitsAndInTableOrder) {
       {Sweep::kSystem, u"mscmippr.dll", 0, {}},
       {Sweep::kSystem, u"tmlpcert2005.x", 20000, {}},
   };
+  // clang-format on
   for (const SignatureCase& c : cases) {
     SCOPED_TRACE("sweep " + std::to_string(static_cast<int>(c.sweep) + 1) + ", name \"" +
                  Utf8(c.name) + "\", size " + std::to_string(c.size));

@@ -23,6 +23,7 @@ TEST(ProfileNameTest, LastUserFolderInListingOrderWins) {
     const char* what;
     std::vector<std::u16string> entries;
     std::u16string_view expected;
+    // clang-format off
   } const cases[] = {
       {"no entry", {}, u"C:\\Documents and Settings\\"},
       {"All Users then Owner", {std::u16string(kAllUsers), std::u16string(kOwner)}, u"Owner"},
@@ -33,6 +34,7 @@ TEST(ProfileNameTest, LastUserFolderInListingOrderWins) {
       {"two users, other order", {std::u16string(kOwner), std::u16string(kGuest)}, u"Guest"},
       {"letter case counts", {u"C:\\Documents and Settings\\all users"}, u"all users"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Utf8(ProfileNameOf(c.entries)), Utf8(c.expected));

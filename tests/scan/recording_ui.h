@@ -30,12 +30,18 @@ inline std::string Utf8(std::u16string_view text) { return ToDisplayUtf8(text); 
 
 inline std::string LabelName(Label label) {
   switch (label) {
-    case Label::kLabel2: return "2";
-    case Label::kLabel4: return "4";
-    case Label::kLabel7: return "7";
-    case Label::kLabel10: return "10";
-    case Label::kLabel11: return "11";
-    case Label::kLabel14: return "14";
+    case Label::kLabel2:
+      return "2";
+    case Label::kLabel4:
+      return "4";
+    case Label::kLabel7:
+      return "7";
+    case Label::kLabel10:
+      return "10";
+    case Label::kLabel11:
+      return "11";
+    case Label::kLabel14:
+      return "14";
   }
   return "?";
 }

@@ -45,23 +45,22 @@ TEST_F(ScanRunTest, TypicalEventFromClickToFinalMessage) {
   drive.AddFile(u"C:\\windows\\system32\\help.hta", std::string(5000, 'x'));
   Run({true});
   EXPECT_FALSE(drive.Contains(u"C:\\windows\\system32\\help.hta"));
-  EXPECT_EQ(ui.log(),
-            (std::vector<std::string>{
-                "image1 hidden",
-                "label 11: " + Utf8(texts::kStatusScanning),
-                "ask found: " + Utf8(kHelpHtaPrompt) + " -> yes",
-                "delete c:\\windows\\system32\\help.hta: ok",
-                "label 14: 0",
-                "label 2: 1",
-                "label 10: 1",
-                "label 4: 1",
-                "label 10: 1",
-                "label 4: 1",
-                "label 14: 0",
-                "label 11: " + Utf8(texts::kStatusDone),
-                "tell information: " + Utf8(texts::kScanFinished),
-                "image1 shown",
-            }));
+  EXPECT_EQ(ui.log(), (std::vector<std::string>{
+                          "image1 hidden",
+                          "label 11: " + Utf8(texts::kStatusScanning),
+                          "ask found: " + Utf8(kHelpHtaPrompt) + " -> yes",
+                          "delete c:\\windows\\system32\\help.hta: ok",
+                          "label 14: 0",
+                          "label 2: 1",
+                          "label 10: 1",
+                          "label 4: 1",
+                          "label 10: 1",
+                          "label 4: 1",
+                          "label 14: 0",
+                          "label 11: " + Utf8(texts::kStatusDone),
+                          "tell information: " + Utf8(texts::kScanFinished),
+                          "image1 shown",
+                      }));
 }
 
 TEST_F(ScanRunTest, MissingSweepFolderIsSkippedAndTheOthersRun) {
@@ -113,8 +112,8 @@ TEST_F(ScanRunTest, DatabaseRecordsComeLastAndCountInLabel2) {
                           "label 2: 1",
                           "label 10: 0",
                           "label 4: 0",
-                          "ask found: C:\\x.exe " + Utf8(texts::kMaybe) +
-                              "  Sample.Threat.A" + Utf8(texts::kDeleteQuestion) + " -> yes",
+                          "ask found: C:\\x.exe " + Utf8(texts::kMaybe) + "  Sample.Threat.A" +
+                              Utf8(texts::kDeleteQuestion) + " -> yes",
                           "delete C:\\x.exe: ok",
                           "label 2: 2",
                           "label 2: 3",
@@ -142,7 +141,6 @@ TEST_F(ScanRunTest, SecondRunStartsFromZero) {
   EXPECT_EQ(ui.log()[1], "label 11: " + Utf8(texts::kStatusScanning));
   EXPECT_TRUE(ui.log()[2].starts_with("ask found: "));
 }
-
 
 // The same engine over a real folder standing for drive C:.
 class HostDriveRunTest : public ::testing::Test {

@@ -114,6 +114,7 @@ TEST_P(ScriptScorerTest, ScoresOfTheTableCases) {
     int email_worm_halves;
     int vbs_malware_halves;
   };
+  // clang-format off
   const Case cases[] = {
       {"", 0, 0},
       {"set f = fso.getfile(x)", 2, 1},           // row 1 only
@@ -129,6 +130,7 @@ TEST_P(ScriptScorerTest, ScoresOfTheTableCases) {
       {"r\\Main\\Start Page", 0, 6},
       {"mapiMAPIMapi", 2, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const ScriptScores scores = scorer_.ScoreScriptText(c.text);
     EXPECT_EQ(scores.email_worm_halves, c.email_worm_halves) << c.text;
@@ -167,7 +169,8 @@ TEST_P(ScriptScorerTest, KeywordAcrossEveryChunkBoundary) {
 TEST_P(ScriptScorerTest, KeywordsAtTheEndAndCutByTheEnd) {
   for (std::string_view variant : AllVariants()) {
     ExpectSameAsReference(std::string(40, ' ') + std::string(variant));
-    ExpectSameAsReference(std::string(40, ' ') + std::string(variant.substr(0, variant.size() - 1)));
+    ExpectSameAsReference(std::string(40, ' ') +
+                          std::string(variant.substr(0, variant.size() - 1)));
     ExpectSameAsReference(variant);
   }
 }
@@ -177,9 +180,30 @@ TEST_P(ScriptScorerTest, GeneratedTextsAgreeWithTheReference) {
   const std::vector<std::string_view> variants = AllVariants();
   // Near misses: other letter cases, keywords cut short, keywords inside longer words.
   const std::vector<std::string_view> noise = {
-      "Getfile", "GETfile", ".DELETe", ".Create", "Internet", "Explorer.App", "r\\Main\\",
-      "Start Page", "Regwrite", "WRITE", "from", "FROM", "Fro", ".Sub", "=", ".", "\\",
-      "\r\n", " ", "\xc0\xe1\xe2", std::string_view("\x00\x01", 2), "ReWrite", "OverWriteFrom", "GetFileSystemObject",
+      "Getfile",
+      "GETfile",
+      ".DELETe",
+      ".Create",
+      "Internet",
+      "Explorer.App",
+      "r\\Main\\",
+      "Start Page",
+      "Regwrite",
+      "WRITE",
+      "from",
+      "FROM",
+      "Fro",
+      ".Sub",
+      "=",
+      ".",
+      "\\",
+      "\r\n",
+      " ",
+      "\xc0\xe1\xe2",
+      std::string_view("\x00\x01", 2),
+      "ReWrite",
+      "OverWriteFrom",
+      "GetFileSystemObject",
   };
   for (int round = 0; round < 300; ++round) {
     std::string text;

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory_file_system.h"
+#include "recording_ui.h"
 #include "scan/scan_run.h"
 #include "scan/texts.h"
-#include "recording_ui.h"
 
 namespace orvinta {
 namespace {
@@ -43,6 +43,7 @@ TEST(ScriptVerdictsTest, LimitsOfTheThreeVerdicts) {
   };
   const std::u16string_view vbs = kVbsMalwareVerdict;
   const std::u16string_view worm = kWormEmailVerdict;
+  // clang-format off
   const Case cases[] = {
       {0, 6, u"a.vbs", 100000, {vbs}},          // 3
       {0, 5, u"a.vbs", 10, {}},                 // 2.5
@@ -60,6 +61,7 @@ TEST(ScriptVerdictsTest, LimitsOfTheThreeVerdicts) {
       {0, 6, u"pagefileconfig.vbs.js", 140001, {vbs}},
       {16, 6, u"pagefileconfig.vbs", 140001, {worm}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const ScriptScores scores{c.email_worm_halves, c.vbs_malware_halves, 0};
     EXPECT_EQ(ScriptVerdicts(scores, c.name, c.size), c.verdicts)
@@ -69,12 +71,14 @@ TEST(ScriptVerdictsTest, LimitsOfTheThreeVerdicts) {
 }
 
 TEST(ScriptLocationsTest, NineLocationsWithTheProfile) {
-  EXPECT_THAT(ScriptLocations(u"Owner"),
-              ElementsAre(u"C:\\windows\\system32", u"C:\\windows\\system", u"C:\\windows\\temp",
-                          u"C:\\windows", u"C:\\Documents and Settings\\Owner\\Local Settings\\Temp",
-                          u"C:\\Documents and Settings\\Owner\\Local Settings\\Temporary Internet Files",
-                          u"C:\\Documents and Settings\\Owner\\Application Data\\Opera\\Opera\\profile\\cache4",
-                          u"C:\\", u"A:\\"));
+  EXPECT_THAT(
+      ScriptLocations(u"Owner"),
+      ElementsAre(
+          u"C:\\windows\\system32", u"C:\\windows\\system", u"C:\\windows\\temp", u"C:\\windows",
+          u"C:\\Documents and Settings\\Owner\\Local Settings\\Temp",
+          u"C:\\Documents and Settings\\Owner\\Local Settings\\Temporary Internet Files",
+          u"C:\\Documents and Settings\\Owner\\Application Data\\Opera\\Opera\\profile\\cache4",
+          u"C:\\", u"A:\\"));
 }
 
 class ScriptSweepTest : public ::testing::Test {
@@ -210,11 +214,12 @@ TEST(ScanRunPassesTest, KnownFoldersThenScriptsThenDatabaseAfterTheFolderSweeps)
   for (const std::string& line : ui.log()) {
     if (line.starts_with("ask ") || line.starts_with("tell ")) dialogs.push_back(line);
   }
-  EXPECT_THAT(dialogs, ElementsAre(::testing::StartsWith("ask found: C:\\Windows\\System32\\help.hta"),
-                                   ::testing::StartsWith("ask found: C:\\Program Files\\ISTsvc -"),
-                                   ::testing::StartsWith("ask suspicious: C:\\\\x.vbs "),
-                                   ::testing::StartsWith("ask found: C:\\x.vbs "),
-                                   ::testing::StartsWith("tell information: ")));
+  EXPECT_THAT(dialogs,
+              ElementsAre(::testing::StartsWith("ask found: C:\\Windows\\System32\\help.hta"),
+                          ::testing::StartsWith("ask found: C:\\Program Files\\ISTsvc -"),
+                          ::testing::StartsWith("ask suspicious: C:\\\\x.vbs "),
+                          ::testing::StartsWith("ask found: C:\\x.vbs "),
+                          ::testing::StartsWith("tell information: ")));
 }
 
 }  // namespace

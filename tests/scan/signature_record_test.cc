@@ -41,6 +41,7 @@ struct Case {
   std::u16string_view records;
 };
 
+// clang-format off
 constexpr Case kCases[] = {
     {"empty text", "", u"Owner", u""},
     {"no separator", "C:\\a.exe#T#1", u"Owner", u""},
@@ -77,6 +78,7 @@ constexpr Case kCases[] = {
     {"single-byte text decoded", "C:\\\xCF\xF0\xEE\xE3.exe#\xC2\xE8\xF0\xF3\xF1#7##", u"Owner",
      u"C:\\Прог.exe|Вирус|7\n"},
 };
+// clang-format on
 
 TEST(SignatureReaderTest, SplitsRecords) {
   for (const Case& c : kCases) {

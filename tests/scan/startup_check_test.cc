@@ -30,6 +30,7 @@ TEST(StartupCheckTest, BothDatabasesOrOneWarning) {
     bool bd_unreadable;
     std::string bd_text;
     std::vector<std::string> log;
+    // clang-format off
   } const cases[] = {
       // "\xC1\xE0\xE7\xE0 1.3" is "База 1.3" in Windows-1251.
       {"both present", true, true, false, "\xC1\xE0\xE7\xE0 1.3",
@@ -41,6 +42,7 @@ TEST(StartupCheckTest, BothDatabasesOrOneWarning) {
       {"both missing", false, false, false, "", {warning}},
       {"bd.orv unreadable", true, true, true, "v1", {warning}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryDrive drive;
