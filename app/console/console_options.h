@@ -1,5 +1,6 @@
-// The command line of orvinta-scan, read into a ConsoleOptions without touching the
-// terminal or the disk, so that it can be tested as a table.
+// The command line of orvinta-scan: the options every front end takes (command_line.h) and
+// the console's own, read into a ConsoleOptions without touching the terminal or the disk, so
+// that it can be tested as a table.
 //
 // Promises: either options to run with, or the text to print and the exit status to end
 // with (--help and --version end with 0 on standard output; a bad option ends with 2 and a
@@ -9,31 +10,16 @@
 #include <expected>
 #include <span>
 #include <string>
-#include <vector>
 
+#include "app/common/command_line.h"
 #include "app/console/answers.h"
-#include "app/console/drive_options.h"
 
 namespace orvinta {
 
-struct ConsoleOptions {
-  std::vector<DriveMapping> drives;  // --drive, in the order given
+struct ConsoleOptions : ScanOptions {
   AnswerMode answer = AnswerMode::kAsk;
-  std::string code_page;  // --codepage, the databases' code page
   bool json = false;
 };
-
-// How the program ends without scanning.
-struct EarlyExit {
-  int status = 0;
-  std::string text;    // ends in a newline
-  bool error = false;  // true: for standard error
-};
-
-// The exit statuses of orvinta-scan.
-inline constexpr int kExitNoPrompt = 0;
-inline constexpr int kExitPrompted = 1;
-inline constexpr int kExitCannotStart = 2;
 
 // `args` holds argv[1] onwards.
 std::expected<ConsoleOptions, EarlyExit> ParseConsoleOptions(std::span<const std::string> args);

@@ -7,22 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "app/common/command_line.h"
+#include "app/common/exit_status.h"
 #include "app/console/answers.h"
 #include "app/console/console_options.h"
 #include "app/console/console_ui.h"
-#include "app/console/drive_options.h"
 #include "app/console/json_report.h"
 #include "app/console/readable_report.h"
-#include "platform/code_page.h"
-#include "platform/posix_file_system.h"
 #include "scan/scan_run.h"
 #include "scan/startup_check.h"
 
 namespace orvinta {
 namespace {
 
-int CannotStart(const std::string& why) {
-  std::cerr << "orvinta-scan: " << why << '\n';
+int CannotStart(const StartFailure& why) {
+  std::cerr << "orvinta-scan: " << Describe(why) << '\n';
   return kExitCannotStart;
 }
 
@@ -45,11 +44,10 @@ int Main(int argc, char** argv) {
     (options.error().error ? std::cerr : std::cout) << options.error().text;
     return options.error().status;
   }
-  auto drives = ResolveDrives(options->drives, CurrentWineEnvironment());
-  if (!drives) return CannotStart(drives.error());
-  auto code_page = CodePage::Open(options->code_page);
-  if (!code_page) return CannotStart("unknown or multi-byte code page " + options->code_page);
-  FileSystemFactory make_fs = PosixFileSystemFactory(ToDriveMap(*drives));
+  auto setup = OpenScanSetup(*options, CurrentWineEnvironment());
+  if (!setup) return CannotStart(setup.error());
+  const FileSystemFactory& make_fs = setup->make_fs;
+  const CodePage& code_page = setup->code_page;
 
   bool at_terminal = options->answer == AnswerMode::kAsk && isatty(STDIN_FILENO) == 1;
   std::unique_ptr<AnswerSource> answers = MakeAnswers(options->answer, at_terminal);
@@ -64,12 +62,12 @@ int Main(int argc, char** argv) {
   ConsoleUi ui(*answers, *report);
 
   std::unique_ptr<FileSystemService> startup_fs = make_fs();
-  std::optional<std::u16string> database_line = StartupCheck(*startup_fs, ui, *code_page);
+  std::optional<std::u16string> database_line = StartupCheck(*startup_fs, ui, code_page);
   startup_fs.reset();
   if (!database_line) return kExitCannotStart;
   report->Database(*database_line);
 
-  ScanRun(make_fs, ui, *code_page);
+  ScanRun(make_fs, ui, code_page);
   report->Figures(ui.figures());
   return ui.prompts() > 0 ? kExitPrompted : kExitNoPrompt;
 }

@@ -1,24 +1,27 @@
 // orvinta: the window program. Takes the same drive and code-page options as orvinta-scan,
 // runs the start-up check with the window still hidden, then shows Form1.
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QTextStream>
+#include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/common/command_line.h"
+#include "app/common/exit_status.h"
+#include "app/common/front_end_texts.h"
 #include "app/window/message_box.h"
 #include "app/window/orvinta_window.h"
-#include "app/window/window_options.h"
-#include "scan/scan_run.h"
 #include "scan/texts.h"
 
 namespace orvinta::window {
 namespace {
 
-// The exit status when the program cannot start (bad option, unmapped drive, missing
-// database), as orvinta-scan has it.
-constexpr int kExitCannotStart = 2;
+const CommandLine kCommandLine{.program = "orvinta",
+                               .description = front_end_texts::kWindowDescription};
 
 // Nobody may be watching a terminal, so the reason goes in a box as well.
-int CannotStart(const QString& why) {
+int CannotStart(const StartFailure& failure) {
+  const QString why = QString::fromStdString(Describe(failure));
   QTextStream(stderr) << "orvinta: " << why << '\n';
   MakeMessageBox(why.toStdU16String(), DialogButtons::kOkExclamation, texts::kTitle, nullptr)
       ->exec();
@@ -32,48 +35,31 @@ bool HaveDisplay() {
          !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-void NameTheProgram() {
-  QCoreApplication::setApplicationName(QStringLiteral("orvinta"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(ORVINTA_VERSION));
+std::vector<std::string> Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
 }
 
 int Main(int argc, char** argv) {
-  // --help and --version answer on the terminal, with or without a display.
-  {
-    QCoreApplication terminal(argc, argv);
-    NameTheProgram();
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Orvinta AntiVirus 2007: scans a Windows XP installation whose drives are host folders."));
-    AddWindowOptions(parser);
-    if (parser.parse(QCoreApplication::arguments())) {
-      if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
-      if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
-    }
+  // --help and --version answer on the terminal, with or without a display; anything else
+  // wrong is told once the window's message boxes can be shown.
+  if (auto early = ParseCommandLine(kCommandLine, Arguments(argc, argv));
+      !early && !early.error().error) {
+    std::cout << early.error().text << std::flush;
+    return early.error().status;
   }
   if (!HaveDisplay()) {
-    QTextStream(stderr)
-        << "orvinta: no display to open the window on; orvinta-scan scans from a terminal.\n";
+    std::cerr << "orvinta: " << front_end_texts::kNoDisplay << '\n';
     return kExitCannotStart;
   }
 
-  QApplication app(argc, argv);
-  NameTheProgram();
-  QCommandLineParser parser;
-  AddWindowOptions(parser);
-  if (!parser.parse(QCoreApplication::arguments())) return CannotStart(parser.errorText());
-  if (!parser.positionalArguments().isEmpty()) {
-    return CannotStart(QStringLiteral("Unexpected argument: ") +
-                       parser.positionalArguments().first());
-  }
-  auto options = ReadWindowOptions(parser);
-  if (!options) return CannotStart(options.error());
+  QApplication app(argc, argv);  // takes out the arguments that are Qt's own
+  auto options = ParseCommandLine(kCommandLine, Arguments(argc, argv));
+  if (!options) return CannotStart(options.error().failure);
+  auto setup = OpenScanSetup(*options, CurrentWineEnvironment());
+  if (!setup) return CannotStart(setup.error());
 
-  const CodePage& code_page = options->code_page;
-  OrvintaWindow window([&code_page](const FileSystemFactory& make_fs,
-                                    ScanUi& ui) { ScanRun(make_fs, ui, code_page); },
-                       options->make_fs);
-  if (!window.Load(code_page)) return kExitCannotStart;
+  OrvintaWindow window(ScanRunEngine(setup->code_page), setup->make_fs);
+  if (!window.Load(setup->code_page)) return kExitCannotStart;
   return QApplication::exec();
 }
 

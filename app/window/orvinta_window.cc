@@ -2,6 +2,7 @@
 
 #include "app/window/message_box.h"
 #include "app/window/stoppable_file_system.h"
+#include "scan/scan_run.h"
 #include "scan/startup_check.h"
 
 namespace orvinta::window {
@@ -16,6 +17,12 @@ MessageDialog& PickDialog(MessageDialog* given, std::unique_ptr<MessageDialog>& 
 }
 
 }  // namespace
+
+OrvintaWindow::Engine ScanRunEngine(const CodePage& code_page) {
+  return [&code_page](const FileSystemFactory& make_fs, ScanUi& ui) {
+    ScanRun(make_fs, ui, code_page);
+  };
+}
 
 OrvintaWindow::OrvintaWindow(Engine engine, FileSystemFactory make_fs, MessageDialog* dialog)
     : engine_(std::move(engine)),

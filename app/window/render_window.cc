@@ -4,13 +4,15 @@
 //
 // Usage: orvinta-render-window [--drive L=DIR]... [--codepage NAME] IDLE.png AFTER.png
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QEventLoop>
 #include <QTextStream>
+#include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/common/command_line.h"
+#include "app/common/exit_status.h"
 #include "app/window/orvinta_window.h"
-#include "app/window/window_options.h"
-#include "scan/scan_run.h"
 
 namespace orvinta::window {
 namespace {
@@ -25,47 +27,53 @@ class ReportOnlyDialog : public MessageDialog {
   int shown = 0;
 };
 
-bool Save(Form1& form, const QString& path) {
+bool Save(Form1& form, const std::string& path) {
   QApplication::processEvents();
-  return form.grab().save(path, "PNG");
+  return form.grab().save(QString::fromStdString(path), "PNG");
 }
 
 int Main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("orvinta-render-window"));
-  QApplication::setApplicationVersion(QStringLiteral(ORVINTA_VERSION));
   QTextStream err(stderr);
 
-  QCommandLineParser parser;
-  AddWindowOptions(parser);
-  parser.addPositionalArgument(QStringLiteral("IDLE.png"),
-                               QStringLiteral("The window before a scan."));
-  parser.addPositionalArgument(QStringLiteral("AFTER.png"),
-                               QStringLiteral("The window after one scan."));
-  parser.process(app);
-  if (parser.positionalArguments().size() != 2) parser.showHelp(2);
-  auto options = ReadWindowOptions(parser);
+  std::string idle_png, after_png;
+  const CommandLine command_line{
+      .program = "orvinta-render-window",
+      .description = "Pictures of the window before and after a report-only scan.",
+      .add_own =
+          [&](CLI::App& cli) {
+            cli.add_option("idle", idle_png, "The window before a scan")
+                ->type_name("IDLE.png")
+                ->required();
+            cli.add_option("after", after_png, "The window after one scan")
+                ->type_name("AFTER.png")
+                ->required();
+          },
+  };
+  auto options = ParseCommandLine(command_line, std::vector<std::string>(argv + 1, argv + argc));
   if (!options) {
-    err << options.error() << '\n';
-    return 2;
+    (options.error().error ? std::cerr : std::cout) << options.error().text;
+    return options.error().status;
+  }
+  auto setup = OpenScanSetup(*options, CurrentWineEnvironment());
+  if (!setup) {
+    err << QString::fromStdString(Describe(setup.error())) << '\n';
+    return kExitCannotStart;
   }
 
-  const CodePage& code_page = options->code_page;
   ReportOnlyDialog dialog;
-  OrvintaWindow window([&code_page](const FileSystemFactory& make_fs,
-                                    ScanUi& ui) { ScanRun(make_fs, ui, code_page); },
-                       options->make_fs, &dialog);
-  if (!window.Load(code_page)) {
+  OrvintaWindow window(ScanRunEngine(setup->code_page), setup->make_fs, &dialog);
+  if (!window.Load(setup->code_page)) {
     err << "the drive has no Orvinta AV 2007 databases\n";
-    return 2;
+    return kExitCannotStart;
   }
-  if (!Save(window.form(), parser.positionalArguments()[0])) return 1;
+  if (!Save(window.form(), idle_png)) return 1;
 
   QEventLoop loop;
   QObject::connect(&window, &OrvintaWindow::scanFinished, &loop, &QEventLoop::quit);
   if (!window.StartScan()) return 1;
   loop.exec();
-  if (!Save(window.form(), parser.positionalArguments()[1])) return 1;
+  if (!Save(window.form(), after_png)) return 1;
   err << "scan answered " << dialog.shown << " boxes\n";
   return 0;
 }

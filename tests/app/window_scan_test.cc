@@ -9,7 +9,6 @@
 #include "app/window/qt_text.h"
 #include "platform/code_page.h"
 #include "platform/memory_file_system.h"
-#include "scan/scan_run.h"
 #include "scan/texts.h"
 #include "tests/app/scripted_dialog.h"
 
@@ -45,9 +44,8 @@ class WindowScanTest : public ::testing::Test {
   void Open(MemoryDrive drive, bool yes) {
     drive_ = std::move(drive);
     dialog_ = std::make_unique<ScriptedDialog>(yes);
-    window_ = std::make_unique<OrvintaWindow>(
-        [](const FileSystemFactory& make_fs, ScanUi& ui) { ScanRun(make_fs, ui, Windows1251()); },
-        drive_.Factory(), dialog_.get());
+    window_ = std::make_unique<OrvintaWindow>(ScanRunEngine(Windows1251()), drive_.Factory(),
+                                              dialog_.get());
     dialog_->Attach(window_->form());
   }
 

@@ -3,8 +3,8 @@
 // they leave drive C: unmapped.
 //
 // Promises: letters come out upper-case and unique; every folder exists and is a directory;
-// a successful resolution always maps C:. Failures are values holding a message for the
-// user that says how to map a drive.
+// a successful resolution always maps C:. Failures are StartFailure values, which each front
+// end words for its user.
 #pragma once
 
 #include <expected>
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/common/start_failure.h"
 #include "platform/drive_map.h"
 
 namespace orvinta {
@@ -26,7 +27,7 @@ struct DriveMapping {
 };
 
 // One "L=DIR" option text: a letter in either case, "=", a folder (not checked here).
-std::expected<DriveMapping, std::string> ParseDriveOption(std::string_view text);
+std::expected<DriveMapping, StartFailure> ParseDriveOption(std::string_view text);
 
 // What the Wine fallback reads from the environment.
 struct WineEnvironment {
@@ -48,10 +49,10 @@ std::vector<DriveMapping> WinePrefixDrives(const std::filesystem::path& prefix);
 // The drive map a scan uses: the given mappings (a letter at most once, each folder an
 // existing directory); when they leave C: unmapped, the Wine prefix's drives fill in every
 // letter the user did not map. Fails when C: is still unmapped.
-std::expected<std::vector<DriveMapping>, std::string> ResolveDrives(
+std::expected<std::vector<DriveMapping>, StartFailure> ResolveDrives(
     std::span<const DriveMapping> given, const WineEnvironment& env);
 
-// The platform's drive map of resolved mappings.
-DriveMap ToDriveMap(std::span<const DriveMapping> drives);
+// The platform's drive map of the mappings. Fails for a letter that is no drive letter.
+std::expected<DriveMap, StartFailure> ToDriveMap(std::span<const DriveMapping> drives);
 
 }  // namespace orvinta

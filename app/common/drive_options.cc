@@ -1,4 +1,4 @@
-#include "app/console/drive_options.h"
+#include "app/common/drive_options.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,22 +25,15 @@ bool HasDrive(std::span<const DriveMapping> drives, char letter) {
   return std::ranges::any_of(drives, [&](const DriveMapping& d) { return d.letter == letter; });
 }
 
-std::string HowToMap(const std::optional<fs::path>& prefix) {
-  std::string text =
-      "no folder is mapped to drive C:. Map it with --drive C=DIR, where DIR holds the "
-      "Windows drive (a Wine prefix's drive_c or a mounted Windows partition), or set "
-      "WINEPREFIX to a Wine prefix whose dosdevices/c: leads to it";
-  if (prefix) text += " (looked in " + prefix->string() + ")";
-  return text + ".";
-}
+// The drive as messages name it: "C:".
+std::string DriveName(char letter) { return std::string(1, letter) + ":"; }
 
 }  // namespace
 
-std::expected<DriveMapping, std::string> ParseDriveOption(std::string_view text) {
+std::expected<DriveMapping, StartFailure> ParseDriveOption(std::string_view text) {
   std::optional<char> letter = text.empty() ? std::nullopt : DriveLetter(text[0]);
   if (!letter || text.size() < 3 || text[1] != '=') {
-    return std::unexpected("--drive takes L=DIR, a drive letter and a folder, not \"" +
-                           std::string(text) + "\"");
+    return std::unexpected(StartFailure{StartProblem::kBadDriveOption, {std::string(text)}});
   }
   return DriveMapping{*letter, fs::path(text.substr(2))};
 }
@@ -72,18 +65,18 @@ std::vector<DriveMapping> WinePrefixDrives(const fs::path& prefix) {
   return drives;
 }
 
-std::expected<std::vector<DriveMapping>, std::string> ResolveDrives(
+std::expected<std::vector<DriveMapping>, StartFailure> ResolveDrives(
     std::span<const DriveMapping> given, const WineEnvironment& env) {
   std::vector<DriveMapping> drives;
   for (const DriveMapping& mapping : given) {
-    std::string drive = std::string(1, mapping.letter) + ":";
     if (HasDrive(drives, mapping.letter)) {
-      return std::unexpected("drive " + drive + " is mapped more than once");
+      return std::unexpected(
+          StartFailure{StartProblem::kDriveMappedTwice, {DriveName(mapping.letter)}});
     }
     std::error_code ec;
     if (!fs::is_directory(mapping.folder, ec)) {
-      return std::unexpected("the folder " + mapping.folder.string() + " given for drive " + drive +
-                             " is not a folder");
+      return std::unexpected(StartFailure{StartProblem::kDriveNotAFolder,
+                                          {mapping.folder.string(), DriveName(mapping.letter)}});
     }
     drives.push_back(mapping);
   }
@@ -94,17 +87,21 @@ std::expected<std::vector<DriveMapping>, std::string> ResolveDrives(
         if (!HasDrive(drives, wine.letter)) drives.push_back(wine);
       }
     }
-    if (!HasDrive(drives, 'C')) return std::unexpected(HowToMap(prefix));
+    if (!HasDrive(drives, 'C')) {
+      if (!prefix) return std::unexpected(StartFailure{StartProblem::kNoDriveC, {}});
+      return std::unexpected(StartFailure{StartProblem::kNoDriveCInPrefix, {prefix->string()}});
+    }
   }
   std::ranges::sort(drives, {}, &DriveMapping::letter);
   return drives;
 }
 
-DriveMap ToDriveMap(std::span<const DriveMapping> drives) {
+std::expected<DriveMap, StartFailure> ToDriveMap(std::span<const DriveMapping> drives) {
   DriveMap map;
-  // Every letter here is 'A' to 'Z', the only thing Map refuses.
   for (const DriveMapping& drive : drives) {
-    (void)map.Map(static_cast<char16_t>(drive.letter), drive.folder);
+    if (!map.Map(static_cast<char16_t>(drive.letter), drive.folder)) {
+      return std::unexpected(StartFailure{StartProblem::kCannotMapDrive, {DriveName(drive.letter)}});
+    }
   }
   return map;
 }

@@ -1,4 +1,4 @@
-#include "app/console/drive_options.h"
+#include "app/common/drive_options.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -59,17 +59,17 @@ TEST_F(WinePrefixTest, WineFillsInOnlyWhenCIsNotGiven) {
   fs::path drive_c = fs::canonical(prefix_ / "drive_c");
 
   auto only_wine = ResolveDrives({}, env);
-  ASSERT_TRUE(only_wine.has_value()) << only_wine.error();
+  ASSERT_TRUE(only_wine.has_value()) << Describe(only_wine.error());
   EXPECT_EQ(*only_wine, (std::vector<DriveMapping>{{'A', floppy}, {'C', drive_c}}));
 
   std::vector<DriveMapping> own_a = {{'A', root_ / "other_c"}};
   auto mixed = ResolveDrives(own_a, env);
-  ASSERT_TRUE(mixed.has_value()) << mixed.error();
+  ASSERT_TRUE(mixed.has_value()) << Describe(mixed.error());
   EXPECT_EQ(*mixed, (std::vector<DriveMapping>{{'A', root_ / "other_c"}, {'C', drive_c}}));
 
   std::vector<DriveMapping> own_c = {{'C', root_ / "other_c"}};
   auto given = ResolveDrives(own_c, env);
-  ASSERT_TRUE(given.has_value()) << given.error();
+  ASSERT_TRUE(given.has_value()) << Describe(given.error());
   EXPECT_EQ(*given, own_c);
 }
 
@@ -77,9 +77,10 @@ TEST_F(WinePrefixTest, NoDriveCSaysHowToMapOne) {
   WineEnvironment nowhere{(root_ / "no-prefix").string(), std::nullopt};
   auto drives = ResolveDrives({}, nowhere);
   ASSERT_FALSE(drives.has_value());
-  EXPECT_NE(drives.error().find("--drive C=DIR"), std::string::npos) << drives.error();
-  EXPECT_NE(drives.error().find("WINEPREFIX"), std::string::npos) << drives.error();
-  EXPECT_NE(drives.error().find((root_ / "no-prefix").string()), std::string::npos);
+  const std::string message = Describe(drives.error());
+  EXPECT_NE(message.find("--drive C=DIR"), std::string::npos) << message;
+  EXPECT_NE(message.find("WINEPREFIX"), std::string::npos) << message;
+  EXPECT_NE(message.find((root_ / "no-prefix").string()), std::string::npos);
 
   std::vector<DriveMapping> only_a = {{'A', root_ / "floppy"}};
   EXPECT_FALSE(ResolveDrives(only_a, nowhere).has_value());
@@ -92,7 +93,7 @@ TEST_F(WinePrefixTest, GivenDrivesMustBeFoldersAndUnique) {
   std::vector<DriveMapping> missing = {{'C', root_ / "gone"}};
   auto result = ResolveDrives(missing, env);
   ASSERT_FALSE(result.has_value());
-  EXPECT_NE(result.error().find("gone"), std::string::npos) << result.error();
+  EXPECT_NE(Describe(result.error()).find("gone"), std::string::npos) << Describe(result.error());
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "app/common/command_line.h"
+
+#include "app/common/front_end_texts.h"
+#include "platform/posix_file_system.h"
+
+namespace orvinta {
+namespace {
+
+EarlyExit Failed(std::string_view program, StartFailure failure) {
+  std::string text = std::string(program) + ": " + Describe(failure) + "\n";
+  return EarlyExit{kExitCannotStart, std::move(text), true, std::move(failure)};
+}
+
+}  // namespace
+
+std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& command_line,
+                                                       std::span<const std::string> args) {
+  const std::string_view program = command_line.program;
+  CLI::App app(std::string(command_line.description), std::string(program));
+  ScanOptions options;
+  options.code_page = kDefaultCodePage;
+  std::vector<std::string> drive_texts;
+  app.set_version_flag("--version", std::string(program) + " " + ORVINTA_VERSION);
+  app.add_option("--drive", drive_texts, std::string(front_end_texts::kDriveHelp))
+      ->type_name("L=DIR")
+      ->allow_extra_args(false);
+  app.add_option("--codepage", options.code_page, std::string(front_end_texts::kCodePageHelp))
+      ->type_name("NAME")
+      ->default_str(options.code_page);
+  command_line.add_own(app);
+
+  // CLI11 takes the arguments last first.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    return std::unexpected(EarlyExit{kExitNoPrompt, app.help(), false, {}});
+  } catch (const CLI::CallForVersion& version) {
+    return std::unexpected(EarlyExit{kExitNoPrompt, std::string(version.what()) + "\n", false, {}});
+  } catch (const CLI::ParseError& error) {
+    return std::unexpected(Failed(program, {StartProblem::kBadOption, {error.what()}}));
+  }
+
+  for (const std::string& text : drive_texts) {
+    auto mapping = ParseDriveOption(text);
+    if (!mapping) return std::unexpected(Failed(program, std::move(mapping.error())));
+    options.drives.push_back(*mapping);
+  }
+  return options;
+}
+
+std::expected<ScanSetup, StartFailure> OpenScanSetup(const ScanOptions& options,
+                                                     const WineEnvironment& env) {
+  auto drives = ResolveDrives(options.drives, env);
+  if (!drives) return std::unexpected(std::move(drives.error()));
+  auto drive_map = ToDriveMap(*drives);
+  if (!drive_map) return std::unexpected(std::move(drive_map.error()));
+  auto code_page = CodePage::Open(options.code_page);
+  if (!code_page)
+    return std::unexpected(StartFailure{StartProblem::kBadCodePage, {options.code_page}});
+  return ScanSetup{PosixFileSystemFactory(std::move(*drive_map)), std::move(*code_page)};
+}
+
+}  // namespace orvinta

@@ -1,0 +1,66 @@
+// The command line every front end shares: "--drive L=DIR" (repeatable), "--codepage NAME",
+// "--help" and "--version", defined once here so that both programs take them with the same
+// words, and the scan set-up they lead to (the drive map with the Wine prefix fallback, the
+// code page).
+//
+// Promises: nothing is thrown and nothing is printed; either options to run with, or how the
+// program ends at once (help and version text for standard output with status 0, or a failure
+// with status 2). Reading the options touches neither the terminal nor the disk.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <expected>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/common/drive_options.h"
+#include "app/common/exit_status.h"
+#include "app/common/start_failure.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+
+namespace orvinta {
+
+// The options every front end takes.
+struct ScanOptions {
+  std::vector<DriveMapping> drives;  // --drive, in the order given
+  std::string code_page;             // --codepage, the databases' code page
+};
+
+// How a program ends without scanning.
+struct EarlyExit {
+  int status = kExitNoPrompt;
+  // Help or version: the text for standard output. A failure: "<program>: <the failure in
+  // English>\n", for standard error.
+  std::string text;
+  bool error = false;  // true: a failure, described by `failure`
+  StartFailure failure;
+};
+
+// A program's command line: its name (in messages and --version), its --help description,
+// and the options of its own, which `add_own` adds after the shared ones.
+struct CommandLine {
+  std::string_view program;
+  std::string_view description;
+  std::function<void(CLI::App&)> add_own = [](CLI::App&) {};
+};
+
+// Parses `args` (argv[1] onwards).
+std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& command_line,
+                                                       std::span<const std::string> args);
+
+// What a scan runs with: the host file services over the drive map (C: always mapped) and
+// the databases' code page.
+struct ScanSetup {
+  FileSystemFactory make_fs;
+  CodePage code_page;
+};
+
+// The set-up the options ask for, the Wine prefix filling in when C: is not given.
+std::expected<ScanSetup, StartFailure> OpenScanSetup(const ScanOptions& options,
+                                                     const WineEnvironment& env);
+
+}  // namespace orvinta

@@ -1,0 +1,12 @@
+// How the programs end, the same for the window and the console: a script can tell a scan
+// that found nothing from one that put something to the user, and both from a scan that
+// never started.
+#pragma once
+
+namespace orvinta {
+
+inline constexpr int kExitNoPrompt = 0;     // nothing was put to the user (also --help, --version)
+inline constexpr int kExitPrompted = 1;     // at least one finding was put to the user
+inline constexpr int kExitCannotStart = 2;  // a bad option, no drive C:, a database missing
+
+}  // namespace orvinta

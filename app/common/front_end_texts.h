@@ -1,0 +1,53 @@
+// The programs' own texts: what the front ends say of themselves (option help, why a scan
+// cannot start), as distinct from the system's texts in scan/texts.h, which every front end
+// shows letter for letter. The console speaks English; a front end with texts in another
+// language adds its own table of start messages here, beside the English one.
+#pragma once
+
+#include <string_view>
+
+#include "app/common/start_failure.h"
+
+namespace orvinta::front_end_texts {
+
+// Help of the options every front end takes.
+inline constexpr std::string_view kDriveHelp =
+    "Map drive letter L (either case) onto the host folder DIR; repeatable";
+inline constexpr std::string_view kCodePageHelp = "Code page of the two database files";
+
+// Help of orvinta-scan's own options.
+inline constexpr std::string_view kAnswerHelp =
+    "ask: ask at a terminal (default No), else read one line per prompt (y, yes, д, да mean "
+    "Yes); yes: delete every finding; no: report only";
+inline constexpr std::string_view kJsonHelp = "Write JSON Lines events to standard output";
+
+// How each program describes itself in --help.
+inline constexpr std::string_view kConsoleDescription =
+    "Scans a Windows XP installation whose drives are mapped onto host folders, with the "
+    "rules of Orvinta AntiVirus 2007, and asks before deleting anything it finds.\n"
+    "Without --drive C=DIR, the drives of the Wine prefix ($WINEPREFIX, else ~/.wine) are "
+    "used (its dosdevices/ links; a link to the host's root folder is left out).\n"
+    "Exit status: 0 nothing was found, 1 at least one finding was put to the user, 2 the "
+    "scan could not start.";
+inline constexpr std::string_view kWindowDescription =
+    "Orvinta AntiVirus 2007: scans a Windows XP installation whose drives are host folders.";
+
+// The window's word when it has nowhere to open.
+inline constexpr std::string_view kNoDisplay =
+    "no display to open the window on; orvinta-scan scans from a terminal.";
+
+// Why a scan cannot start, in English.
+// clang-format off
+inline constexpr StartMessage kEnglishStartMessages[] = {
+    {StartProblem::kBadOption, {"", "\nRun with --help for more information.", ""}},
+    {StartProblem::kBadDriveOption, {"--drive takes L=DIR, a drive letter and a folder, not \"", "\"", ""}},
+    {StartProblem::kDriveMappedTwice, {"drive ", " is mapped more than once", ""}},
+    {StartProblem::kDriveNotAFolder, {"the folder ", " given for drive ", " is not a folder"}},
+    {StartProblem::kNoDriveC, {"no folder is mapped to drive C:. Map it with --drive C=DIR, where DIR holds the Windows drive (a Wine prefix's drive_c or a mounted Windows partition), or set WINEPREFIX to a Wine prefix whose dosdevices/c: leads to it.", "", ""}},
+    {StartProblem::kNoDriveCInPrefix, {"no folder is mapped to drive C:. Map it with --drive C=DIR, where DIR holds the Windows drive (a Wine prefix's drive_c or a mounted Windows partition), or set WINEPREFIX to a Wine prefix whose dosdevices/c: leads to it (looked in ", ").", ""}},
+    {StartProblem::kCannotMapDrive, {"cannot map drive ", "", ""}},
+    {StartProblem::kBadCodePage, {"unknown or multi-byte code page ", "", ""}},
+};
+// clang-format on
+
+}  // namespace orvinta::front_end_texts

@@ -1,0 +1,23 @@
+#include "app/common/start_failure.h"
+
+#include "app/common/front_end_texts.h"
+
+namespace orvinta {
+
+std::string Describe(const StartFailure& failure, std::span<const StartMessage> messages) {
+  std::string text;
+  for (const StartMessage& message : messages) {
+    if (message.problem != failure.problem) continue;
+    for (std::size_t i = 0; i < std::size(message.pieces); ++i) {
+      text += message.pieces[i];
+      if (i < failure.names.size()) text += failure.names[i];
+    }
+  }
+  return text;
+}
+
+std::string Describe(const StartFailure& failure) {
+  return Describe(failure, front_end_texts::kEnglishStartMessages);
+}
+
+}  // namespace orvinta

@@ -1,0 +1,41 @@
+// Why a program could not start a scan, as a value: what went wrong and the texts the
+// message names. The front ends word it in their own language (front_end_texts.h).
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvinta {
+
+enum class StartProblem {
+  kBadOption,         // names: the option parser's own message
+  kBadDriveOption,    // names: the --drive text
+  kDriveMappedTwice,  // names: the drive ("C:")
+  kDriveNotAFolder,   // names: the folder, the drive
+  kNoDriveC,          // no names
+  kNoDriveCInPrefix,  // names: the Wine prefix looked in
+  kCannotMapDrive,    // names: the drive
+  kBadCodePage,       // names: the code page
+};
+
+struct StartFailure {
+  StartProblem problem = StartProblem::kBadOption;
+  std::vector<std::string> names;
+  friend bool operator==(const StartFailure&, const StartFailure&) = default;
+};
+
+// One message of a language: its pieces with the failure's names between them, so that the
+// text is pieces[0] names[0] pieces[1] names[1] pieces[2].
+struct StartMessage {
+  StartProblem problem;
+  std::string_view pieces[3];
+};
+
+// The failure in the words of `messages`, a table with one row per problem.
+std::string Describe(const StartFailure& failure, std::span<const StartMessage> messages);
+
+// The failure in the console's words (English).
+std::string Describe(const StartFailure& failure);
+
+}  // namespace orvinta

@@ -1,0 +1,110 @@
+#include "app/common/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/common/front_end_texts.h"
+
+namespace orvinta {
+namespace {
+
+const CommandLine kWindowLike{.program = "orvinta", .description = "A window."};
+
+std::expected<ScanOptions, EarlyExit> Parse(std::initializer_list<const char*> args) {
+  return ParseCommandLine(kWindowLike, std::vector<std::string>(args.begin(), args.end()));
+}
+
+TEST(CommandLine, SharedOptionsNeedNoOptionsOfTheProgram) {
+  auto options = Parse({"--drive", "c=/srv/xp", "--drive=A=/mnt", "--codepage", "CP1252"});
+  ASSERT_TRUE(options.has_value()) << options.error().text;
+  EXPECT_EQ(options->drives, (std::vector<DriveMapping>{{'C', "/srv/xp"}, {'A', "/mnt"}}));
+  EXPECT_EQ(options->code_page, "CP1252");
+  auto defaults = Parse({});
+  ASSERT_TRUE(defaults.has_value());
+  EXPECT_EQ(defaults->code_page, "WINDOWS-1251");
+}
+
+TEST(CommandLine, HelpAndVersionNameTheProgramAndTheSharedOptions) {
+  auto version = Parse({"--version"});
+  ASSERT_FALSE(version.has_value());
+  EXPECT_EQ(version.error().text, "orvinta 1.3\n");
+  EXPECT_EQ(version.error().status, 0);
+  EXPECT_FALSE(version.error().error);
+
+  auto help = Parse({"--help"});
+  ASSERT_FALSE(help.has_value());
+  EXPECT_EQ(help.error().status, 0);
+  for (const char* says : {"A window.", "--drive L=DIR", "--codepage NAME",
+                           "Map drive letter L (either case) onto the host folder DIR; repeatable",
+                           "Code page of the two database files"}) {
+    EXPECT_NE(help.error().text.find(says), std::string::npos) << says << help.error().text;
+  }
+}
+
+TEST(CommandLine, BadOptionsEndWithTheFailureForStandardError) {
+  auto drive = Parse({"--drive", "C:/srv"});
+  ASSERT_FALSE(drive.has_value());
+  EXPECT_EQ(drive.error().status, 2);
+  EXPECT_TRUE(drive.error().error);
+  EXPECT_EQ(drive.error().failure, (StartFailure{StartProblem::kBadDriveOption, {"C:/srv"}}));
+  EXPECT_EQ(drive.error().text,
+            "orvinta: --drive takes L=DIR, a drive letter and a folder, not \"C:/srv\"\n");
+
+  auto unknown = Parse({"--frobnicate"});
+  ASSERT_FALSE(unknown.has_value());
+  EXPECT_EQ(unknown.error().status, 2);
+  EXPECT_EQ(unknown.error().failure.problem, StartProblem::kBadOption);
+  EXPECT_TRUE(unknown.error().text.starts_with("orvinta: ")) << unknown.error().text;
+  EXPECT_TRUE(unknown.error().text.ends_with("\nRun with --help for more information.\n"))
+      << unknown.error().text;
+}
+
+// Every start-up failure as the console says it, letter for letter.
+TEST(StartFailure, EnglishWordsOfEveryProblem) {
+  struct Case {
+    StartFailure failure;
+    const char* says;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {{StartProblem::kBadOption, {"x"}}, "x\nRun with --help for more information."},
+      {{StartProblem::kBadDriveOption, {"C:/srv"}}, "--drive takes L=DIR, a drive letter and a folder, not \"C:/srv\""},
+      {{StartProblem::kDriveMappedTwice, {"C:"}}, "drive C: is mapped more than once"},
+      {{StartProblem::kDriveNotAFolder, {"/srv/x", "D:"}}, "the folder /srv/x given for drive D: is not a folder"},
+      {{StartProblem::kNoDriveC, {}}, "no folder is mapped to drive C:. Map it with --drive C=DIR, where DIR holds the Windows drive (a Wine prefix's drive_c or a mounted Windows partition), or set WINEPREFIX to a Wine prefix whose dosdevices/c: leads to it."},
+      {{StartProblem::kNoDriveCInPrefix, {"/home/u/.wine"}}, "no folder is mapped to drive C:. Map it with --drive C=DIR, where DIR holds the Windows drive (a Wine prefix's drive_c or a mounted Windows partition), or set WINEPREFIX to a Wine prefix whose dosdevices/c: leads to it (looked in /home/u/.wine)."},
+      {{StartProblem::kCannotMapDrive, {"1:"}}, "cannot map drive 1:"},
+      {{StartProblem::kBadCodePage, {"UTF-8"}}, "unknown or multi-byte code page UTF-8"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    EXPECT_EQ(Describe(c.failure), c.says) << static_cast<int>(c.failure.problem);
+  }
+  // Every problem has its row.
+  EXPECT_EQ(std::size(cases), std::size(front_end_texts::kEnglishStartMessages));
+}
+
+TEST(ScanSetup, FailsForADriveMapOrCodePageItCannotMake) {
+  const std::string here = std::filesystem::temp_directory_path().string();
+  const WineEnvironment nowhere{"/nonexistent-prefix", std::nullopt};
+
+  auto page = OpenScanSetup({{{'C', here}}, "UTF-8"}, nowhere);
+  ASSERT_FALSE(page.has_value());
+  EXPECT_EQ(page.error(), (StartFailure{StartProblem::kBadCodePage, {"UTF-8"}}));
+
+  auto ok = OpenScanSetup({{{'C', here}}, "WINDOWS-1251"}, nowhere);
+  ASSERT_TRUE(ok.has_value()) << Describe(ok.error());
+  EXPECT_NE(ok->make_fs(), nullptr);
+
+  const DriveMapping not_a_letter[] = {{'1', here}};
+  auto map = ToDriveMap(not_a_letter);
+  ASSERT_FALSE(map.has_value());
+  EXPECT_EQ(map.error(), (StartFailure{StartProblem::kCannotMapDrive, {"1:"}}));
+}
+
+}  // namespace
+}  // namespace orvinta
