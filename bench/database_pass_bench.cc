@@ -131,7 +131,7 @@ double Pass(const FileSystemFactory& make_fs, const CodePage& code_page, NoUi& u
   std::unique_ptr<FileSystemService> service = make_fs();
   RunContext run(*service, ui);
   run.set_profile_name(std::u16string(kProfile.begin(), kProfile.end()));
-  DatabasePass(run, code_page);
+  RunDatabasePass(run, code_page);
   counters = run.counters();
   return Seconds(Clock::now() - start);
 }

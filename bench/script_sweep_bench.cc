@@ -90,7 +90,7 @@ long SweepPrompts(const fs::path& drive) {
   CountingUi ui;
   RunContext run(*service, ui);
   run.set_profile_name(u"Owner");
-  ScriptSweep(run);
+  RunScriptSweep(run);
   return ui.prompts;
 }
 

@@ -49,7 +49,7 @@ void CheckRecord(RunContext& run, const SignatureRecord& record, std::u16string&
 
 }  // namespace
 
-void DatabasePass(RunContext& run, const CodePage& code_page) {
+void RunDatabasePass(RunContext& run, const CodePage& code_page) {
   run.counters().records = 0;
   const Result<std::string> text = ReadDatabase(run.fs());
   if (!text) {

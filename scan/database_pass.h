@@ -13,6 +13,7 @@
 
 namespace orvinta {
 
-void DatabasePass(RunContext& run, const CodePage& code_page);
+// Walks bd1.orv, decoded through `code_page`.
+void RunDatabasePass(RunContext& run, const CodePage& code_page);
 
 }  // namespace orvinta

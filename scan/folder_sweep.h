@@ -8,10 +8,11 @@
 #pragma once
 
 #include "scan/run_context.h"
-#include "scan/sweep_folders.h"
+#include "scan/sweep_paths.h"
 
 namespace orvinta {
 
-void FolderSweep(RunContext& run, const SweepFolder& folder);
+// Sweeps the folder of `paths`.
+void RunFolderSweep(RunContext& run, const SweepPaths& paths);
 
 }  // namespace orvinta

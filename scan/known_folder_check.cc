@@ -93,7 +93,7 @@ void CheckFolder(RunContext& run, const KnownFolder& entry) {
 
 }  // namespace
 
-void KnownFolderCheck(RunContext& run) {
+void RunKnownFolderCheck(RunContext& run) {
   for (const KnownFolder& entry : kKnownFolderTable) CheckFolder(run, entry);
 }
 

@@ -46,6 +46,6 @@ inline constexpr std::u16string_view kFilesInFolder = u" файлы в этой 
 inline constexpr std::u16string_view kMalware = u" malware";
 
 // Runs the check over the whole table, in table order.
-void KnownFolderCheck(RunContext& run);
+void RunKnownFolderCheck(RunContext& run);
 
 }  // namespace orvinta

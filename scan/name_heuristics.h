@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/sweep_folders.h"
+#include "scan/sweep_paths.h"
 
 namespace orvinta {
 

@@ -27,7 +27,7 @@ bool FixedPartHolds(const NameSignature& row, std::u16string_view name, std::uin
 
 std::u16string PromptText(Sweep sweep, std::u16string_view listing_name,
                           std::u16string_view threat) {
-  std::u16string text(FolderOf(sweep).signature_prefix);
+  std::u16string text(PathsOf(sweep).signature_prefix);
   text += listing_name;
   text += u' ';
   text += texts::kMaybe;

@@ -8,7 +8,7 @@
 #include "scan/profile_name.h"
 #include "scan/run_context.h"
 #include "scan/script_sweep.h"
-#include "scan/sweep_folders.h"
+#include "scan/sweep_paths.h"
 #include "scan/texts.h"
 
 namespace orvinta {
@@ -36,15 +36,15 @@ void EndRun(RunContext& run) {
 
 }  // namespace
 
-void ScanRun(const FileSystemFactory& make_fs, ScanUi& ui, const CodePage& code_page) {
+void RunScan(const FileSystemFactory& make_fs, ScanUi& ui, const CodePage& code_page) {
   std::unique_ptr<FileSystemService> fs = make_fs();
   RunContext run(*fs, ui);
   StartRun(run);
 
-  for (const SweepFolder& folder : kSweepFolders) FolderSweep(run, folder);
-  KnownFolderCheck(run);
-  ScriptSweep(run);
-  DatabasePass(run, code_page);
+  for (const SweepPaths& paths : kSweepPaths) RunFolderSweep(run, paths);
+  RunKnownFolderCheck(run);
+  RunScriptSweep(run);
+  RunDatabasePass(run, code_page);
 
   EndRun(run);
 }

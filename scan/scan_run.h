@@ -11,6 +11,6 @@ namespace orvinta {
 
 // Runs one whole scan. `make_fs` gives the file service the run keeps until it ends; the
 // code page decodes bd1.orv. Returns when the final message has been answered.
-void ScanRun(const FileSystemFactory& make_fs, ScanUi& ui, const CodePage& code_page);
+void RunScan(const FileSystemFactory& make_fs, ScanUi& ui, const CodePage& code_page);
 
 }  // namespace orvinta

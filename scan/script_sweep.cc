@@ -74,7 +74,7 @@ std::vector<std::u16string_view> ScriptVerdicts(const ScriptScores& scores,
   return verdicts;
 }
 
-void ScriptSweep(RunContext& run) {
+void RunScriptSweep(RunContext& run) {
   ScriptScorer scorer;
   for (const std::u16string& location : ScriptLocations(run.profile_name())) {
     if (!run.fs().FolderExists(location)) continue;

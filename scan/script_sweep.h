@@ -39,6 +39,6 @@ std::vector<std::u16string_view> ScriptVerdicts(const ScriptScores& scores,
                                                 std::uint64_t size);
 
 // Runs the sweep over all nine locations.
-void ScriptSweep(RunContext& run);
+void RunScriptSweep(RunContext& run);
 
 }  // namespace orvinta

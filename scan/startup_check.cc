@@ -16,8 +16,8 @@ std::optional<std::u16string> ReadDatabaseText(FileSystemService& fs, const Code
 
 }  // namespace
 
-std::optional<std::u16string> StartupCheck(FileSystemService& fs, ScanUi& ui,
-                                           const CodePage& code_page) {
+std::optional<std::u16string> RunStartupCheck(FileSystemService& fs, ScanUi& ui,
+                                              const CodePage& code_page) {
   // Both questions are always asked, in this order.
   const bool has_bd = fs.FileExists(texts::kBdPath);
   const bool has_bd1 = fs.FileExists(texts::kBd1Path);

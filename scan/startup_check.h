@@ -14,7 +14,7 @@ namespace orvinta {
 // Answers the database line ("Антивирусная база: " and the text of bd.orv) and sets Label7
 // to it. When a database is missing or bd.orv cannot be read, shows the one integrity
 // warning and answers nothing: the caller ends the program without showing its window.
-std::optional<std::u16string> StartupCheck(FileSystemService& fs, ScanUi& ui,
-                                           const CodePage& code_page);
+std::optional<std::u16string> RunStartupCheck(FileSystemService& fs, ScanUi& ui,
+                                              const CodePage& code_page);
 
 }  // namespace orvinta

@@ -62,12 +62,12 @@ int Main(int argc, char** argv) {
   ConsoleUi ui(*answers, *report);
 
   std::unique_ptr<FileSystemService> startup_fs = make_fs();
-  std::optional<std::u16string> database_line = StartupCheck(*startup_fs, ui, code_page);
+  std::optional<std::u16string> database_line = RunStartupCheck(*startup_fs, ui, code_page);
   startup_fs.reset();
   if (!database_line) return kExitCannotStart;
   report->Database(*database_line);
 
-  ScanRun(make_fs, ui, code_page);
+  RunScan(make_fs, ui, code_page);
   report->Figures(ui.figures());
   return ui.prompts() > 0 ? kExitPrompted : kExitNoPrompt;
 }

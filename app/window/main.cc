@@ -58,7 +58,7 @@ int Main(int argc, char** argv) {
   auto setup = OpenScanSetup(*options, CurrentWineEnvironment());
   if (!setup) return CannotStart(setup.error());
 
-  OrvintaWindow window(ScanRunEngine(setup->code_page), setup->make_fs);
+  OrvintaWindow window(MakeScanEngine(setup->code_page), setup->make_fs);
   if (!window.Load(setup->code_page)) return kExitCannotStart;
   return QApplication::exec();
 }

@@ -18,9 +18,9 @@ MessageDialog& PickDialog(MessageDialog* given, std::unique_ptr<MessageDialog>& 
 
 }  // namespace
 
-OrvintaWindow::Engine ScanRunEngine(const CodePage& code_page) {
+OrvintaWindow::Engine MakeScanEngine(const CodePage& code_page) {
   return [&code_page](const FileSystemFactory& make_fs, ScanUi& ui) {
-    ScanRun(make_fs, ui, code_page);
+    RunScan(make_fs, ui, code_page);
   };
 }
 
@@ -46,7 +46,7 @@ OrvintaWindow::~OrvintaWindow() {
 bool OrvintaWindow::Load(const CodePage& code_page) {
   form_.hide();
   std::unique_ptr<FileSystemService> fs = make_fs_();
-  if (fs == nullptr || !StartupCheck(*fs, form_ui_, code_page)) return false;
+  if (fs == nullptr || !RunStartupCheck(*fs, form_ui_, code_page)) return false;
   form_.show();
   return true;
 }

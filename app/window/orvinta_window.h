@@ -32,7 +32,7 @@ namespace orvinta::window {
 class OrvintaWindow : public QObject {
   Q_OBJECT
  public:
-  // One scan: ScanRun with the code page bound (ScanRunEngine), or a stand-in in tests.
+  // One scan: ScanRun with the code page bound (MakeScanEngine), or a stand-in in tests.
   using Engine = std::function<void(const FileSystemFactory&, ScanUi&)>;
 
   // `dialog` shows the prompts and messages; null means modal QMessageBoxes over Form1.
@@ -74,6 +74,6 @@ class OrvintaWindow : public QObject {
 };
 
 // The engine of the programs: ScanRun with `code_page`, which must outlive it.
-OrvintaWindow::Engine ScanRunEngine(const CodePage& code_page);
+OrvintaWindow::Engine MakeScanEngine(const CodePage& code_page);
 
 }  // namespace orvinta::window

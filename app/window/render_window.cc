@@ -62,7 +62,7 @@ int Main(int argc, char** argv) {
   }
 
   ReportOnlyDialog dialog;
-  OrvintaWindow window(ScanRunEngine(setup->code_page), setup->make_fs, &dialog);
+  OrvintaWindow window(MakeScanEngine(setup->code_page), setup->make_fs, &dialog);
   if (!window.Load(setup->code_page)) {
     err << "the drive has no Orvinta AV 2007 databases\n";
     return kExitCannotStart;

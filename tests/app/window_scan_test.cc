@@ -44,7 +44,7 @@ class WindowScanTest : public ::testing::Test {
   void Open(MemoryDrive drive, bool yes) {
     drive_ = std::move(drive);
     dialog_ = std::make_unique<ScriptedDialog>(yes);
-    window_ = std::make_unique<OrvintaWindow>(ScanRunEngine(Windows1251()), drive_.Factory(),
+    window_ = std::make_unique<OrvintaWindow>(MakeScanEngine(Windows1251()), drive_.Factory(),
                                               dialog_.get());
     dialog_->Attach(window_->form());
   }

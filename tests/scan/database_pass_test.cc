@@ -55,7 +55,7 @@ class PassScan {
     run.set_profile_name(std::u16string(profile_name_));
     run.counters().checked = kChecked;
     run.counters().records = 7;  // left over: the pass starts its own count
-    DatabasePass(run, *code_page);
+    RunDatabasePass(run, *code_page);
     counters = run.counters();
   }
 
@@ -253,7 +253,7 @@ TEST(DatabasePassTest, RecordPathsStayInsideTheDrive) {
   RecordingUi ui;
   ui.answers = {true, true, true, true};
   RunContext run(*service, ui);
-  DatabasePass(run, *code_page);
+  RunDatabasePass(run, *code_page);
 
   EXPECT_EQ(run.counters().records, 4u);
   ASSERT_EQ(ui.prompts().size(), 1u);  // only the file inside the drive

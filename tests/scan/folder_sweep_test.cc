@@ -27,7 +27,7 @@ class FolderSweepTest : public ::testing::Test {
     ui.answers = std::move(answers);
     std::unique_ptr<FileSystemService> fs = drive.Factory()();
     RunContext run(*fs, ui);
-    FolderSweep(run, FolderOf(sweep));
+    RunFolderSweep(run, PathsOf(sweep));
     counters = run.counters();
   }
 

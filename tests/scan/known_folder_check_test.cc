@@ -31,7 +31,7 @@ class KnownFolderCheckTest : public ::testing::Test {
   ScanCounters Check() {
     std::unique_ptr<FileSystemService> fs = drive_.Factory()();
     RunContext run(*fs, ui_);
-    KnownFolderCheck(run);
+    RunKnownFolderCheck(run);
     return run.counters();
   }
 

@@ -36,7 +36,7 @@ struct SignatureCase {
 };
 
 std::u16string Expected(Sweep sweep, std::u16string_view name, std::u16string_view threat) {
-  std::u16string text(FolderOf(sweep).signature_prefix);
+  std::u16string text(PathsOf(sweep).signature_prefix);
   text += name;
   text += u' ';
   text += texts::kMaybe;

@@ -3,7 +3,7 @@
 //
 //   RecordingUi ui;
 //   ui.answers = {true, false};            // Yes to the first prompt, No to the second
-//   ScanRun(factory, ui, code_page);
+//   RunScan(factory, ui, code_page);
 //   EXPECT_THAT(ui.prompts(), ElementsAre(...));
 //
 // Line shapes in log():

@@ -32,7 +32,7 @@ class ScanRunTest : public ::testing::Test {
 
   void Run(std::deque<bool> answers = {}) {
     ui.answers = std::move(answers);
-    ScanRun(drive.Factory(), ui, *code_page);
+    RunScan(drive.Factory(), ui, *code_page);
   }
 
   MemoryDrive drive;
@@ -174,7 +174,7 @@ TEST_F(HostDriveRunTest, WholeRunDeletesOnlyWhatWasAgreed) {
   ASSERT_TRUE(drives.Map(u'C', root_));
   RecordingUi ui;
   ui.answers = {true, false};
-  ScanRun(PosixFileSystemFactory(drives), ui, *code_page);
+  RunScan(PosixFileSystemFactory(drives), ui, *code_page);
 
   EXPECT_FALSE(std::filesystem::exists(help));
   EXPECT_TRUE(std::filesystem::exists(kept));

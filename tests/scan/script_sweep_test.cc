@@ -87,7 +87,7 @@ class ScriptSweepTest : public ::testing::Test {
     std::unique_ptr<FileSystemService> fs = drive_.Factory()();
     RunContext run(*fs, ui_);
     run.set_profile_name(u"Owner");
-    ScriptSweep(run);
+    RunScriptSweep(run);
     return run.counters();
   }
 
@@ -209,7 +209,7 @@ TEST(ScanRunPassesTest, KnownFoldersThenScriptsThenDatabaseAfterTheFolderSweeps)
       .AddFile(u"C:\\x.vbs", std::string(kVbsText))
       .AddFile(texts::kBd1Path, "C:\\x.vbs#Sample.Threat.A#0##");
   RecordingUi ui;
-  ScanRun(drive.Factory(), ui, CodePage::Open(kDefaultCodePage).value());
+  RunScan(drive.Factory(), ui, CodePage::Open(kDefaultCodePage).value());
   std::vector<std::string> dialogs;
   for (const std::string& line : ui.log()) {
     if (line.starts_with("ask ") || line.starts_with("tell ")) dialogs.push_back(line);

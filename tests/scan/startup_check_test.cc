@@ -51,7 +51,7 @@ TEST(StartupCheckTest, BothDatabasesOrOneWarning) {
     if (c.bd1) drive.AddFile(kBd1);
     if (c.bd_unreadable) drive.RefuseRead(kBd);
     RecordingUi ui;
-    const std::optional<std::u16string> line = StartupCheck(*drive.Factory()(), ui, *code_page);
+    const std::optional<std::u16string> line = RunStartupCheck(*drive.Factory()(), ui, *code_page);
     EXPECT_EQ(ui.log(), c.log);
     EXPECT_EQ(line.has_value(), c.log[0].starts_with("label 7"));
     if (line) {
