@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "scan/failure_reason.h"
 #include "scan/signature_record.h"
 #include "scan/texts.h"
 
@@ -60,8 +61,7 @@ void RunDatabasePass(RunContext& run, const CodePage& code_page) {
   SignatureReader reader(*text, code_page, run.profile_name());
   std::u16string prompt;
   while (reader.Next()) {
-    ++run.counters().records;
-    run.BeginItem();
+    run.TakeRecord();
     if (const SignatureRecord* record = reader.record()) CheckRecord(run, *record, prompt);
     run.ShowChecked();
   }

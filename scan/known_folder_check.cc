@@ -2,16 +2,11 @@
 
 #include <vector>
 
+#include "scan/failed_deletions.h"
 #include "scan/texts.h"
 
 namespace orvinta {
 namespace {
-
-// A file the listing showed, as it was fetched for the count.
-struct ListedFile {
-  std::u16string path;
-  Result<FileObject> file;
-};
 
 std::u16string FolderPrompt(const KnownFolder& entry, std::size_t file_count) {
   std::u16string text(entry.path);
@@ -20,7 +15,7 @@ std::u16string FolderPrompt(const KnownFolder& entry, std::size_t file_count) {
   text += u"  ";
   text += entry.threat;
   text += kFilesInFolder;
-  text += Digits(file_count);
+  text += ToDigits(file_count);
   text += kMalware;
   text += texts::kDeleteQuestion;
   return text;
@@ -29,24 +24,35 @@ std::u16string FolderPrompt(const KnownFolder& entry, std::size_t file_count) {
 // Deletes, with force off, the files the listing showed and then the folder if nothing else
 // is in it. Answers true when every listed file went.
 bool DeleteListedFiles(RunContext& run, const FolderObject& folder,
-                       const Result<std::vector<ListedFile>>& listed, FailedDeletions& left) {
+                       const Result<std::vector<FileRecord>>& listed, FailedDeletions& left) {
   if (!listed) {
     left.Add(folder.path, listed.error());
     return false;
   }
   bool all_gone = true;
-  for (const ListedFile& entry : *listed) {
-    if (!entry.file) {
-      left.Add(entry.path, entry.file.error());
+  for (const FileRecord& record : *listed) {
+    if (!record.file) {
+      left.Add(record.path, record.file.error());
       all_gone = false;
       continue;
     }
-    if (Result<void> removed = run.TryRemove(*entry.file); !removed) {
-      left.Add(entry.path, removed.error());
+    if (Result<void> removed = run.TryRemove(*record.file); !removed) {
+      left.Add(record.path, removed.error());
       all_gone = false;
     }
   }
   return all_gone;
+}
+
+// The files the folder's listing shows, each counted as checked and fetched.
+Result<std::vector<FileRecord>> TakeFolderFiles(RunContext& run, std::u16string_view folder) {
+  Result<std::vector<std::u16string>> names = run.fs().ListFiles(folder);
+  if (!names) return std::unexpected(std::move(names.error()));
+  const std::u16string prefix = std::u16string(folder) + u'\\';
+  std::vector<FileRecord> files;
+  files.reserve(names->size());
+  for (const std::u16string& name : *names) files.push_back(run.TakeListedFile(prefix, name));
+  return files;
 }
 
 void CheckFolder(RunContext& run, const KnownFolder& entry) {
@@ -56,29 +62,16 @@ void CheckFolder(RunContext& run, const KnownFolder& entry) {
   if (!folder) return;  // gone again since the test: nothing to report
 
   // A folder that cannot be listed is still a finding; its count is what could be listed.
-  Result<std::vector<ListedFile>> listed = [&]() -> Result<std::vector<ListedFile>> {
-    Result<std::vector<std::u16string>> names = fs.ListFiles(entry.path);
-    if (!names) return std::unexpected(std::move(names.error()));
-    std::vector<ListedFile> files;
-    files.reserve(names->size());
-    for (const std::u16string& name : *names) {
-      ++run.counters().checked;
-      std::u16string path(entry.path);
-      path += u'\\';
-      path += name;
-      Result<FileObject> file = fs.GetFile(path);
-      files.push_back({std::move(path), std::move(file)});
-    }
-    return files;
-  }();
+  const Result<std::vector<FileRecord>> listed = TakeFolderFiles(run, entry.path);
 
+  // The folder is the item: one prompt, one decision for all its files.
   run.BeginItem();
   run.Prompt(PromptKind::kFound, FolderPrompt(entry, listed ? listed->size() : 0));
   if (run.item_answer() != ItemAnswer::kYes) return;
 
   FailedDeletions left;
   if (DeleteListedFiles(run, *folder, listed, left)) {
-    ++run.counters().deleted;
+    run.CountDeletion();
     // Only an empty folder is removed; one that still holds hidden files or subfolders stays,
     // which is no failure: everything the user was told about is gone.
     Result<void> removed = fs.RemoveFolder(*folder);

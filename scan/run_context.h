@@ -1,16 +1,17 @@
 // What every pass of a ScanRun works with: the file service, the user port, the counters,
-// the ProfileName, and the DetectionPrompt with its per-item deletion decision.
+// the ProfileName, and the steps every pass takes the same way: taking up a listed file or a
+// record as the next item, the DetectionPrompt, and the per-item deletion decision.
 //
 // An item (a file of a sweep, a known folder, a script file, a database record) starts with
 // no answer. Each prompt shown for it replaces the answer; when the pass is done with the
 // item, the last answer alone decides: Yes deletes, anything else keeps the file.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "scan/file_record.h"
 #include "scan/scan_counters.h"
 #include "scan/scan_ui.h"
 
@@ -28,7 +29,12 @@ class RunContext {
   const std::u16string& profile_name() const { return profile_name_; }
   void set_profile_name(std::u16string name) { profile_name_ = std::move(name); }
 
-  // Starts a new item: its answer is none.
+  // A file a listing showed: counts it as checked, starts it as the current item and
+  // fetches it from `prefix` + `listing_name`.
+  FileRecord TakeListedFile(std::u16string_view prefix, std::u16string_view listing_name);
+  // A record of bd1.orv: counts it and starts it as the current item.
+  void TakeRecord();
+  // Starts an item that is no single file (a known folder): its answer is none.
   void BeginItem() { answer_ = ItemAnswer::kNone; }
   ItemAnswer item_answer() const { return answer_; }
 
@@ -44,6 +50,8 @@ class RunContext {
   // Deletes, with force off, one file the user agreed to delete and tells the front end of
   // the attempt. Touches no counter and shows no message: the caller words any failure.
   Result<void> TryRemove(const FileObject& file);
+  // An item of several files has been deleted whole.
+  void CountDeletion() { ++counters_.deleted; }
 
   // Label2 shows checked + records.
   void ShowChecked();
@@ -57,23 +65,5 @@ class RunContext {
   std::u16string profile_name_;
   ItemAnswer answer_ = ItemAnswer::kNone;
 };
-
-// What a Yes could not delete, gathered into one OK message (exclamation):
-// "Не удалось удалить " then each path with its reason, "; " between them.
-class FailedDeletions {
- public:
-  void Add(std::u16string_view what, const Error& error);
-  // Shows the message when anything was added.
-  void Report(ScanUi& ui) const;
-
- private:
-  std::u16string text_;
-};
-
-// Decimal digits of a counter, as the labels show it.
-std::u16string Digits(std::uint64_t value);
-
-// Why an operation failed, in the user's language.
-std::u16string DescribeFailure(const Error& error);
 
 }  // namespace orvinta

@@ -1,7 +1,9 @@
-// The five figures of one ScanRun. Every counter is 64-bit: no scan can overflow one.
+// The five figures of one ScanRun, and how a label shows one. Every counter is 64-bit: no
+// scan can overflow one.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace orvinta {
 
@@ -12,5 +14,15 @@ struct ScanCounters {
   std::uint64_t deleted = 0;     // deletions that happened
   std::uint64_t suspicious = 0;  // prompts of the suspicious kind
 };
+
+// A counter as plain decimal digits, as the labels show it.
+inline std::u16string ToDigits(std::uint64_t value) {
+  std::u16string out;
+  do {
+    out.insert(out.begin(), static_cast<char16_t>(u'0' + value % 10));
+    value /= 10;
+  } while (value != 0);
+  return out;
+}
 
 }  // namespace orvinta

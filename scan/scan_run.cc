@@ -26,9 +26,9 @@ void EndRun(RunContext& run) {
   ScanUi& ui = run.ui();
   const ScanCounters& counters = run.counters();
   // Label2 keeps its last refresh.
-  ui.SetLabel(Label::kLabel10, Digits(counters.deleted));
-  ui.SetLabel(Label::kLabel4, Digits(counters.found));
-  ui.SetLabel(Label::kLabel14, Digits(counters.suspicious));
+  ui.SetLabel(Label::kLabel10, ToDigits(counters.deleted));
+  ui.SetLabel(Label::kLabel4, ToDigits(counters.found));
+  ui.SetLabel(Label::kLabel14, ToDigits(counters.suspicious));
   ui.SetLabel(Label::kLabel11, texts::kStatusDone);
   ui.Tell(DialogButtons::kOkInformation, texts::kScanFinished);
   ui.SetImage1Visible(true);

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "platform/error.h"
-#include "platform/message_dialog.h"
 
 namespace orvinta {
 
@@ -19,6 +18,13 @@ enum class Label {
   kLabel10,  // deleted
   kLabel11,  // the status line
   kLabel14,  // suspicious
+};
+
+// The button-and-icon codes of the message boxes, as the system has always used them.
+enum class DialogButtons {
+  kOkExclamation = 48,
+  kYesNoExclamation = 52,  // Yes is the default button
+  kOkInformation = 64,
 };
 
 // Which counter a DetectionPrompt advances.

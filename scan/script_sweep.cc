@@ -12,32 +12,29 @@ constexpr int kSmallWormAbove = 12;  // more than 6
 constexpr int kSmallWormMost = 15;   // up to 7.5
 constexpr std::uint64_t kSmallWormBelowSize = 380;
 
-// One listed file through the file procedure.
-void SweepFile(RunContext& run, ScriptScorer& scorer, std::u16string_view location,
-               std::u16string_view name) {
-  ++run.counters().checked;
-  run.BeginItem();
-  std::u16string path(location);
-  path += u'\\';
-  path += name;
+// The scores of one file's text. The reader is closed on return, before any deletion.
+Result<ScriptScores> ScoreFile(FileSystemService& fs, ScriptScorer& scorer,
+                               const FileObject& file) {
+  Result<std::unique_ptr<FileReader>> reader = fs.OpenRead(file);
+  if (!reader) return std::unexpected(std::move(reader.error()));
+  return scorer.ScoreScriptText(**reader);
+}
 
-  // A file gone since the listing, locked or unreadable is checked but gets no verdict.
-  Result<FileObject> file = run.fs().GetFile(path);
-  if (!file) return;
-  Result<ScriptScores> scores = [&]() -> Result<ScriptScores> {
-    Result<std::unique_ptr<FileReader>> reader = run.fs().OpenRead(*file);
-    if (!reader) return std::unexpected(std::move(reader.error()));
-    return scorer.ScoreScriptText(**reader);
-  }();  // the reader is closed here, before any deletion
+// One listed file through the file procedure. A file gone since the listing, locked or
+// unreadable is checked but gets no verdict.
+void SweepFile(RunContext& run, ScriptScorer& scorer, const FileRecord& record) {
+  if (!record.file) return;
+  const FileObject& file = *record.file;
+  Result<ScriptScores> scores = ScoreFile(run.fs(), scorer, file);
   if (!scores) return;
 
-  for (std::u16string_view verdict : ScriptVerdicts(*scores, name, file->size)) {
-    std::u16string text(path);
+  for (std::u16string_view verdict : ScriptVerdicts(*scores, record.listing_name, file.size)) {
+    std::u16string text(record.path);
     text += verdict;
     text += texts::kDeleteQuestion;
     run.Prompt(PromptKind::kSuspicious, text);
   }
-  run.DecideDeletion(*file);
+  run.DecideDeletion(file);
 }
 
 }  // namespace
@@ -81,7 +78,10 @@ void RunScriptSweep(RunContext& run) {
     // A location that cannot be listed has nothing to sweep.
     Result<std::vector<std::u16string>> names = run.fs().ListFiles(location, kScriptPattern);
     if (!names) continue;
-    for (const std::u16string& name : *names) SweepFile(run, scorer, location, name);
+    const std::u16string prefix = location + u'\\';
+    for (const std::u16string& name : *names) {
+      SweepFile(run, scorer, run.TakeListedFile(prefix, name));
+    }
   }
 }
 

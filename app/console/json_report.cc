@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/host_name.h"
-#include "scan/run_context.h"
+#include "scan/failure_reason.h"
 
 namespace orvinta {
 namespace {

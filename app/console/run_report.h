@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "platform/error.h"
-#include "platform/message_dialog.h"
 #include "scan/scan_ui.h"
 
 namespace orvinta {

@@ -3,8 +3,8 @@
 // The start-up check uses it directly; a scan reaches it through WorkerUi.
 #pragma once
 
+#include "app/common/message_dialog.h"
 #include "app/window/form1.h"
-#include "platform/message_dialog.h"
 #include "scan/scan_ui.h"
 
 namespace orvinta::window {

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <memory>
 
-#include "platform/message_dialog.h"
+#include "app/common/message_dialog.h"
 
 namespace orvinta::window {
 

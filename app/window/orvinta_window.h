@@ -20,12 +20,12 @@
 #include <functional>
 #include <memory>
 
+#include "app/common/message_dialog.h"
 #include "app/window/form1.h"
 #include "app/window/form_ui.h"
 #include "app/window/worker_ui.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
-#include "platform/message_dialog.h"
 
 namespace orvinta::window {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/common/message_dialog.h"
 #include "app/window/form1.h"
-#include "platform/message_dialog.h"
 
 namespace orvinta::window::testing {
 

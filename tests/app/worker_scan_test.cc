@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "app/window/orvinta_window.h"
-#include "scan/run_context.h"
+#include "scan/scan_counters.h"
 #include "scan/texts.h"
 #include "tests/app/scripted_dialog.h"
 
@@ -64,7 +64,7 @@ TEST(WorkerScanTest, FiguresReachTheScreenBetweenFilesWithoutAnyPrompt) {
   OrvintaWindow window(
       [&](const FileSystemFactory&, ScanUi& ui) {
         for (int i = 0; i < kFiles; ++i) {
-          ui.SetLabel(Label::kLabel2, Digits(static_cast<std::uint64_t>(i + 1)));
+          ui.SetLabel(Label::kLabel2, ToDigits(static_cast<std::uint64_t>(i + 1)));
           gates[i].Wait();
         }
       },
