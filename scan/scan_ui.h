@@ -4,6 +4,7 @@
 // one thread, one call at a time, and waits for every answer: one prompt is open at a time.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/error.h"
@@ -19,6 +20,7 @@ enum class Label {
   kLabel11,  // the status line
   kLabel14,  // suspicious
 };
+inline constexpr std::size_t kLabelCount = static_cast<std::size_t>(Label::kLabel14) + 1;
 
 // The button-and-icon codes of the message boxes, as the system has always used them.
 enum class DialogButtons {

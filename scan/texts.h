@@ -2,9 +2,25 @@
 // Texts that belong to one rule table live beside that table.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace orvinta::texts {
+
+// The texts `parts`, one after the other, as one constant text.
+template <const std::u16string_view&... parts>
+struct Joined {
+  static constexpr auto kUnits = [] {
+    std::array<char16_t, (parts.size() + ...)> units{};
+    std::size_t at = 0;
+    for (std::u16string_view part : {parts...}) {
+      for (char16_t unit : part) units[at++] = unit;
+    }
+    return units;
+  }();
+  static constexpr std::u16string_view kText{kUnits.data(), kUnits.size()};
+};
 
 inline constexpr std::u16string_view kTitle = u"Orvinta AntiVirus";
 inline constexpr std::u16string_view kCaption = u"Orvinta AntiVirus 2007  (1.3)";
@@ -33,8 +49,10 @@ inline constexpr std::u16string_view kIntegrityWarning =
     u"переустановить программу.";
 inline constexpr std::u16string_view kDatabaseLinePrefix = u"Антивирусная база: ";
 inline constexpr std::u16string_view kInstallFolder = u"C:\\Program Files\\Orvinta AV 2007\\";
-inline constexpr std::u16string_view kBdPath = u"C:\\Program Files\\Orvinta AV 2007\\bd.orv";
-inline constexpr std::u16string_view kBd1Path = u"C:\\Program Files\\Orvinta AV 2007\\bd1.orv";
+inline constexpr std::u16string_view kBdName = u"bd.orv";
+inline constexpr std::u16string_view kBd1Name = u"bd1.orv";
+inline constexpr std::u16string_view kBdPath = Joined<kInstallFolder, kBdName>::kText;
+inline constexpr std::u16string_view kBd1Path = Joined<kInstallFolder, kBd1Name>::kText;
 
 // The profile folders.
 inline constexpr std::u16string_view kProfilesFolder = u"C:\\Documents and Settings";

@@ -32,7 +32,7 @@ class ConsoleUi : public ScanUi {
  private:
   AnswerSource& answers_;
   RunReport& report_;
-  std::array<std::u16string, 6> labels_;  // indexed by Label, which has six values
+  std::array<std::u16string, kLabelCount> labels_;  // indexed by Label
   std::uint64_t prompts_ = 0;
 };
 

@@ -52,7 +52,7 @@ class Form1 : public QWidget {
  private:
   PictureBox* image1_ = nullptr;
   // The labels the engine writes, by the value of Label.
-  std::array<QLabel*, 6> labels_{};
+  std::array<QLabel*, kLabelCount> labels_{};
 };
 
 // The status line's font: 8.25 point bold, the classic dialog face where the system has it and

@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include "scan/texts.h"
+
 namespace orvinta::window {
 
 // Twips per pixel at 96 dots per inch (1440 twips to the inch).
@@ -55,18 +57,18 @@ inline constexpr FormControl kForm1Controls[] = {
      kCentre, Art::kNone},
     {"Label7", Kind::kLabel, In::kFrame1, 120, 2040, 3015, 495, u"", kCentre, Art::kNone},
     {"Label14", Kind::kLabel, In::kForm, 2040, 1560, 975, 255, u"", kRight, Art::kNone},
-    {"Label13", Kind::kLabel, In::kForm, 120, 1560, 1695, 255, u"Подозрительных", kLeft, Art::kNone},
+    {"Label13", Kind::kLabel, In::kForm, 120, 1560, 1695, 255, texts::kCaptionSuspicious, kLeft, Art::kNone},
     {"Label11", Kind::kLabel, In::kForm, 120, 120, 3255, 255, u"", kCentre, Art::kNone},
     {"Label10", Kind::kLabel, In::kForm, 2040, 2040, 975, 255, u"", kRight, Art::kNone},
-    {"Label9", Kind::kLabel, In::kForm, 120, 2040, 1695, 255, u"Удалено", kLeft, Art::kNone},
+    {"Label9", Kind::kLabel, In::kForm, 120, 2040, 1695, 255, texts::kCaptionDeleted, kLeft, Art::kNone},
     {"Image2", Kind::kPicture, In::kForm, 480, 2520, 480, 480, u"", kLeft, Art::kIcon},
     {"Image1", Kind::kPicture, In::kForm, 360, 2520, 1695, 570, u"", kLeft, Art::kStartButton},
     {"Label5", Kind::kLabel, In::kForm, 2520, 3000, 4335, 255, kNotice, kRight, Art::kNone},
     {"Label4", Kind::kLabel, In::kForm, 2040, 1080, 975, 255, u"", kRight, Art::kNone},
-    {"Label3", Kind::kLabel, In::kForm, 120, 1080, 1695, 255, u"Обнаружено malware", kLeft, Art::kNone},
+    {"Label3", Kind::kLabel, In::kForm, 120, 1080, 1695, 255, texts::kCaptionFound, kLeft, Art::kNone},
     {"Label2", Kind::kLabel, In::kForm, 2040, 600, 975, 255, u"", kRight, Art::kNone},
     {"Line1", Kind::kLine, In::kForm, 1920, 480, 0, 2400 - 480, u"", kLeft, Art::kNone},
-    {"Label1", Kind::kLabel, In::kForm, 120, 600, 1695, 255, u"Проверено", kLeft, Art::kNone},
+    {"Label1", Kind::kLabel, In::kForm, 120, 600, 1695, 255, texts::kCaptionChecked, kLeft, Art::kNone},
 };
 // clang-format on
 

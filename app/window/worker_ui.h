@@ -45,7 +45,7 @@ class WorkerUi : public ScanUi {
 
  private:
   struct Pending {
-    std::array<std::optional<std::u16string>, 6> labels;
+    std::array<std::optional<std::u16string>, kLabelCount> labels;
     std::optional<bool> image1_visible;
   };
   // Runs `serve` on the window's thread and waits for it, unless stopped first. Answers
