@@ -12,7 +12,6 @@ Result<CodePage> CodePage::Open(std::string_view name) {
   if (converter == reinterpret_cast<iconv_t>(-1))
     return Fail(ErrorCode::kDecode, "unknown code page " + code_page);
   CodePage table;
-  table.name_ = code_page;
   for (int byte = 0; byte < 256; ++byte) {
     ::iconv(converter, nullptr, nullptr, nullptr, nullptr);  // from the initial state
     char in = static_cast<char>(byte);
@@ -39,10 +38,16 @@ Result<CodePage> CodePage::Open(std::string_view name) {
 }
 
 std::u16string CodePage::Decode(std::string_view bytes) const {
-  std::u16string text(bytes.size(), u'\0');
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    text[i] = table_[static_cast<unsigned char>(bytes[i])];
+  std::u16string text;
+  DecodeInto(bytes, text);
   return text;
+}
+
+void CodePage::DecodeInto(std::string_view bytes, std::u16string& out) const {
+  out.resize(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    out[i] = table_[static_cast<unsigned char>(bytes[i])];
+  }
 }
 
 }  // namespace orvinta

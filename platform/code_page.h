@@ -18,12 +18,12 @@ class CodePage {
 
   // One character per byte; a byte the code page leaves undefined becomes U+FFFD.
   std::u16string Decode(std::string_view bytes) const;
+  // The same into `out`, whose buffer is reused.
+  void DecodeInto(std::string_view bytes, std::u16string& out) const;
   char16_t operator[](unsigned char byte) const { return table_[byte]; }
-  const std::string& name() const { return name_; }
 
  private:
   CodePage() = default;
-  std::string name_;
   std::array<char16_t, 256> table_{};
 };
 

@@ -86,9 +86,8 @@ void ForEachCodePoint(std::u16string_view text, OnCodePoint on_code_point, OnLon
   }
 }
 
-// Decodes UTF-8, each byte that is not part of it escaped; with `escape_backslash`, the
-// backslash too.
-void AppendDecoded(std::string_view bytes, std::u16string& name, bool escape_backslash) {
+// Decodes UTF-8, each byte that is not part of it escaped, and the backslash too.
+void AppendDecoded(std::string_view bytes, std::u16string& name) {
   while (!bytes.empty()) {
     char32_t code_point = 0;
     std::size_t length = DecodeOne(bytes, code_point);
@@ -96,7 +95,7 @@ void AppendDecoded(std::string_view bytes, std::u16string& name, bool escape_bac
       // Only bytes of 0x80 and above can fail to decode, so the escape stays in U+DC80..DCFF.
       name += static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[0]));
       length = 1;
-    } else if (escape_backslash && code_point == u'\\') {
+    } else if (code_point == u'\\') {
       name += kEscapedBackslash;
     } else {
       AppendUtf16(name, code_point);
@@ -114,16 +113,7 @@ std::u16string DecodeHostName(std::string_view bytes) {
   return name;
 }
 
-void AppendHostName(std::string_view bytes, std::u16string& name) {
-  AppendDecoded(bytes, name, true);
-}
-
-std::u16string Utf8ToUtf16(std::string_view text) {
-  std::u16string decoded;
-  decoded.reserve(text.size());
-  AppendDecoded(text, decoded, false);
-  return decoded;
-}
+void AppendHostName(std::string_view bytes, std::u16string& name) { AppendDecoded(bytes, name); }
 
 std::optional<std::string> EncodeHostName(std::u16string_view name) {
   std::string bytes;

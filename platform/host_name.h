@@ -25,8 +25,4 @@ std::optional<std::string> EncodeHostName(std::u16string_view name);
 // Well-formed UTF-8 for printing and logs; every lone surrogate shows as U+FFFD.
 std::string ToDisplayUtf8(std::u16string_view text);
 
-// UTF-8 text from a person (a command line, a settings field) as UTF-16: invalid bytes
-// escaped as DecodeHostName does, a backslash kept as the separator it is there.
-std::u16string Utf8ToUtf16(std::string_view text);
-
 }  // namespace orvinta

@@ -133,20 +133,10 @@ std::u16string UpperCase(std::u16string_view text) {
   return upper;
 }
 
-bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char16_t x, char16_t y) { return UpperCaseUnit(x) == UpperCaseUnit(y); });
-}
-
 bool ListingLess(std::u16string_view upper_a, std::u16string_view a, std::u16string_view upper_b,
                  std::u16string_view b) {
   if (int order = CompareUnits(upper_a, upper_b); order != 0) return order < 0;
   return CompareUnits(a, b) < 0;
-}
-
-bool ListingLess(std::u16string_view a, std::u16string_view b) {
-  return ListingLess(UpperCase(a), a, UpperCase(b), b);
 }
 
 bool MatchesFilePattern(std::u16string_view name, std::u16string_view pattern) {

@@ -33,13 +33,11 @@ std::u16string JoinWindowsPath(const WindowsPath& path);
 // Cyrillic and the full-width Latin letters; every other unit maps to itself.
 char16_t UpperCaseUnit(char16_t unit);
 std::u16string UpperCase(std::u16string_view text);
-bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b);
 
 // The listing order: by the upper-cased name, ties by the exact code units. `upper_a` and
 // `upper_b` are UpperCase of `a` and `b`, passed in so a sort computes them once per name.
 bool ListingLess(std::u16string_view upper_a, std::u16string_view a, std::u16string_view upper_b,
                  std::u16string_view b);
-bool ListingLess(std::u16string_view a, std::u16string_view b);
 
 // True when `name` matches any of the ";"-separated patterns of `pattern`: "*" is any run of
 // characters, "?" any one character, every other character matches itself in either case.

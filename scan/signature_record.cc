@@ -81,18 +81,11 @@ bool SignatureReader::Split(std::string_view bytes) {
   const std::optional<std::uint64_t> min_size = ParseMinSize(bytes.substr(second + 1), code_page_);
   if (!min_size) return false;
 
-  Decode(bytes.substr(0, first), raw_path_);
+  code_page_.DecodeInto(bytes.substr(0, first), raw_path_);
   ExpandProfile(raw_path_, profile_name_, path_);
-  Decode(bytes.substr(first + 1, second - first - 1), name_);
+  code_page_.DecodeInto(bytes.substr(first + 1, second - first - 1), name_);
   record_ = SignatureRecord{path_, name_, *min_size};
   return true;
-}
-
-void SignatureReader::Decode(std::string_view bytes, std::u16string& out) const {
-  out.resize(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    out[i] = code_page_[static_cast<unsigned char>(bytes[i])];
-  }
 }
 
 }  // namespace orvinta

@@ -45,7 +45,6 @@ class SignatureReader {
  private:
   bool IsHash(char byte) const { return is_hash_[static_cast<unsigned char>(byte)]; }
   bool Split(std::string_view bytes);
-  void Decode(std::string_view bytes, std::u16string& out) const;
 
   std::string_view text_;
   const CodePage& code_page_;

@@ -53,8 +53,8 @@ TEST(HostName, RefusesNamesNoHostNameDecodesTo) {
   EXPECT_EQ(EncodeHostName(u"é"), "\xc3\xa9");
 }
 
-TEST(Utf8ToUtf16, KeepsBackslashesAndEscapesInvalidBytes) {
-  EXPECT_EQ(Utf8ToUtf16("C:\\Документы\\\xff.js"), u"C:\\Документы\\\xDCFF.js");
+TEST(HostName, EscapesInvalidBytesAndBackslashesAmongValidText) {
+  EXPECT_EQ(DecodeHostName("Документы\\\xff.js"), u"Документы\xDC5C\xDCFF.js");
 }
 
 TEST(ToDisplayUtf8, ShowsLoneSurrogatesAsReplacementCharacters) {

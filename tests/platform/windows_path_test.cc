@@ -68,8 +68,9 @@ TEST(UpperCase, CoversLatinLatin1GreekAndCyrillic) {
 
 TEST(ListingLess, OrdersByUpperCaseThenExactUnits) {
   std::vector<std::u16string> names = {u"b", u"B", u"a", u"_", u"я", u"Я", u"ё", u"Z", u"ab", u"A"};
-  std::sort(names.begin(), names.end(),
-            [](const auto& a, const auto& b) { return ListingLess(a, b); });
+  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+    return ListingLess(UpperCase(a), a, UpperCase(b), b);
+  });
   const std::vector<std::u16string> expected = {u"A", u"a", u"ab", u"B", u"b",
                                                 u"Z", u"_", u"ё",  u"Я", u"я"};
   EXPECT_EQ(names, expected);
