@@ -1,9 +1,10 @@
 #include "app/common/drive_options.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+
+#include "tests/support/temp_folder.h"
 
 namespace orvinta {
 namespace {
@@ -15,9 +16,6 @@ namespace fs = std::filesystem;
 class WinePrefixTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orvinta-wine-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     prefix_ = root_ / "prefix";
     fs::create_directories(prefix_ / "dosdevices");
     fs::create_directories(prefix_ / "drive_c");
@@ -30,13 +28,12 @@ class WinePrefixTest : public ::testing::Test {
     Link(root_ / "gone", "e:");  // a link to nothing
     Link(root_ / "floppy", "cd");
   }
-  void TearDown() override { fs::remove_all(root_); }
-
   void Link(const fs::path& target, const char* name) {
     fs::create_symlink(target, prefix_ / "dosdevices" / name);
   }
 
-  fs::path root_;
+  testing::TempFolder folder_{"wine"};
+  const fs::path& root_ = folder_.path();
   fs::path prefix_;
 };
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace orvinta {
 namespace {
 
@@ -42,25 +44,15 @@ std::string Slurp(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void Spit(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // A drive C: holding the two databases (bd.orv reads "База" in Windows-1251) and the help.hta
 // of 5000 bytes in system32 that the first sweep reports.
 class OrvintaScanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orvinta-scan-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    drive_ = root_ / "drive";
-    Spit(drive_ / "Program Files/Orvinta AV 2007/bd.orv", "\xC1\xE0\xE7\xE0");
-    Spit(drive_ / "Program Files/Orvinta AV 2007/bd1.orv", "");
-    Spit(help_hta(), std::string(5000, 'x'));
+    folder_.Write("drive/Program Files/Orvinta AV 2007/bd.orv", "\xC1\xE0\xE7\xE0");
+    folder_.Write("drive/Program Files/Orvinta AV 2007/bd1.orv", "");
+    folder_.Write("drive/windows/system32/help.hta", std::string(5000, 'x'));
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   fs::path help_hta() const { return drive_ / "windows/system32/help.hta"; }
 
@@ -68,7 +60,7 @@ class OrvintaScanTest : public ::testing::Test {
   // WINEPREFIX points at nothing, so only the given drives count.
   RunResult Run(std::vector<std::string> args, std::optional<std::string> input = {}) {
     fs::path in_path = root_ / "stdin", out_path = root_ / "stdout", err_path = root_ / "stderr";
-    if (input) Spit(in_path, *input);
+    if (input) folder_.Write(in_path, *input);
     args.insert(args.begin(), ORVINTA_SCAN_BINARY);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -101,8 +93,9 @@ class OrvintaScanTest : public ::testing::Test {
 
   std::string drive_option() const { return "C=" + drive_.string(); }
 
-  fs::path root_;
-  fs::path drive_;
+  testing::TempFolder folder_{"scan"};
+  const fs::path& root_ = folder_.path();
+  const fs::path drive_ = root_ / "drive";
 };
 
 TEST_F(OrvintaScanTest, TypicalEventAnsweredYesDeletesTheFile) {
@@ -136,7 +129,7 @@ TEST_F(OrvintaScanTest, ClosedInputAnswersNo) {
 }
 
 TEST_F(OrvintaScanTest, PipedLinesAnswerInOrder) {
-  Spit(drive_ / "windows/system32/avserve_up.exe", "x");  // listed before help.hta
+  folder_.Write("drive/windows/system32/avserve_up.exe", "x");  // listed before help.hta
   RunResult run = Run({"--drive", drive_option(), "--json"}, "нет\nДа\n");
   EXPECT_EQ(run.status, 1) << run.err;
   std::vector<json> events = run.events();

@@ -52,19 +52,9 @@ class MemoryTestDrive : public TestDrive {
 
 std::unique_ptr<TestDrive> MakeMemoryTestDrive() { return std::make_unique<MemoryTestDrive>(); }
 
-PosixTestDrive::PosixTestDrive() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orvinta-drive-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  base_ = pattern;
-  root_ = base_ / "c";
-  outside_ = base_ / "outside";
+PosixTestDrive::PosixTestDrive() : root_(base_.path() / "c"), outside_(base_.path() / "outside") {
   std::filesystem::create_directory(root_);
   std::filesystem::create_directory(outside_);
-}
-
-PosixTestDrive::~PosixTestDrive() {
-  std::error_code ignored;
-  std::filesystem::remove_all(base_, ignored);
 }
 
 std::filesystem::path PosixTestDrive::HostPath(std::u16string_view path) const {

@@ -12,6 +12,7 @@
 
 #include "platform/dos_attributes.h"
 #include "platform/file_system.h"
+#include "tests/support/temp_folder.h"
 
 namespace orvinta::testing {
 
@@ -53,7 +54,6 @@ std::unique_ptr<TestDrive> MakeMemoryTestDrive();
 class PosixTestDrive : public TestDrive {
  public:
   PosixTestDrive();
-  ~PosixTestDrive() override;
 
   void AddFolder(std::u16string_view path) override;
   void AddFile(std::u16string_view path, std::string_view content = {}) override;
@@ -73,7 +73,7 @@ class PosixTestDrive : public TestDrive {
   const std::filesystem::path& root() const { return root_; }
 
  private:
-  std::filesystem::path base_;
+  TempFolder base_{"drive"};
   std::filesystem::path root_;
   std::filesystem::path outside_;
 };

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <deque>
@@ -19,6 +18,7 @@
 #include "platform/posix_file_system.h"
 #include "recording_ui.h"
 #include "scan/texts.h"
+#include "tests/support/temp_folder.h"
 
 namespace orvinta {
 namespace {
@@ -233,9 +233,8 @@ TEST(DatabasePassTest, UnreadableDatabaseIsReportedAndSkipped) {
 // ".." a path holds, it stays inside the folder that stands for C:.
 TEST(DatabasePassTest, RecordPathsStayInsideTheDrive) {
   namespace fs = std::filesystem;
-  std::string name = (fs::temp_directory_path() / "orvinta-db-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(name.data()), nullptr);
-  const fs::path root = name;
+  const testing::TempFolder folder("db");
+  const fs::path& root = folder.path();
   const fs::path drive_c = root / "c";
   const fs::path outside = root / "outside.exe";
   fs::create_directories(drive_c / "Program Files" / "Orvinta AV 2007");
@@ -260,7 +259,6 @@ TEST(DatabasePassTest, RecordPathsStayInsideTheDrive) {
   EXPECT_TRUE(ui.prompts()[0].starts_with(u"C:\\..\\inside.exe ")) << Utf8(ui.prompts()[0]);
   EXPECT_TRUE(fs::exists(outside));
   EXPECT_FALSE(fs::exists(drive_c / "inside.exe"));
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "scan/scan_run.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "platform/posix_file_system.h"
 #include "recording_ui.h"
 #include "scan/texts.h"
+#include "tests/support/temp_folder.h"
 
 namespace orvinta {
 namespace {
@@ -145,21 +144,12 @@ TEST_F(ScanRunTest, SecondRunStartsFromZero) {
 // The same engine over a real folder standing for drive C:.
 class HostDriveRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (std::filesystem::temp_directory_path() / "orvinta-run-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    root_ = name;
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-
   std::filesystem::path Write(const std::filesystem::path& relative, std::size_t size) {
-    const std::filesystem::path path = root_ / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << std::string(size, 'x');
-    return path;
+    return folder_.Write(relative, std::string(size, 'x'));
   }
 
-  std::filesystem::path root_;
+  testing::TempFolder folder_{"run"};
+  const std::filesystem::path& root_ = folder_.path();
 };
 
 TEST_F(HostDriveRunTest, WholeRunDeletesOnlyWhatWasAgreed) {
