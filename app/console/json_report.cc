@@ -31,7 +31,10 @@ void JsonReport::Prompt(PromptKind kind, std::u16string_view text, bool yes) {
 
 void JsonReport::Deletion(std::u16string_view path, const Error* error) {
   ordered_json event = {{"event", "delete"}, {"path", ToDisplayUtf8(path)}, {"ok", !error}};
-  if (error != nullptr) event["error"] = ToDisplayUtf8(DescribeFailure(*error));
+  if (error != nullptr) {
+    event["error"] = ToDisplayUtf8(DescribeFailure(*error));
+    event["detail"] = error->detail;
+  }
   WriteLine(out_, event);
 }
 

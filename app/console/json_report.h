@@ -2,7 +2,9 @@
 //
 //   {"event":"database","text":...}
 //   {"event":"prompt","kind":"found"|"suspicious","text":...,"answer":"yes"|"no"}
-//   {"event":"delete","path":...,"ok":true|false,"error":...}   (error only when not ok)
+//   {"event":"delete","path":...,"ok":true|false,"error":...,"detail":...}
+//       (error, the reason in the user's words, and detail, the host's own words, only when
+//       not ok)
 //   {"event":"message","icon":"exclamation"|"information","text":...}
 //   {"event":"figures","checked":...,"found":...,"suspicious":...,"deleted":...,"status":...}
 //

@@ -19,14 +19,18 @@ void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes) {
   out_ << ToDisplayUtf8(text) << (yes ? " [Да]" : " [Нет]") << '\n' << std::flush;
 }
 
-// A deletion shows nothing of its own: the window shows none either, and a failed one
-// comes with its message.
-void ReadableReport::Deletion(std::u16string_view, const Error*) {}
+// A deletion shows nothing at once: the window shows none either, and a failed one comes
+// with its message, under which its detail goes.
+void ReadableReport::Deletion(std::u16string_view, const Error* error) {
+  if (error != nullptr) failure_details_.push_back(error->detail);
+}
 
 void ReadableReport::Message(DialogButtons buttons, std::u16string_view text) {
   out_ << (buttons == DialogButtons::kOkInformation ? "(i) " : "(!) ") << ToDisplayUtf8(text)
-       << '\n'
-       << std::flush;
+       << '\n';
+  for (const std::string& detail : failure_details_) out_ << "    " << detail << '\n';
+  failure_details_.clear();
+  out_ << std::flush;
 }
 
 void ReadableReport::Figures(const FigureTexts& figures) {

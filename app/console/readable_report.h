@@ -1,9 +1,12 @@
 // The run as text for a person: the database line, each prompt with its answer and each
 // message as the window would show them, then a summary block with the status line and
-// the four figures under the window's captions.
+// the four figures under the window's captions. A failed delete adds the host's own words
+// for the failure, indented, under the message that gives its reason.
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/console/run_report.h"
 
@@ -23,6 +26,7 @@ class ReadableReport : public RunReport {
  private:
   std::ostream& out_;
   bool echo_prompts_;
+  std::vector<std::string> failure_details_;  // of failed deletes not yet reported
 };
 
 }  // namespace orvinta
