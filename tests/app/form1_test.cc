@@ -71,14 +71,31 @@ TEST(Form1Test, PlacesInPixelsAndTheClientArea) {
   EXPECT_EQ(line->frameShape(), QFrame::VLine);
 }
 
+// Every fixed text of the window, letter for letter.
 TEST(Form1Test, FixedTextsAreTheSystemsOwn) {
   Form1 form;
   EXPECT_EQ(form.windowTitle(), QStringLiteral(u"Orvinta AntiVirus 2007  (1.3)"));
-  EXPECT_EQ(qobject_cast<QLabel*>(Control(form, "Label3"))->text(),
-            QStringLiteral(u"Обнаружено malware"));
-  const QString notice = qobject_cast<QLabel*>(Control(form, "Label5"))->text();
-  EXPECT_TRUE(notice.startsWith(QStringLiteral("Orvinta AntiVirus")));
-  EXPECT_FALSE(notice.contains(QLatin1Char('\n')));
+  struct Caption {
+    const char* name;
+    QString text;
+  };
+  // clang-format off
+  const Caption captions[] = {
+      {"Label12", QStringLiteral(u"Эвристический анализатор: Orvinta HeuristicAnalysis 1.3-007")},
+      {"Label8", QStringLiteral(u"Orvinta AntiVirus 2007 - это антивирусная программа мгновенной проверки ПК для выявления факта зараженности системы Windows XP")},
+      {"Label13", QStringLiteral(u"Подозрительных")},
+      {"Label9", QStringLiteral(u"Удалено")},
+      {"Label5", QStringLiteral(u"Orvinta AntiVirus 2007 \u00a9 Команда Orvinta, 2007")},
+      {"Label3", QStringLiteral(u"Обнаружено malware")},
+      {"Label1", QStringLiteral(u"Проверено")},
+  };
+  // clang-format on
+  for (const Caption& caption : captions) {
+    SCOPED_TRACE(caption.name);
+    auto* label = qobject_cast<QLabel*>(Control(form, caption.name));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), caption.text);
+  }
 }
 
 TEST(Form1Test, FiguresAndStatusAreEmptyBeforeTheFirstScan) {

@@ -90,5 +90,24 @@ TEST(ConsoleOptions, HelpVersionAndBadOptionsEndEarly) {
   }
 }
 
+TEST(ConsoleOptions, HelpDescribesTheProgramAndEveryOptionInItsWords) {
+  auto help = Parse({"--help"});
+  ASSERT_FALSE(help.has_value());
+  // clang-format off
+  const char* const says[] = {
+      "Scans a Windows XP installation whose drives are mapped onto host folders, with the rules of Orvinta AntiVirus 2007, and asks before deleting anything it finds.\n"
+      "Without --drive C=DIR, the drives of the Wine prefix ($WINEPREFIX, else ~/.wine) are used (its dosdevices/ links; a link to the host's root folder is left out).\n"
+      "Exit status: 0 nothing was found, 1 at least one finding was put to the user, 2 the scan could not start.",
+      "Map drive letter L (either case) onto the host folder DIR; repeatable",
+      "Code page of the two database files",
+      "ask: ask at a terminal (default No), else read one line per prompt (y, yes, д, да mean Yes); yes: delete every finding; no: report only",
+      "Write JSON Lines events to standard output",
+  };
+  // clang-format on
+  for (const char* text : says) {
+    EXPECT_NE(help.error().text.find(text), std::string::npos) << text << "\n" << help.error().text;
+  }
+}
+
 }  // namespace
 }  // namespace orvinta

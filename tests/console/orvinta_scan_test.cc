@@ -1,18 +1,14 @@
 // Whole runs of the built orvinta-scan binary on a temporary drive C:.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvinta {
@@ -27,10 +23,7 @@ constexpr const char* kIntegrityWarning =
     "Нарушение целостности программы! Возможно изменение параметров вредоносным ПО. Рекомендуется "
     "переустановить программу.";
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
+struct RunResult : testing::ProgramRun {
   std::vector<json> events() const {
     std::vector<json> lines;
     std::istringstream in(out);
@@ -38,11 +31,6 @@ struct RunResult {
     return lines;
   }
 };
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A drive C: holding the two databases (bd.orv reads "База" in Windows-1251) and the help.hta
 // of 5000 bytes in system32 that the first sweep reports.
@@ -59,36 +47,10 @@ class OrvintaScanTest : public ::testing::Test {
   // Runs orvinta-scan with `args`; standard input is `input` when given, else closed.
   // WINEPREFIX points at nothing, so only the given drives count.
   RunResult Run(std::vector<std::string> args, std::optional<std::string> input = {}) {
-    fs::path in_path = root_ / "stdin", out_path = root_ / "stdout", err_path = root_ / "stderr";
-    if (input) folder_.Write(in_path, *input);
-    args.insert(args.begin(), ORVINTA_SCAN_BINARY);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string no_prefix = "WINEPREFIX=" + (root_ / "no-prefix").string();
-    std::string home = "HOME=" + root_.string();
-    char* envp[] = {no_prefix.data(), home.data(), nullptr};
-
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(STDIN_FILENO);
-      if (input && open(in_path.c_str(), O_RDONLY) != STDIN_FILENO) _exit(127);
-      int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) {
-        _exit(127);
-      }
-      execve(argv[0], argv.data(), envp);
-      _exit(127);
-    }
-    RunResult result;
-    int wait_status = 0;
-    if (pid > 0 && waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
-      result.status = WEXITSTATUS(wait_status);
-    }
-    result.out = Slurp(out_path);
-    result.err = Slurp(err_path);
-    return result;
+    std::vector<std::string> env = {"WINEPREFIX=" + (root_ / "no-prefix").string(),
+                                    "HOME=" + root_.string()};
+    return {
+        testing::RunProgram(folder_, ORVINTA_SCAN_BINARY, std::move(args), std::move(env), input)};
   }
 
   std::string drive_option() const { return "C=" + drive_.string(); }
@@ -170,6 +132,7 @@ TEST_F(OrvintaScanTest, BadSetUpCannotStartAndTouchesNothing) {
     EXPECT_EQ(run.status, 2) << c.says;
     EXPECT_EQ(run.out, "") << c.says;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.starts_with("orvinta-scan: ")) << run.err;
   }
   EXPECT_TRUE(fs::exists(help_hta()));
 }

@@ -172,5 +172,32 @@ TEST_F(FolderSweepTest, NameExtensionAloneHitsInEverySweepWithItsPrefix) {
                 "ask suspicious: C:\\Windows\\System\\setup_.exe" + tail + " -> no"}));
 }
 
+// The full path each sweep gives the file: what a delete names and what a failed delete's
+// message shows. Each file sets off one heuristic prompt, answered Yes.
+TEST_F(FolderSweepTest, EachSweepNamesItsFilesByTheirFullPath) {
+  struct Case {
+    Sweep sweep;
+    std::u16string_view path;
+    const char* deleted;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {Sweep::kSystem32, u"C:\\WINDOWS\\SYSTEM32\\.exe", "delete c:\\windows\\system32\\.exe: ok"},
+      {Sweep::kTemp, u"C:\\WINDOWS\\TEMP\\.exe", "delete c:\\windows\\temp\\.exe: ok"},
+      {Sweep::kWindows, u"C:\\WINDOWS\\.exe", "delete c:\\windows\\.exe: ok"},
+      {Sweep::kSystem, u"C:\\WINDOWS\\SYSTEM\\.exe", "delete c:\\windows\\system\\.exe: ok"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deleted);
+    drive = MemoryDrive();
+    ui = RecordingUi();
+    drive.AddFile(c.path, "x");
+    Run(c.sweep, {true});
+    EXPECT_EQ(Lines("delete"), std::vector<std::string>{c.deleted});
+    EXPECT_FALSE(drive.Contains(c.path));
+  }
+}
+
 }  // namespace
 }  // namespace orvinta

@@ -171,5 +171,53 @@ TEST_F(KnownFolderCheckTest, ShopperReportsIsLookedUpOnlyWithoutTheSpace) {
                   "Spy.Tool.Shopper.a.1  (уровень ПО - 1) файлы")));
 }
 
+// Every row of the table, letter for letter: one folder of each with one file, all
+// prompted in table order.
+TEST_F(KnownFolderCheckTest, EveryRowsPromptLetterForLetter) {
+  struct Row {
+    std::u16string_view folder;
+    std::u16string_view prompt;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {u"C:\\Program Files\\ISTsvc",
+       u"C:\\Program Files\\ISTsvc -обнаружена папка, созданная malware.  Trojan.Par.IstBar.11.a.1 файлы в этой папке 1 malware. Удалить?"},
+      {u"C:\\Program Files\\pclog",
+       u"C:\\Program Files\\pclog -обнаружена папка, созданная malware.  Trojan.Spy.PcLog.2.a.1 файлы в этой папке 1 malware. Удалить?"},
+      {u"C:\\windows\\system32\\3787\\Tools_programs_shared",
+       u"C:\\windows\\system32\\3787\\Tools_programs_shared -обнаружена папка, созданная malware.  Worm.EmailS,@.SkoWor.14.a.1 файлы в этой папке 1 malware. Удалить?"},
+      {u"C:\\Windows\\WinSecurity",
+       u"C:\\Windows\\WinSecurity -обнаружена папка, созданная malware.  Worm.EmailS,@.Sober.16.b.1 файлы в этой папке 1 malware. Удалить?"},
+      {u"C:\\Program Files\\Admilli Service",
+       u"C:\\Program Files\\Admilli Service -обнаружена папка, созданная malware.  Spy.Tool.WinAd.a.1  (уровень ПО - 1) !для удаления необходимо перезагрузиться в безопасном режиме! файлы в этой папке 1 malware. Удалить?"},
+      {u"C:\\ProgramFiles\\ShopperReports",
+       u"C:\\ProgramFiles\\ShopperReports -обнаружена папка, созданная malware.  Spy.Tool.Shopper.a.1  (уровень ПО - 1) файлы в этой папке 1 malware. Удалить?"},
+      {u"C:\\Program Files\\hotbar",
+       u"C:\\Program Files\\hotbar -обнаружена папка, созданная malware.  Spy.Tool.Hotbar.based  (уровень ПО - 1) файлы в этой папке 1 malware. Удалить?"},
+      {u"C:\\program files\\mywebsearch",
+       u"C:\\program files\\mywebsearch -обнаружена папка, созданная malware.  Spy.Tool.WebSearch.a.1  (уровень ПО - 1) файлы в этой папке 1 malware. Удалить?"},
+      {u"C:\\Windows\\System32\\I75-D2",
+       u"C:\\Windows\\System32\\I75-D2 -обнаружена папка, созданная malware.  Trojan.Others.a.2 файлы в этой папке 1 malware. Удалить?"},
+      {u"C:\\windows\\System32\\ace",
+       u"C:\\windows\\System32\\ace -обнаружена папка, созданная malware.  Worm.N.Agent.2.a.1 файлы в этой папке 1 malware. Удалить?"},
+      {u"C:\\Windows\\exefqd",
+       u"C:\\Windows\\exefqd -обнаружена папка, созданная malware.  Trojan.Par.Bagle.11.a.1 файлы в этой папке 1 malware. Удалить?"},
+      {u"C:\\Windows\\system\\energy",
+       u"C:\\Windows\\system\\energy -обнаружена папка, созданная malware.  Trojan.Others.AnitV.11.a.1 файлы в этой папке 1 malware. Удалить?"},
+      {u"C:\\Windows\\scanregfile\\kazaa\\My Shared Folder",
+       u"C:\\Windows\\scanregfile\\kazaa\\My Shared Folder -обнаружена папка, созданная malware.  Worm.N.A.Franvir.11.a.1 файлы в этой папке 1 malware. Удалить?"},
+      {u"C:\\Program Files\\sys32i",
+       u"C:\\Program Files\\sys32i -обнаружена папка, созданная malware.  Worm.N.A.Scranor.2.a.1 файлы в этой папке 1 malware. Удалить?"},
+  };
+  // clang-format on
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    drive_.AddFile(In(row.folder, u"a.exe"), "x");
+    expected.push_back(Utf8(row.prompt));
+  }
+  Check();
+  EXPECT_EQ(Prompts(), expected);
+}
+
 }  // namespace
 }  // namespace orvinta

@@ -186,5 +186,49 @@ TEST(NameHeuristicsTest, PromptNamesTheFileWithTheSweepsPrefix) {
   EXPECT_EQ(Utf8(prompts[0]), Utf8(Expected(u"C:\\Windows\\system\\", u"Listed.txt")));
 }
 
+// Every row of every sweep, letter for letter: each name sets off one test alone.
+TEST(NameHeuristicsTest, EveryRowsPromptLetterForLetter) {
+  struct Row {
+    Sweep sweep;
+    std::u16string_view name;
+    std::uint64_t size;
+    std::u16string_view prompt;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {Sweep::kSystem32, u".exe", 0, u"C:\\Windows\\System32\\.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kSystem32, u"letter.doc.exe", 0, u"C:\\Windows\\System32\\letter.doc.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kSystem32, u"photo.jp.exe", 0, u"C:\\Windows\\System32\\photo.jp.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kSystem32, u"a.doc   .exe", 0, u"C:\\Windows\\System32\\a.doc   .exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kSystem32, u"a????.txt", 0, u"C:\\Windows\\System32\\a????.txt   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kSystem32, u"abcdefghijklmnopq.exe", 100001, u"C:\\Windows\\System32\\abcdefghijklmnopq.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kSystem32, u"setup_.exe", 50001, u"C:\\Windows\\System32\\setup_.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kTemp, u".exe", 0, u"C:\\Windows\\Temp\\.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kTemp, u"letter.doc.exe", 0, u"C:\\Windows\\Temp\\letter.doc.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kTemp, u"photo.jp.exe", 0, u"C:\\Windows\\Temp\\photo.jp.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kTemp, u"a.doc   .exe", 0, u"C:\\Windows\\Temp\\a.doc   .exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kWindows, u".exe", 0, u"C:\\Windows\\.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kWindows, u"letter.doc.exe", 0, u"C:\\Windows\\letter.doc.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kWindows, u"photo.jp.exe", 0, u"C:\\Windows\\photo.jp.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kWindows, u"a.doc   .exe", 0, u"C:\\Windows\\a.doc   .exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kWindows, u"abcdefghijklmnopq.exe", 100001, u"C:\\Windows\\abcdefghijklmnopq.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kWindows, u"setup_.exe", 50001, u"C:\\Windows\\setup_.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kSystem, u".exe", 0, u"C:\\Windows\\system\\.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kSystem, u"letter.doc.exe", 0, u"C:\\Windows\\system\\letter.doc.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kSystem, u"photo.jp.exe", 0, u"C:\\Windows\\system\\photo.jp.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kSystem, u"a.doc   .exe", 0, u"C:\\Windows\\system\\a.doc   .exe   Эвристический анализатор: Suspicion file. Удалить?"},
+      {Sweep::kSystem, u"setup_.exe", 50001, u"C:\\Windows\\System\\setup_.exe   Эвристический анализатор: Suspicion file. Удалить?"},
+  };
+  // clang-format on
+  EXPECT_EQ(std::size(rows), std::size(kSweepTests));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Utf8(row.name));
+    const std::vector<std::u16string> prompts =
+        HeuristicPrompts(row.sweep, row.name, row.name, row.size);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(Utf8(prompts[0]), Utf8(row.prompt));
+  }
+}
+
 }  // namespace
 }  // namespace orvinta

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "recording_ui.h"
-#include "scan/texts.h"
 
 namespace orvinta {
 namespace {
@@ -35,14 +34,16 @@ struct SignatureCase {
   std::vector<std::u16string_view> threats;  // in the order the prompts come
 };
 
+// A signature prompt, from its pieces as the user reads them: the folder as each sweep
+// names it, the name, "  возможно   ", the threat and ". Удалить?".
 std::u16string Expected(Sweep sweep, std::u16string_view name, std::u16string_view threat) {
-  std::u16string text(PathsOf(sweep).signature_prefix);
+  constexpr std::u16string_view kFolders[] = {u"C:\\Windows\\System32\\", u"C:\\Windows\\Temp\\",
+                                              u"C:\\Windows\\", u""};
+  std::u16string text(kFolders[static_cast<std::size_t>(sweep)]);
   text += name;
-  text += u' ';
-  text += texts::kMaybe;
-  text += u"  ";
+  text += u"  возможно   ";
   text += threat;
-  text += texts::kDeleteQuestion;
+  text += u". Удалить?";
   return text;
 }
 

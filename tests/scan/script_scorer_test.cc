@@ -129,6 +129,23 @@ TEST_P(ScriptScorerTest, ScoresOfTheTableCases) {
       {"FromFrom", 4, 0},
       {"r\\Main\\Start Page", 0, 6},
       {"mapiMAPIMapi", 2, 0},
+      // Every variant of every row on its own, letter for letter.
+      {" GETFILE ", 2, 1},
+      {" .DELETE ", 2, 4},
+      {" .CreateItem( ", 2, 0},
+      {" .Subject= ", 4, 0}, {" .subject= ", 4, 0}, {" .SUBJECT= ", 4, 0},
+      {" .Body= ", 4, 0}, {" .body= ", 4, 0}, {" .BODY= ", 4, 0},
+      {" .Copy ", 4, 0}, {" .copy ", 4, 0}, {" .COPY ", 4, 0},
+      {" GetNameSpace ", 3, 0},
+      {" MAPI ", 2, 0}, {" mapi ", 2, 0},
+      {" .Attachment ", 3, 0}, {" .attachment ", 3, 0},
+      {" .Send ", 2, 0}, {" .SEND ", 2, 0}, {" .send ", 2, 0},
+      {" .Move ", 2, 0},
+      {" CreateFile ", 2, 0},
+      {" Write ", 2, 0},
+      {" FileSystemObject ", 2, 0},
+      {" From ", 4, 0},
+      {" ReadAll ", 2, 0},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -1,0 +1,45 @@
+// The window program from a terminal: what it says before any window can open.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
+
+namespace orvinta {
+namespace {
+
+// No display variable at all: the program cannot open its window.
+testing::ProgramRun RunWindowProgram(const testing::TempFolder& folder, std::vector<std::string> args) {
+  return testing::RunProgram(folder, ORVINTA_WINDOW_BINARY, std::move(args),
+                             {"HOME=" + folder.path().string()});
+}
+
+TEST(OrvintaProgram, HelpAndVersionWithoutADisplay) {
+  const testing::TempFolder folder("window");
+  const testing::ProgramRun version = RunWindowProgram(folder, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "orvinta 1.3\n");
+
+  const testing::ProgramRun help = RunWindowProgram(folder, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* says :
+       {"Orvinta AntiVirus 2007: scans a Windows XP installation whose drives are host folders.",
+        "Usage: orvinta [OPTIONS]", "--drive L=DIR",
+        "Map drive letter L (either case) onto the host folder DIR; repeatable", "--codepage NAME",
+        "Code page of the two database files"}) {
+    EXPECT_NE(help.out.find(says), std::string::npos) << says << "\n" << help.out;
+  }
+}
+
+TEST(OrvintaProgram, NoDisplayEndsWithTwoAndSaysWhere) {
+  const testing::TempFolder folder("window");
+  const testing::ProgramRun run = RunWindowProgram(folder, {"--drive", "C=" + folder.path().string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "orvinta: no display to open the window on; orvinta-scan scans from a terminal.\n");
+}
+
+}  // namespace
+}  // namespace orvinta

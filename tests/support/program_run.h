@@ -1,0 +1,25 @@
+// Runs one of the programs as a user would, for tests of whole runs: its exit status and
+// everything it wrote.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+
+namespace orvinta::testing {
+
+struct ProgramRun {
+  int status = -1;  // the exit status; -1 when the program did not exit by itself
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs `binary` with `args` and no environment but `env` ("NAME=value"). Standard input is
+// `input` when given, else closed. The streams pass through files in `folder`.
+ProgramRun RunProgram(const TempFolder& folder, const std::string& binary,
+                      std::vector<std::string> args, std::vector<std::string> env,
+                      const std::optional<std::string>& input = {});
+
+}  // namespace orvinta::testing
