@@ -1,5 +1,26 @@
 #include "app/window/message_box.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "app/window/box_captions.h"
+#include "app/window/form1.h"
 #include "app/window/qt_text.h"
 
 namespace orvinta::window {
@@ -9,48 +30,245 @@ namespace {
 // One row per button code the engine uses.
 struct BoxStyle {
   DialogButtons code;
-  QMessageBox::Icon icon;
-  QMessageBox::StandardButtons buttons;
-  QMessageBox::StandardButton default_button;
+  bool warning;  // the exclamation icon, else the information icon
+  bool yes_no;   // the buttons Yes and No with Yes the default, else OK alone
 };
 
 // clang-format off
 constexpr BoxStyle kBoxStyles[] = {
-    {DialogButtons::kOkExclamation, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok},
-    {DialogButtons::kYesNoExclamation, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
-     QMessageBox::Yes},
-    {DialogButtons::kOkInformation, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok},
+    {DialogButtons::kOkExclamation, true, false},
+    {DialogButtons::kYesNoExclamation, true, true},
+    {DialogButtons::kOkInformation, false, false},
 };
 // clang-format on
 
+// A comfortable measure for a box's text, in average letters of its font: a short prompt
+// reads on one line, a long one wraps well before the box spreads across the screen.
+constexpr int kMeasureLetters = 80;
+
+// Room for the window manager's frame and title bar around the box, which the box cannot
+// measure before it is shown.
+constexpr int kFrameAllowance = 16;
+constexpr int kTitleAllowance = 48;
+
+// The width of a run of text drawn on one line, as a block of the box's text draws it.
+qreal DrawnWidth(QStringView run, const QFont& font) {
+  QTextLayout layout(run.toString(), font);
+  QTextOption one_line;
+  one_line.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(one_line);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(0);
+  layout.endLayout();
+  return line.naturalTextWidth();
+}
+
+// What a block shows for `run`: the run itself, unit for unit, except that characters the
+// document would take as the start or end of a frame show as the replacement character.
+QString Shown(QStringView run) {
+  QString shown = run.toString();
+  for (QChar& c : shown) {
+    if (c == QChar(0xfdd0) || c == QChar(0xfdd1)) c = QChar::ReplacementCharacter;
+  }
+  return shown;
+}
+
+QScreen* ScreenOf(const QWidget* widget) {
+  QScreen* screen = widget->screen();
+  return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
 }  // namespace
 
-std::unique_ptr<QMessageBox> MakeMessageBox(std::u16string_view text, DialogButtons buttons,
-                                            std::u16string_view title, QWidget* parent) {
-  auto box = std::make_unique<QMessageBox>(parent);
-  box->setWindowTitle(ToQString(title));
-  box->setText(ToQString(text));
-  box->setTextFormat(Qt::PlainText);
-  box->setWindowModality(Qt::ApplicationModal);
-  for (const BoxStyle& style : kBoxStyles) {
-    if (style.code != buttons) continue;
-    box->setIcon(style.icon);
-    box->setStandardButtons(style.buttons);
-    box->setDefaultButton(style.default_button);
-    // Escape and the close button mean No on a prompt: nothing is deleted without a Yes.
-    box->setEscapeButton(style.buttons.testFlag(QMessageBox::No) ? QMessageBox::No
-                                                                 : QMessageBox::Ok);
+QPixmap OrvintaMessageBox::IconPicture(QStyle::StandardPixmap which) const {
+  const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+  return style()->standardIcon(which, nullptr, this).pixmap(size, size);
+}
+
+BoxText::BoxText(QString text, QWidget* parent) : QTextEdit(parent), text_(std::move(text)) {
+  setObjectName(QStringLiteral("BoxText"));
+  setReadOnly(true);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setLineWrapMode(QTextEdit::NoWrap);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::ClickFocus);
+  document()->setDocumentMargin(0);
+  // The text sits on the box's own background, as a label's does.
+  viewport()->setAutoFillBackground(false);
+  setAccessibleName(text_);
+}
+
+qreal BoxText::LayOut(qreal max_width) {
+  const QFont& font = document()->defaultFont();
+  lines_ =
+      BreakIntoLines(text_, max_width, [&font](QStringView run) { return DrawnWidth(run, font); });
+  document()->clear();
+  QTextCursor cursor(document());
+  qreal widest = 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (i > 0) cursor.insertBlock();
+    const QStringView run = QStringView(text_).sliced(lines_[i].start, lines_[i].length);
+    cursor.insertText(Shown(run));
+    widest = std::max(widest, DrawnWidth(run, font));
   }
-  return box;
+  // The reader starts at the beginning of the path.
+  moveCursor(QTextCursor::Start);
+  return widest;
+}
+
+qsizetype BoxText::TextPosition(int document_position) const {
+  const QTextBlock block = document()->findBlock(document_position);
+  const TextLine& line = lines_.at(static_cast<std::size_t>(block.blockNumber()));
+  const qsizetype column = document_position - block.position();
+  return line.start + std::min(column, line.length);
+}
+
+QString BoxText::CopiedText() const {
+  const QTextCursor cursor = textCursor();
+  if (!cursor.hasSelection()) return text_;
+  const qsizetype from = TextPosition(cursor.selectionStart());
+  const qsizetype to = TextPosition(cursor.selectionEnd());
+  return text_.sliced(from, to - from);
+}
+
+void BoxText::CopyText() const { QGuiApplication::clipboard()->setText(CopiedText()); }
+
+QMimeData* BoxText::createMimeDataFromSelection() const {
+  auto* data = new QMimeData;
+  data->setText(CopiedText());
+  return data;
+}
+
+void BoxText::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    CopyText();
+    event->accept();
+    return;
+  }
+  QTextEdit::keyPressEvent(event);
+}
+
+void BoxText::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction(ToQString(kCopyCaption), this, &BoxText::CopyText);
+  menu.exec(event->globalPos());
+}
+
+OrvintaMessageBox::OrvintaMessageBox(std::u16string_view text, DialogButtons buttons,
+                                     std::u16string_view title, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("OrvintaMessageBox"));
+  setWindowTitle(ToQString(title));
+  setWindowIcon(QIcon(IconArtwork()));
+  setWindowModality(Qt::ApplicationModal);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+
+  const auto kind = std::ranges::find(kBoxStyles, buttons, &BoxStyle::code);
+  const bool yes_no = kind != std::end(kBoxStyles) && kind->yes_no;
+  warning_ = kind == std::end(kBoxStyles) || kind->warning;
+
+  auto* icon = new QLabel(this);
+  icon->setObjectName(QStringLiteral("BoxIcon"));
+  icon->setPixmap(
+      IconPicture(warning_ ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation));
+  icon->setAlignment(Qt::AlignTop);
+
+  text_ = new BoxText(ToQString(text), this);
+
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto add_button = [&](DialogAnswer answer, std::u16string_view caption) {
+    auto* button = new QPushButton(ToQString(caption), this);
+    connect(button, &QPushButton::clicked, this,
+            [this, answer] { done(static_cast<int>(answer)); });
+    row->addWidget(button);
+    buttons_.emplace_back(answer, button);
+  };
+  if (yes_no) {
+    add_button(DialogAnswer::kYes, kYesCaption);
+    add_button(DialogAnswer::kNo, kNoCaption);
+    escape_answer_ = DialogAnswer::kNo;
+  } else {
+    add_button(DialogAnswer::kOk, kOkCaption);
+    escape_answer_ = DialogAnswer::kOk;
+  }
+  row->addStretch();
+  // Yes, or OK, is the default: Enter presses it, and it has the focus.
+  QPushButton* first = buttons_.front().second;
+  first->setDefault(true);
+  first->setFocus();
+
+  // Copying with the focus on a button copies the whole text, as the text itself does.
+  auto* copy = new QShortcut(QKeySequence::Copy, this);
+  connect(copy, &QShortcut::activated, text_, &BoxText::CopyText);
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(icon, 0, 0, Qt::AlignTop);
+  grid->addWidget(text_, 0, 1);
+  grid->addLayout(row, 1, 0, 1, 2);
+  grid->setSizeConstraint(QLayout::SetFixedSize);
+  FitToScreen();
+}
+
+void OrvintaMessageBox::FitToScreen() {
+  // The text is measured in the font it will be drawn in, which the style settles.
+  ensurePolished();
+  const QRect free = ScreenOf(this)->availableGeometry();
+  QGridLayout& grid = *static_cast<QGridLayout*>(layout());
+  const QMargins margins = grid.contentsMargins();
+  const int beside_text = margins.left() + margins.right() + std::max(0, grid.horizontalSpacing()) +
+                          grid.itemAtPosition(0, 0)->sizeHint().width() + kFrameAllowance;
+  const int above_and_below = margins.top() + margins.bottom() +
+                              std::max(0, grid.verticalSpacing()) +
+                              grid.itemAtPosition(1, 0)->sizeHint().height() + kTitleAllowance;
+  const int measure = text_->fontMetrics().averageCharWidth() * kMeasureLetters;
+  const int max_width = std::max(1, std::min(measure, free.width() - beside_text));
+  const int max_height = std::max(1, free.height() - above_and_below);
+
+  qreal widest = text_->LayOut(max_width);
+  int height = static_cast<int>(std::ceil(text_->document()->size().height()));
+  int scroll_bar = 0;
+  if (height > max_height) {
+    // Too tall: the text scrolls, and its lines make room for the scroll bar.
+    scroll_bar = text_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text_);
+    widest = text_->LayOut(std::max(1, max_width - scroll_bar));
+    height = max_height;
+  }
+  // The cursor's width keeps the widest line clear of the edge.
+  const int width = static_cast<int>(std::ceil(widest)) + text_->cursorWidth();
+  text_->setFixedSize(std::min(width, max_width - scroll_bar) + scroll_bar, height);
+}
+
+DialogAnswer OrvintaMessageBox::Answer() { return static_cast<DialogAnswer>(exec()); }
+
+QPushButton* OrvintaMessageBox::button(DialogAnswer answer) const {
+  for (const auto& [gives, button] : buttons_) {
+    if (gives == answer) return button;
+  }
+  return nullptr;
+}
+
+QPushButton* OrvintaMessageBox::defaultButton() const {
+  for (const auto& [gives, button] : buttons_) {
+    if (button->isDefault()) return button;
+  }
+  return nullptr;
+}
+
+void OrvintaMessageBox::reject() { done(static_cast<int>(escape_answer_)); }
+
+std::unique_ptr<OrvintaMessageBox> MakeMessageBox(std::u16string_view text, DialogButtons buttons,
+                                                  std::u16string_view title, QWidget* parent) {
+  return std::make_unique<OrvintaMessageBox>(text, buttons, title, parent);
 }
 
 DialogAnswer QtMessageDialog::Show(std::u16string_view text, DialogButtons buttons,
                                    std::u16string_view title) {
-  std::unique_ptr<QMessageBox> box = MakeMessageBox(text, buttons, title, parent_);
-  const int pressed = box->exec();
-  if (pressed == QMessageBox::Yes) return DialogAnswer::kYes;
-  if (pressed == QMessageBox::No) return DialogAnswer::kNo;
-  return buttons == DialogButtons::kYesNoExclamation ? DialogAnswer::kNo : DialogAnswer::kOk;
+  return MakeMessageBox(text, buttons, title, parent_)->Answer();
 }
 
 }  // namespace orvinta::window

@@ -35,7 +35,7 @@ class OrvintaWindow : public QObject {
   // One scan: ScanRun with the code page bound (MakeScanEngine), or a stand-in in tests.
   using Engine = std::function<void(const FileSystemFactory&, ScanUi&)>;
 
-  // `dialog` shows the prompts and messages; null means modal QMessageBoxes over Form1.
+  // `dialog` shows the prompts and messages; null means modal boxes over Form1 (message_box.h).
   OrvintaWindow(Engine engine, FileSystemFactory make_fs, MessageDialog* dialog = nullptr);
   // Stops a scan under way and waits for its worker.
   ~OrvintaWindow() override;

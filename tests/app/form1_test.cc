@@ -4,11 +4,9 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPushButton>
 #include <set>
 
 #include "app/window/form1_layout.h"
-#include "app/window/message_box.h"
 #include "app/window/qt_text.h"
 #include "scan/texts.h"
 
@@ -166,40 +164,6 @@ TEST(Form1Test, ArtworkShipsWithTheProgram) {
   Form1 form;
   EXPECT_EQ(qobject_cast<QLabel*>(Control(form, "Image1"))->pixmap().size(), QSize(113, 38));
   EXPECT_EQ(qobject_cast<QLabel*>(Control(form, "Image2"))->pixmap().size(), QSize(32, 32));
-}
-
-// One row per button code the engine uses.
-struct BoxCase {
-  DialogButtons code;
-  QMessageBox::Icon icon;
-  QMessageBox::StandardButtons buttons;
-  QMessageBox::StandardButton default_button;
-  QMessageBox::StandardButton escape_button;
-};
-// clang-format off
-constexpr BoxCase kBoxCases[] = {
-    {DialogButtons::kOkExclamation, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok,
-     QMessageBox::Ok},
-    {DialogButtons::kYesNoExclamation, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
-     QMessageBox::Yes, QMessageBox::No},
-    {DialogButtons::kOkInformation, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok,
-     QMessageBox::Ok},
-};
-// clang-format on
-
-TEST(MessageBoxTest, ButtonCodesGiveTheirIconsButtonsAndDefaults) {
-  for (const BoxCase& row : kBoxCases) {
-    SCOPED_TRACE(static_cast<int>(row.code));
-    const std::u16string text = u"C:\\x.exe  возможно   W.1. Удалить?";
-    std::unique_ptr<QMessageBox> box = MakeMessageBox(text, row.code, texts::kTitle, nullptr);
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("Orvinta AntiVirus"));
-    EXPECT_EQ(box->text(), ToQString(text));
-    EXPECT_EQ(box->icon(), row.icon);
-    EXPECT_EQ(box->standardButtons(), row.buttons);
-    EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(row.default_button));
-    EXPECT_EQ(box->escapeButton(), box->button(row.escape_button));
-    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
-  }
 }
 
 }  // namespace
