@@ -6,6 +6,9 @@
 namespace orvinta {
 namespace {
 
+// Where the help of each option starts, so that "  --answer ask|yes|no" fits before it.
+constexpr std::size_t kHelpColumn = 24;
+
 EarlyExit Failed(std::string_view program, StartFailure failure) {
   std::string text = std::string(program) + ": " + Describe(failure) + "\n";
   return EarlyExit{kExitCannotStart, std::move(text), true, std::move(failure)};
@@ -20,13 +23,16 @@ std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& comman
   ScanOptions options;
   options.code_page = kDefaultCodePage;
   std::vector<std::string> drive_texts;
-  app.set_version_flag("--version", std::string(program) + " " + ORVINTA_VERSION);
+  app.get_formatter()->column_width(kHelpColumn);
+  app.set_help_flag("-h,--help", std::string(front_end_texts::kHelpHelp));
+  app.set_version_flag("--version", std::string(program) + " " + ORVINTA_VERSION,
+                       std::string(front_end_texts::kVersionHelp));
   app.add_option("--drive", drive_texts, std::string(front_end_texts::kDriveHelp))
       ->type_name("L=DIR")
       ->allow_extra_args(false);
+  // The help says the default in words.
   app.add_option("--codepage", options.code_page, std::string(front_end_texts::kCodePageHelp))
-      ->type_name("NAME")
-      ->default_str(options.code_page);
+      ->type_name("NAME");
   command_line.add_own(app);
 
   // CLI11 takes the arguments last first.

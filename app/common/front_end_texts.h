@@ -10,24 +10,35 @@
 
 namespace orvinta::front_end_texts {
 
-// Help of the options every front end takes.
+// Help of the options every front end takes, each a sentence; "\n" starts a line under the
+// one before it.
+inline constexpr std::string_view kHelpHelp = "Prints this help and ends.";
+inline constexpr std::string_view kVersionHelp = "Prints the program's version and ends.";
 inline constexpr std::string_view kDriveHelp =
-    "Map drive letter L (either case) onto the host folder DIR; repeatable";
-inline constexpr std::string_view kCodePageHelp = "Code page of the two database files";
+    "Maps drive letter L (either case) onto the host folder DIR;\n"
+    "repeat it for more drives.";
+inline constexpr std::string_view kCodePageHelp =
+    "Reads the two database files in the code page NAME\n"
+    "(default WINDOWS-1251).";
 
 // Help of orvinta-scan's own options.
+inline constexpr std::string_view kAnswers = "ask|yes|no";
+inline constexpr std::string_view kBadAnswer = "must be ask, yes or no, not ";
 inline constexpr std::string_view kAnswerHelp =
-    "ask: ask at a terminal (default No), else read one line per prompt (y, yes, д, да mean "
-    "Yes); yes: delete every finding; no: report only";
-inline constexpr std::string_view kJsonHelp = "Write JSON Lines events to standard output";
+    "Says how findings are answered: ask (the default) asks at a\n"
+    "terminal, No being the default, or reads one line per finding\n"
+    "from a pipe, where y, yes, д or да mean Yes; yes deletes every\n"
+    "finding; no only reports.";
+inline constexpr std::string_view kJsonHelp =
+    "Writes JSON Lines, one event per line, to standard output.";
 
 // How each program describes itself in --help.
 inline constexpr std::string_view kConsoleDescription =
-    "Scans a Windows XP installation whose drives are mapped onto host folders, with the "
+    "Scans a Windows XP installation whose drives are mapped onto host folders, with the\n"
     "rules of Orvinta AntiVirus 2007, and asks before deleting anything it finds.\n"
-    "Without --drive C=DIR, the drives of the Wine prefix ($WINEPREFIX, else ~/.wine) are "
+    "Without --drive C=DIR, the drives of the Wine prefix ($WINEPREFIX, else ~/.wine) are\n"
     "used (its dosdevices/ links; a link to the host's root folder is left out).\n"
-    "Exit status: 0 nothing was found, 1 at least one finding was put to the user, 2 the "
+    "Exit status: 0 nothing was found, 1 at least one finding was put to the user, 2 the\n"
     "scan could not start.";
 inline constexpr std::string_view kWindowDescription =
     "Orvinta AntiVirus 2007: scans a Windows XP installation whose drives are host folders.";

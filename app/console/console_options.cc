@@ -1,14 +1,41 @@
 #include "app/console/console_options.h"
 
-#include <map>
+#include <array>
+#include <utility>
 
 #include "app/common/front_end_texts.h"
 
 namespace orvinta {
 namespace {
 
-std::map<std::string, AnswerMode> AnswerNames() {
-  return {{"ask", AnswerMode::kAsk}, {"yes", AnswerMode::kYes}, {"no", AnswerMode::kNo}};
+constexpr std::array<std::pair<std::string_view, AnswerMode>, 3> kAnswerWords = {{
+    {"ask", AnswerMode::kAsk},
+    {"yes", AnswerMode::kYes},
+    {"no", AnswerMode::kNo},
+}};
+
+std::string LowerCased(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// An answer word in any letter case, handed on to the parser as the number of its AnswerMode;
+// anything else is refused in the help's own words.
+CLI::Validator AnswerWord() {
+  return CLI::Validator(
+      [](std::string& word) -> std::string {
+        const std::string folded = LowerCased(word);
+        for (const auto& [name, mode] : kAnswerWords) {
+          if (folded == name) {
+            word = std::to_string(static_cast<int>(mode));
+            return {};
+          }
+        }
+        return std::string(front_end_texts::kBadAnswer) + "\"" + word + "\"";
+      },
+      "");
 }
 
 }  // namespace
@@ -21,8 +48,8 @@ std::expected<ConsoleOptions, EarlyExit> ParseConsoleOptions(std::span<const std
       .add_own =
           [&options](CLI::App& app) {
             app.add_option("--answer", options.answer, std::string(front_end_texts::kAnswerHelp))
-                ->transform(CLI::CheckedTransformer(AnswerNames(), CLI::ignore_case))
-                ->default_str("ask");
+                ->transform(AnswerWord())
+                ->option_text(std::string(front_end_texts::kAnswers));
             app.add_flag("--json", options.json, std::string(front_end_texts::kJsonHelp));
           },
   };

@@ -23,13 +23,19 @@ TEST(OrvintaProgram, HelpAndVersionWithoutADisplay) {
 
   const testing::ProgramRun help = RunWindowProgram(folder, {"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* says :
-       {"Orvinta AntiVirus 2007: scans a Windows XP installation whose drives are host folders.",
-        "Usage: orvinta [OPTIONS]", "--drive L=DIR",
-        "Map drive letter L (either case) onto the host folder DIR; repeatable", "--codepage NAME",
-        "Code page of the two database files"}) {
-    EXPECT_NE(help.out.find(says), std::string::npos) << says << "\n" << help.out;
-  }
+  EXPECT_EQ(help.out,
+            "Orvinta AntiVirus 2007: scans a Windows XP installation whose drives are host "
+            "folders.\n"
+            "Usage: orvinta [OPTIONS]\n"
+            "\n"
+            "Options:\n"
+            "  -h,--help             Prints this help and ends.\n"
+            "  --version             Prints the program's version and ends.\n"
+            "  --drive L=DIR ...     Maps drive letter L (either case) onto the host folder DIR;\n"
+            "                        repeat it for more drives.\n"
+            "  --codepage NAME       Reads the two database files in the code page NAME\n"
+            "                        (default WINDOWS-1251).\n"
+            "\n");
 }
 
 TEST(OrvintaProgram, NoDisplayEndsWithTwoAndSaysWhere) {

@@ -38,9 +38,13 @@ TEST(CommandLine, HelpAndVersionNameTheProgramAndTheSharedOptions) {
   auto help = Parse({"--help"});
   ASSERT_FALSE(help.has_value());
   EXPECT_EQ(help.error().status, 0);
-  for (const char* says : {"A window.", "--drive L=DIR", "--codepage NAME",
-                           "Map drive letter L (either case) onto the host folder DIR; repeatable",
-                           "Code page of the two database files"}) {
+  for (const char* says :
+       {"A window.", "  -h,--help             Prints this help and ends.\n",
+        "  --version             Prints the program's version and ends.\n",
+        "  --drive L=DIR ...     Maps drive letter L (either case) onto the host folder DIR;\n"
+        "                        repeat it for more drives.\n",
+        "  --codepage NAME       Reads the two database files in the code page NAME\n"
+        "                        (default WINDOWS-1251).\n"}) {
     EXPECT_NE(help.error().text.find(says), std::string::npos) << says << help.error().text;
   }
 }

@@ -42,6 +42,8 @@ TEST(ConsoleOptions, ReadsEveryOption) {
       {{"--answer", "yes"}, {}, AnswerMode::kYes, "WINDOWS-1251", false},
       {{"--answer=no"}, {}, AnswerMode::kNo, "WINDOWS-1251", false},
       {{"--answer", "ask"}, {}, AnswerMode::kAsk, "WINDOWS-1251", false},
+      {{"--answer", "YES"}, {}, AnswerMode::kYes, "WINDOWS-1251", false},
+      {{"--answer=No"}, {}, AnswerMode::kNo, "WINDOWS-1251", false},
       {{"--codepage", "CP1252", "--json"}, {}, AnswerMode::kAsk, "CP1252", true},
   };
   // clang-format on
@@ -68,7 +70,8 @@ TEST(ConsoleOptions, HelpVersionAndBadOptionsEndEarly) {
       {{"--help"}, 0, false, "--drive"},
       {{"-h"}, 0, false, "--answer"},
       {{"--version"}, 0, false, "orvinta-scan 1.3"},
-      {{"--answer", "maybe"}, 2, true, "--help"},
+      {{"--answer", "maybe"}, 2, true, "--answer: must be ask, yes or no, not \"maybe\"\n"},
+      {{"--answer", "1"}, 2, true, "--answer: must be ask, yes or no, not \"1\"\n"},
       {{"--answer"}, 2, true, "--answer"},
       {{"--drive", "C:/srv"}, 2, true, "L=DIR"},
       {{"--drive", "1=/srv"}, 2, true, "L=DIR"},
@@ -90,23 +93,33 @@ TEST(ConsoleOptions, HelpVersionAndBadOptionsEndEarly) {
   }
 }
 
-TEST(ConsoleOptions, HelpDescribesTheProgramAndEveryOptionInItsWords) {
+// The help letter for letter: each option with what it takes and a sentence on what it does.
+TEST(ConsoleOptions, HelpTellsEachOptionInASentence) {
+  constexpr const char* kHelp =
+      "Scans a Windows XP installation whose drives are mapped onto host folders, with the\n"
+      "rules of Orvinta AntiVirus 2007, and asks before deleting anything it finds.\n"
+      "Without --drive C=DIR, the drives of the Wine prefix ($WINEPREFIX, else ~/.wine) are\n"
+      "used (its dosdevices/ links; a link to the host's root folder is left out).\n"
+      "Exit status: 0 nothing was found, 1 at least one finding was put to the user, 2 the\n"
+      "scan could not start.\n"
+      "Usage: orvinta-scan [OPTIONS]\n"
+      "\n"
+      "Options:\n"
+      "  -h,--help             Prints this help and ends.\n"
+      "  --version             Prints the program's version and ends.\n"
+      "  --drive L=DIR ...     Maps drive letter L (either case) onto the host folder DIR;\n"
+      "                        repeat it for more drives.\n"
+      "  --codepage NAME       Reads the two database files in the code page NAME\n"
+      "                        (default WINDOWS-1251).\n"
+      "  --answer ask|yes|no   Says how findings are answered: ask (the default) asks at a\n"
+      "                        terminal, No being the default, or reads one line per finding\n"
+      "                        from a pipe, where y, yes, д or да mean Yes; yes deletes every\n"
+      "                        finding; no only reports.\n"
+      "  --json                Writes JSON Lines, one event per line, to standard output.\n"
+      "\n";
   auto help = Parse({"--help"});
   ASSERT_FALSE(help.has_value());
-  // clang-format off
-  const char* const says[] = {
-      "Scans a Windows XP installation whose drives are mapped onto host folders, with the rules of Orvinta AntiVirus 2007, and asks before deleting anything it finds.\n"
-      "Without --drive C=DIR, the drives of the Wine prefix ($WINEPREFIX, else ~/.wine) are used (its dosdevices/ links; a link to the host's root folder is left out).\n"
-      "Exit status: 0 nothing was found, 1 at least one finding was put to the user, 2 the scan could not start.",
-      "Map drive letter L (either case) onto the host folder DIR; repeatable",
-      "Code page of the two database files",
-      "ask: ask at a terminal (default No), else read one line per prompt (y, yes, д, да mean Yes); yes: delete every finding; no: report only",
-      "Write JSON Lines events to standard output",
-  };
-  // clang-format on
-  for (const char* text : says) {
-    EXPECT_NE(help.error().text.find(text), std::string::npos) << text << "\n" << help.error().text;
-  }
+  EXPECT_EQ(help.error().text, kHelp);
 }
 
 }  // namespace
