@@ -15,10 +15,12 @@ enum class ErrorCode {
   kNotAFile,      // the path names a folder, device, FIFO or socket where a file was asked for
   kAccessDenied,  // the host refused the operation
   kReadOnly,      // delete without force on a read-only file
-  kChanged,       // the path now names another file than the one fetched
-  kNotEmpty,      // a folder still holds entries
-  kDecode,        // text that the code page cannot convert, or an unknown code page
-  kIo,            // any other host failure
+  kChanged,       // the path now names another file than the one fetched, or none by that way
+  kThroughLink,   // a folder on the path is a link: the entry is not physically where it is named
+  kUnknownAttributes,  // the host cannot tell the entry's DOS attributes (read-only may be set)
+  kNotEmpty,           // a folder still holds entries
+  kDecode,             // text that the code page cannot convert, or an unknown code page
+  kIo,                 // any other host failure
 };
 
 struct Error {

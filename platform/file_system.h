@@ -27,9 +27,18 @@ namespace orvinta {
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  // Last status change in nanoseconds: tells apart a new file that reuses a freed inode number.
+  // Last status change in nanoseconds: tells apart a new file that reuses a freed inode
+  // number when the file could not be pinned (see FilePin).
   std::int64_t change_time = 0;
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// Keeps a fetched file's identity its own while any copy of its FileObject lives: no other
+// file can take it meanwhile, so the same file whose metadata changed (a second name
+// removed, made read-only) is still known as itself. See FileSystemService::Pin.
+class FilePin {
+ public:
+  virtual ~FilePin() = default;
 };
 
 // A regular file as GetFile found it.
@@ -38,6 +47,7 @@ struct FileObject {
   std::u16string name;  // Name: the file's own name as the drive stores it
   std::uint64_t size = 0;
   FileIdentity identity;
+  std::shared_ptr<const FilePin> pin;
 };
 
 // A folder as GetFolder found it.
@@ -67,6 +77,9 @@ class FileSystemService {
   virtual bool FolderExists(std::u16string_view path) = 0;
 
   // Fails with kNotFound when nothing is at `path`, kNotAFile when it is not a regular file.
+  // When a folder on the way cannot be read (not listed, not opened) the failure says so
+  // (kAccessDenied, kIo...), never kNotFound: "absent" is said only when it is known.
+  // A folder that can be passed through but not listed still answers exact names.
   virtual Result<FileObject> GetFile(std::u16string_view path) = 0;
   virtual Result<FolderObject> GetFolder(std::u16string_view path) = 0;
 
@@ -74,21 +87,38 @@ class FileSystemService {
   // `pattern` ("*" for all; "*.vbs;*.js" for either of two; letters match in either case).
   // Regular files only; system files are listed, hidden ones are not. Ordered by the
   // upper-cased UTF-16 name, ties by the exact name. `folder` may end in "\" or not.
+  // A folder that exists but cannot be listed fails (never an empty list). A file whose
+  // attributes cannot be told is listed.
   virtual Result<std::vector<std::u16string>> ListFiles(
       std::u16string_view folder, std::u16string_view pattern = kAllFilesPattern) = 0;
   // The full paths ("C:\Documents and Settings\Owner") of the subfolders directly in
   // `folder`, hidden ones left out, in the same order as ListFiles.
   virtual Result<std::vector<std::u16string>> ListFolders(std::u16string_view folder) = 0;
 
+  // Called when `file` is put to the user: from now until the object (and its copies) is
+  // dropped, its identity stays its own, so a later Remove tells the same file with other
+  // metadata from a new file that took its place. Only files put to the user pay for it;
+  // where the host cannot pin (or too many are pinned), or the file has changed since it
+  // was fetched, it stays unpinned and Remove also refuses it when its metadata changed.
+  virtual void Pin(FileObject& file) = 0;
+
   // The whole content of a small file (the databases), as bytes.
   virtual Result<std::string> ReadAll(const FileObject& file) = 0;
   // Reading a file of any size in chunks.
   virtual Result<std::unique_ptr<FileReader>> OpenRead(const FileObject& file) = 0;
 
-  // Delete with force off: a read-only file is refused (kReadOnly), and so is a path that
-  // now names another file than `file` (kChanged). A link is removed, never its target.
+  // Delete with force off, and only the very file the user was shown, where it was shown:
+  // - a read-only file is refused (kReadOnly), and so is one whose attributes cannot be
+  //   told (kUnknownAttributes);
+  // - the path, walked again from the drive root, must still lead to the same file
+  //   (kChanged otherwise); a pinned file with other metadata (a link count, a mode) is
+  //   still the same file;
+  // - a file reached through a link to a folder is not physically in the folder its path
+  //   names, and is refused (kThroughLink).
+  // A link in the file's own place is removed, never its target.
   virtual Result<void> Remove(const FileObject& file) = 0;
-  // Removes the folder only when it is empty (kNotEmpty otherwise).
+  // Removes the folder only when it is empty (kNotEmpty otherwise); never a drive root, a
+  // link, or a folder reached through a link (kThroughLink).
   virtual Result<void> RemoveFolder(const FolderObject& folder) = 0;
 };
 

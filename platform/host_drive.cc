@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "platform/host_name.h"
 #include "platform/posix_error.h"
@@ -23,6 +24,11 @@ namespace {
 constexpr int kMaxLinkDepth = 40;
 // Folder descriptors kept open between operations before they are all let go.
 constexpr std::size_t kSpareFolderLimit = 64;
+// Folders are opened only to look names up and open them: O_PATH needs no read permission,
+// so a folder that may be passed through but not listed still answers exact names.
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+// The largest value Linux lets an extended attribute have.
+constexpr std::size_t kLargestXattr = 64 * 1024;
 
 // File system types that keep NTFS attributes in `system.ntfs_attrib_be`.
 // clang-format off
@@ -41,6 +47,18 @@ std::string ComparablePath(const std::filesystem::path& path) {
 
 }  // namespace
 
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+UniqueFd::~UniqueFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 FileIdentity IdentityOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
           static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
@@ -48,7 +66,7 @@ FileIdentity IdentityOf(const struct stat& st) {
 
 Result<std::unique_ptr<HostDrive>> HostDrive::Open(const std::filesystem::path& host_folder,
                                                    XattrRoute route) {
-  int fd = ::open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::open(host_folder.c_str(), kFolderFlags);
   if (fd < 0) return std::unexpected(ErrorFromErrno(errno, "open " + host_folder.string()));
   std::unique_ptr<HostDrive> drive(new HostDrive);
   drive->root_fd_ = fd;
@@ -95,11 +113,28 @@ Result<int> HostDrive::FolderFd(Folder& folder) {
   Result<int> parent_fd = FolderFd(*folder.parent);
   if (!parent_fd) return parent_fd;
   // O_NOFOLLOW: a folder that has become a link since it was examined is not entered.
-  int fd = ::openat(*parent_fd, folder.host_name.c_str(),
-                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = ::openat(*parent_fd, folder.host_name.c_str(), kFolderFlags | O_NOFOLLOW);
   if (fd < 0) return std::unexpected(ErrorFromErrno(errno, "open folder " + folder.host_name));
   folder.fd = fd;
   open_folders_.push_back(&folder);
+  return fd;
+}
+
+Result<UniqueFd> HostDrive::ReopenByPath(const Folder& folder) {
+  std::vector<const Folder*> path;
+  for (const Folder* at = &folder; at->parent != nullptr; at = at->parent) path.push_back(at);
+  UniqueFd fd(::fcntl(root_fd_, F_DUPFD_CLOEXEC, 0));
+  if (fd.get() < 0) return std::unexpected(ErrorFromErrno(errno, "reopen the drive root"));
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    UniqueFd next(::openat(fd.get(), (*it)->host_name.c_str(), kFolderFlags | O_NOFOLLOW));
+    if (next.get() < 0) {
+      const int error = errno;
+      if (error == ENOENT || error == ENOTDIR || error == ELOOP)
+        return Fail(ErrorCode::kChanged, "no longer reached by its path: " + (*it)->host_name);
+      return std::unexpected(ErrorFromErrno(error, "open folder " + (*it)->host_name));
+    }
+    fd = std::move(next);
+  }
   return fd;
 }
 
@@ -114,16 +149,24 @@ void HostDrive::CloseSpareFolders() {
 
 Result<void> HostDrive::Load(Folder& folder) {
   if (folder.loaded) return {};
+  if (folder.list_error) return std::unexpected(*folder.list_error);
   Result<int> fd = FolderFd(folder);
   if (!fd) return std::unexpected(fd.error());
+  // From here on a failure is the listing's: the folder itself could be opened, so it is
+  // kept as unlistable for this scan and answers exact names only.
+  auto unlistable = [&](int error, std::string_view what) -> Result<void> {
+    folder.list_error = ErrorFromErrno(error, std::string(what) + " " + folder.host_name);
+    IndexByName(folder);
+    return std::unexpected(*folder.list_error);
+  };
   // A descriptor of its own, so reading the folder moves no shared offset.
   int list_fd = ::openat(*fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (list_fd < 0) return std::unexpected(ErrorFromErrno(errno, "open folder " + folder.host_name));
+  if (list_fd < 0) return unlistable(errno, "list folder");
   DIR* dir = ::fdopendir(list_fd);
   if (dir == nullptr) {
     int error = errno;
     ::close(list_fd);
-    return std::unexpected(ErrorFromErrno(error, "list folder " + folder.host_name));
+    return unlistable(error, "list folder");
   }
   // Names first, all in a few blocks; the entries, pointing into them, once they are whole.
   struct Spans {
@@ -148,7 +191,7 @@ Result<void> HostDrive::Load(Folder& folder) {
   }
   int error = errno;
   ::closedir(dir);
-  if (error != 0) return std::unexpected(ErrorFromErrno(error, "list folder " + folder.host_name));
+  if (error != 0) return unlistable(error, "list folder");
 
   const std::size_t upper_base = names.size();
   names.reserve(2 * upper_base);
@@ -176,17 +219,28 @@ Result<void> HostDrive::Load(Folder& folder) {
     entry.upper = upper_of(span);
   }
 
-  // Open addressing, at most half full: one probe or two for a name fetched by path.
+  IndexByName(folder);
+  folder.loaded = true;
+  return {};
+}
+
+// Open addressing, at most half full: one probe or two for a name fetched by path.
+void HostDrive::IndexByName(Folder& folder) {
   std::size_t slots = 16;
   while (slots < 2 * folder.entries.size()) slots *= 2;
   folder.by_name.assign(slots, 0);
-  for (std::uint32_t i = 0; i < folder.entries.size(); ++i) {
-    std::size_t slot = std::hash<std::u16string_view>{}(folder.entries[i].name) & (slots - 1);
-    while (folder.by_name[slot] != 0) slot = (slot + 1) & (slots - 1);
-    folder.by_name[slot] = i + 1;
+  for (std::uint32_t i = 0; i < folder.entries.size(); ++i) AddToIndex(folder, i);
+}
+
+void HostDrive::AddToIndex(Folder& folder, std::uint32_t index) {
+  const std::size_t slots = folder.by_name.size();
+  if (2 * (std::size_t{index} + 1) > slots) {
+    IndexByName(folder);  // sized again for every entry, this one included
+    return;
   }
-  folder.loaded = true;
-  return {};
+  std::size_t slot = std::hash<std::u16string_view>{}(folder.entries[index].name) & (slots - 1);
+  while (folder.by_name[slot] != 0) slot = (slot + 1) & (slots - 1);
+  folder.by_name[slot] = index + 1;
 }
 
 std::optional<std::uint32_t> HostDrive::FindExact(const Folder& folder, std::u16string_view name) {
@@ -194,18 +248,15 @@ std::optional<std::uint32_t> HostDrive::FindExact(const Folder& folder, std::u16
   for (std::size_t slot = std::hash<std::u16string_view>{}(name)&mask; folder.by_name[slot] != 0;
        slot = (slot + 1) & mask) {
     const std::uint32_t index = folder.by_name[slot] - 1;
-    if (folder.entries[index].name == name) {
-      if (folder.entries[index].removed) return std::nullopt;
-      return index;
-    }
+    if (folder.entries[index].name == name) return index;
   }
   return std::nullopt;
 }
 
-std::optional<std::uint32_t> HostDrive::Lookup(Folder& folder, std::u16string_view name) {
-  if (auto exact = FindExact(folder, name)) return exact;
+std::optional<std::uint32_t> HostDrive::FindFolded(const Folder& folder, std::u16string_view name) {
+  if (auto exact = FindExact(folder, name); exact && !folder.entries[*exact].removed) return exact;
   const std::u16string upper = UpperCase(name);
-  auto& entries = folder.entries;
+  const auto& entries = folder.entries;
   auto folded =
       std::lower_bound(entries.begin(), entries.end(), upper,
                        [](const Entry& e, const std::u16string& u) { return e.upper < u; });
@@ -214,13 +265,46 @@ std::optional<std::uint32_t> HostDrive::Lookup(Folder& folder, std::u16string_vi
   return std::nullopt;
 }
 
-std::optional<std::uint32_t> HostDrive::LookupHostName(Folder& folder, std::string_view host_name) {
-  // Decoding is one to one, so the exact name finds the very host name.
-  return FindExact(folder, DecodeHostName(host_name));
+Result<std::optional<std::uint32_t>> HostDrive::Find(Folder& folder, std::u16string_view name,
+                                                     bool fold_case) {
+  if (Result<void> loaded = Load(folder); !loaded) {
+    if (!folder.list_error) return std::unexpected(loaded.error());  // not even opened
+    return Probe(folder, name);
+  }
+  if (fold_case) return FindFolded(folder, name);
+  std::optional<std::uint32_t> exact = FindExact(folder, name);
+  if (exact && folder.entries[*exact].removed) return std::nullopt;
+  return exact;
 }
 
-ssize_t HostDrive::ReadXattr(int folder_fd, const char* name, const char* attribute,
-                             std::span<char> value) {
+Result<std::optional<std::uint32_t>> HostDrive::Probe(Folder& folder, std::u16string_view name) {
+  if (std::optional<std::uint32_t> known = FindExact(folder, name)) {
+    if (folder.entries[*known].removed) return std::nullopt;  // this scan deleted it
+    return known;
+  }
+  std::optional<std::string> host_name = EncodeHostName(name);
+  if (!host_name) return std::nullopt;  // no host name decodes to it
+  Result<int> fd = FolderFd(folder);
+  if (!fd) return std::unexpected(fd.error());
+  struct stat st;
+  if (::fstatat(*fd, host_name->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    // Not under this exact name; under another letter case it may still be there, unseen.
+    if (errno == ENOENT) return std::unexpected(*folder.list_error);
+    return std::unexpected(ErrorFromErrno(errno, "look up " + *host_name));
+  }
+  const ProbedName& names =
+      folder.probed.emplace_back(std::move(*host_name), std::u16string(name), UpperCase(name));
+  Entry& entry = folder.entries.emplace_back();
+  entry.host_name = names.host_name.c_str();
+  entry.name = names.name;
+  entry.upper = names.upper;
+  const auto index = static_cast<std::uint32_t>(folder.entries.size() - 1);
+  AddToIndex(folder, index);
+  return index;
+}
+
+ssize_t HostDrive::ReadXattrOnce(int folder_fd, const char* name, const char* attribute,
+                                 std::span<char> value) {
 #if defined(__x86_64__) || defined(__aarch64__)
   // getxattrat(2) looks the name up from the folder's descriptor like fstatat does; hosts
   // from Linux 6.13 on have it. Older ones (or a sandbox that forbids it) answer ENOSYS or
@@ -245,56 +329,96 @@ ssize_t HostDrive::ReadXattr(int folder_fd, const char* name, const char* attrib
   return ::lgetxattr(path.c_str(), attribute, value.data(), value.size());
 }
 
-DosAttributes HostDrive::ReadAttributes(int folder_fd, const char* name, mode_t mode) {
+ssize_t HostDrive::ReadXattr(int folder_fd, const char* name, const char* attribute) {
+  if (xattr_value_.empty()) xattr_value_.resize(256);
+  while (true) {
+    ssize_t size = ReadXattrOnce(folder_fd, name, attribute, xattr_value_);
+    if (size >= 0 || errno != ERANGE || xattr_value_.size() >= kLargestXattr) return size;
+    // Longer than the buffer: a larger one, then read again (the value may have grown).
+    xattr_value_.resize(std::min(2 * xattr_value_.size(), kLargestXattr));
+  }
+}
+
+Result<DosAttributes> HostDrive::ReadAttributes(int folder_fd, const char* name, mode_t mode) {
+  auto cannot_tell = [&](const char* attribute, const char* why) {
+    return Fail(ErrorCode::kUnknownAttributes, std::string(attribute) + " of " + name + ": " + why);
+  };
   DosAttributes attributes = 0;
-  char value[256];
   if (user_xattrs_) {
-    ssize_t size = ReadXattr(folder_fd, name, kDosAttribXattr, value);
+    ssize_t size = ReadXattr(folder_fd, name, kDosAttribXattr);
     if (size >= 0) {
-      attributes |= ParseDosAttrib({value, static_cast<std::size_t>(size)}).value_or(0);
+      auto parsed = ParseDosAttrib({xattr_value_.data(), static_cast<std::size_t>(size)});
+      if (!parsed) return cannot_tell(kDosAttribXattr, "a value in no known form");
+      attributes |= *parsed;
     } else if (errno == ENOTSUP) {
       user_xattrs_ = false;  // this file system keeps none; stop asking
+    } else if (errno != ENODATA) {
+      return cannot_tell(kDosAttribXattr, std::strerror(errno));
     }
   }
   if (ntfs_attributes_) {
-    ssize_t size = ReadXattr(folder_fd, name, kNtfsAttribXattr, value);
-    if (size >= 0)
-      attributes |= ParseNtfsAttribBe({value, static_cast<std::size_t>(size)}).value_or(0);
+    ssize_t size = ReadXattr(folder_fd, name, kNtfsAttribXattr);
+    if (size >= 0) {
+      auto parsed = ParseNtfsAttribBe({xattr_value_.data(), static_cast<std::size_t>(size)});
+      if (!parsed) return cannot_tell(kNtfsAttribXattr, "a value in no known form");
+      attributes |= *parsed;
+    } else if (errno != ENODATA && errno != ENOTSUP) {
+      return cannot_tell(kNtfsAttribXattr, std::strerror(errno));
+    }
   }
   if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= kDosReadOnly;
   return attributes;
+}
+
+void HostDrive::SetAttributes(Entry& entry, const Result<DosAttributes>& attributes, mode_t mode) {
+  entry.attributes_known = attributes.has_value();
+  // Unknown ones still carry what the mode tells: a file without write bits is read-only.
+  entry.attributes =
+      attributes.value_or((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? kDosReadOnly : 0);
 }
 
 Result<void> HostDrive::Examine(Folder& folder, std::uint32_t index, int depth) {
   if (folder.entries[index].examined) return {};
   Result<int> fd = FolderFd(folder);
   if (!fd) return std::unexpected(fd.error());
-  Entry& entry = folder.entries[index];
-  entry.examined = true;
-  entry.kind = Kind::kAbsent;
+  {
+    Entry& entry = folder.entries[index];
+    entry.examined = true;
+    entry.kind = Kind::kAbsent;
+  }
   struct stat st;
-  if (::fstatat(*fd, entry.host_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno != ENOENT) entry.kind = Kind::kOther;  // there, but nothing we may open
+  if (::fstatat(*fd, folder.entries[index].host_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) {
+      // Listed, but the host will not say what it is: neither absent nor anything to open.
+      folder.entries[index].kind = Kind::kUnreadable;
+      folder.entries[index].error_number = errno;
+    }
     return {};
   }
-  entry.identity = IdentityOf(st);
+  folder.entries[index].identity = IdentityOf(st);
   if (S_ISLNK(st.st_mode)) {
-    entry.is_link = true;
+    folder.entries[index].is_link = true;
     std::optional<Place> target = FollowLink(folder, index, depth);
+    // Taken only now: following the link may have added entries to this very folder.
+    Entry& entry = folder.entries[index];
     if (!target) return {};
     const Entry& reached = At(*target);
     entry.target = *target;
     entry.kind = reached.kind;
     entry.size = reached.size;
     entry.attributes = reached.attributes;
+    entry.attributes_known = reached.attributes_known;
     entry.folder = reached.folder;
-  } else if (S_ISREG(st.st_mode)) {
+    return {};
+  }
+  Entry& entry = folder.entries[index];
+  if (S_ISREG(st.st_mode)) {
     entry.kind = Kind::kFile;
     entry.size = static_cast<std::uint64_t>(st.st_size);
-    entry.attributes = ReadAttributes(*fd, entry.host_name, st.st_mode);
+    SetAttributes(entry, ReadAttributes(*fd, entry.host_name, st.st_mode), st.st_mode);
   } else if (S_ISDIR(st.st_mode)) {
     entry.kind = Kind::kFolder;
-    entry.attributes = ReadAttributes(*fd, entry.host_name, st.st_mode);
+    SetAttributes(entry, ReadAttributes(*fd, entry.host_name, st.st_mode), st.st_mode);
     entry.own_folder = std::make_unique<Folder>();
     entry.own_folder->parent = &folder;
     entry.own_folder->host_name = entry.host_name;
@@ -347,47 +471,57 @@ std::optional<HostDrive::Place> HostDrive::FollowLink(Folder& folder, std::uint3
       place = at->self;
       continue;
     }
-    if (!Load(*at)) return std::nullopt;
-    std::optional<std::uint32_t> found = LookupHostName(*at, component);
-    if (!found || !Examine(*at, *found, depth + 1)) return std::nullopt;
-    Entry& next = at->entries[*found];
+    // Decoding is one to one, so the exact name finds the very host name.
+    Result<std::optional<std::uint32_t>> found = Find(*at, DecodeHostName(component), false);
+    if (!found || !*found || !Examine(*at, **found, depth + 1)) return std::nullopt;
+    Entry& next = at->entries[**found];
     if (next.kind == Kind::kAbsent) return std::nullopt;
     if (next.kind == Kind::kFolder) {
       at = next.folder;
       place = at->self;
     } else {
-      place = next.is_link ? next.target : Place{at, *found};
+      place = next.is_link ? next.target : Place{at, **found};
       at_file = true;
     }
   }
   return place;
 }
 
-Result<HostDrive::Place> HostDrive::Resolve(const std::vector<std::u16string>& components) {
+Result<HostDrive::Resolved> HostDrive::Resolve(const std::vector<std::u16string>& components) {
   Folder* at = &root_;
-  Place place;
+  Resolved resolved;
   for (std::size_t i = 0; i < components.size(); ++i) {
-    if (Result<void> loaded = Load(*at); !loaded) return std::unexpected(loaded.error());
-    std::optional<std::uint32_t> found = Lookup(*at, components[i]);
-    if (!found) return Fail(ErrorCode::kNotFound, "no such entry");
-    if (Result<void> examined = Examine(*at, *found, 0); !examined)
+    Result<std::optional<std::uint32_t>> found = Find(*at, components[i], true);
+    if (!found) return std::unexpected(std::move(found.error()));
+    if (!*found) return Fail(ErrorCode::kNotFound, "no such entry");
+    if (Result<void> examined = Examine(*at, **found, 0); !examined)
       return std::unexpected(examined.error());
-    place = {at, *found};
-    const Entry& entry = at->entries[*found];
+    resolved.place = {at, **found};
+    const Entry& entry = at->entries[**found];
+    if (entry.kind == Kind::kUnreadable)
+      return std::unexpected(
+          ErrorFromErrno(entry.error_number, "examine " + std::string(entry.host_name)));
     if (entry.kind == Kind::kAbsent) return Fail(ErrorCode::kNotFound, "no such entry");
     if (i + 1 < components.size()) {
       if (entry.kind != Kind::kFolder) return Fail(ErrorCode::kNotFound, "not a folder");
+      if (entry.is_link) resolved.through_link = true;
       at = entry.folder;
     }
   }
-  return place;
+  return resolved;
 }
 
 Result<void> HostDrive::ExamineAll(Folder& folder) {
   if (folder.all_examined) return {};
   if (Result<void> loaded = Load(folder); !loaded) return loaded;
-  for (std::uint32_t i = 0; i < folder.entries.size(); ++i)
+  for (std::uint32_t i = 0; i < folder.entries.size(); ++i) {
     if (Result<void> examined = Examine(folder, i, 0); !examined) return examined;
+    // A listing that leaves out what it could not look at would skip it in silence.
+    const Entry& entry = folder.entries[i];
+    if (entry.kind == Kind::kUnreadable)
+      return std::unexpected(
+          ErrorFromErrno(entry.error_number, "examine " + std::string(entry.host_name)));
+  }
   folder.all_examined = true;
   return {};
 }

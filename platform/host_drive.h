@@ -6,16 +6,23 @@
 // symbolic link is followed only while its target stays inside the drive; one that leads
 // out, or loops, is as if absent. A component is looked up by its exact name first, then
 // by the first entry in listing order that equals it ignoring case.
+//
+// A folder that can be passed through but not listed (mode 711) still answers exact names,
+// one look-up on the host each; any other name there can be neither found nor ruled out,
+// so it fails with the listing's error rather than as absent.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_attributes.h"
@@ -29,9 +36,24 @@ namespace orvinta {
 // Which file a status describes, down to a reused inode number.
 FileIdentity IdentityOf(const struct stat& st);
 
+// A descriptor closed with the object.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  ~UniqueFd();
+  int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
 class HostDrive {
  public:
-  enum class Kind : std::uint8_t { kFile, kFolder, kOther, kAbsent };
+  // kUnreadable: the folder lists the entry, but the host refuses to say what it is.
+  enum class Kind : std::uint8_t { kFile, kFolder, kOther, kAbsent, kUnreadable };
 
   struct Folder;
 
@@ -51,7 +73,9 @@ class HostDrive {
     bool examined = false;
     bool removed = false;  // deleted by this scan
     bool is_link = false;
-    Kind kind = Kind::kAbsent;  // what it leads to, links followed
+    bool attributes_known = true;  // false: the host could not tell them
+    Kind kind = Kind::kAbsent;     // what it leads to, links followed
+    int error_number = 0;          // for kUnreadable: why
     std::uint64_t size = 0;
     FileIdentity identity;  // of the entry itself, a link not followed
     DosAttributes attributes = 0;
@@ -60,24 +84,42 @@ class HostDrive {
     std::unique_ptr<Folder> own_folder;
   };
 
+  // The names of an entry found by an exact look-up in a folder that cannot be listed.
+  struct ProbedName {
+    std::string host_name;
+    std::u16string name;
+    std::u16string upper;
+  };
+
   struct Folder {
     Folder* parent = nullptr;  // null for the drive root
     Place self;                // its own entry in the parent
     std::string host_name;     // its name in the parent
     bool loaded = false;
     bool all_examined = false;
-    std::vector<Entry> entries;          // in listing order
+    // Why the folder cannot be listed, once that is known; it then holds only the entries
+    // found by exact look-ups, for the rest of the scan.
+    std::optional<Error> list_error;
+    std::vector<Entry> entries;          // in listing order (listed folders)
     std::string host_names;              // every entry's host name, each ending in a NUL
     std::u16string names;                // every entry's name, then every upper-cased name
+    std::deque<ProbedName> probed;       // the names of entries found by exact look-ups
     std::vector<std::uint32_t> by_name;  // open hash of the exact names: index + 1, 0 empty
     int fd = -1;                         // open while in HostDrive::open_folders_
+  };
+
+  // What a Windows path leads to, and whether a folder on the way was reached through a
+  // link (then the entry is not physically where the path names it).
+  struct Resolved {
+    Place place;
+    bool through_link = false;
   };
 
   // How extended attributes are read: getxattrat(2) where the kernel has it, else (or when
   // asked, to test that route) by the folder's descriptor under /proc/self/fd.
   enum class XattrRoute { kBest, kProc };
 
-  // Fails with kNotFound when `host_folder` cannot be opened as a folder.
+  // Fails when `host_folder` cannot be opened as a folder (kNotFound when it is missing).
   static Result<std::unique_ptr<HostDrive>> Open(const std::filesystem::path& host_folder,
                                                  XattrRoute route = XattrRoute::kBest);
   ~HostDrive();
@@ -85,23 +127,31 @@ class HostDrive {
   HostDrive& operator=(const HostDrive&) = delete;
 
   // The entry that the Windows path components name, links on the way followed; the final
-  // entry is examined but, if it is a link, not followed (see Target).
-  Result<Place> Resolve(const std::vector<std::u16string>& components);
+  // entry is examined but, if it is a link, not followed (see Target). kNotFound only when
+  // the entry is known to be absent.
+  Result<Resolved> Resolve(const std::vector<std::u16string>& components);
   Entry& At(Place place);
   // The entry a link leads to (the place itself for anything else).
   Place Target(Place place);
 
   // Reads the folder's entries and examines every one (kind, size, attributes).
   Result<void> ExamineAll(Folder& folder);
-  // A descriptor of the folder, owned by the drive and valid until CloseSpareFolders.
+  // A descriptor of the folder (O_PATH: enough to look names up and open them), owned by
+  // the drive and valid until CloseSpareFolders.
   Result<int> FolderFd(Folder& folder);
+  // A new descriptor of what the folder's path names on the disk now: opened from the drive
+  // root by the host names on the way, no link followed. Fails with kChanged when a folder
+  // on the way is gone, moved or is now a link.
+  Result<UniqueFd> ReopenByPath(const Folder& folder);
   // Closes the descriptors kept for folders other than the root once there are many; called
   // between operations, never while a descriptor is in use.
   void CloseSpareFolders();
 
   // The DOS attributes the host keeps for `name` in the folder `folder_fd`, with read-only
-  // added when `mode` has no write bit at all.
-  DosAttributes ReadAttributes(int folder_fd, const char* name, mode_t mode);
+  // added when `mode` has no write bit at all. Fails (kUnknownAttributes) when the host
+  // cannot tell them: an extended attribute that cannot be read for any reason but "none
+  // set", or whose value is in no known form.
+  Result<DosAttributes> ReadAttributes(int folder_fd, const char* name, mode_t mode);
 
  private:
   HostDrive() = default;
@@ -109,18 +159,36 @@ class HostDrive {
   Result<void> Load(Folder& folder);
   Result<void> Examine(Folder& folder, std::uint32_t index, int depth);
   // The entry, not itself a link, that the link `index` of `folder` leads to. Nullopt when
-  // the target is outside the drive, missing or in a loop.
+  // the target is outside the drive, missing, unreadable or in a loop.
   std::optional<Place> FollowLink(Folder& folder, std::uint32_t index, int depth);
+
+  // Case-insensitive look-up over a listed folder: exact name first, then the first entry in
+  // listing order that equals it ignoring case.
   static std::optional<std::uint32_t> FindExact(const Folder& folder, std::u16string_view name);
-  std::optional<std::uint32_t> Lookup(Folder& folder, std::u16string_view name);
-  std::optional<std::uint32_t> LookupHostName(Folder& folder, std::string_view host_name);
-  ssize_t ReadXattr(int folder_fd, const char* name, const char* attribute, std::span<char> value);
+  static std::optional<std::uint32_t> FindFolded(const Folder& folder, std::u16string_view name);
+  static void IndexByName(Folder& folder);
+  static void AddToIndex(Folder& folder, std::uint32_t index);
+
+  // The entry named `name` in `folder` (exactly, or also ignoring case when `fold_case`),
+  // listing the folder when it has not been yet, or asking the host for the exact name when
+  // it cannot be listed.
+  Result<std::optional<std::uint32_t>> Find(Folder& folder, std::u16string_view name,
+                                            bool fold_case);
+  Result<std::optional<std::uint32_t>> Probe(Folder& folder, std::u16string_view name);
+
+  // The value of an extended attribute, whole, into xattr_value_; answers its size, or -1
+  // with errno set as getxattr(2) does.
+  ssize_t ReadXattr(int folder_fd, const char* name, const char* attribute);
+  ssize_t ReadXattrOnce(int folder_fd, const char* name, const char* attribute,
+                        std::span<char> value);
+  static void SetAttributes(Entry& entry, const Result<DosAttributes>& attributes, mode_t mode);
 
   int root_fd_ = -1;
   std::vector<std::string> root_paths_;  // absolute forms of the drive's folder, for links
   bool user_xattrs_ = true;              // false once the host says it keeps none
   bool ntfs_attributes_ = false;
   bool xattr_at_ = true;  // getxattrat(2) has not been refused yet
+  std::vector<char> xattr_value_;
   Folder root_;
   Entry root_entry_;
   std::vector<Folder*> open_folders_;

@@ -14,32 +14,48 @@
 namespace orvinta {
 
 struct MemoryDrive::Store {
-  enum class Kind { kFile, kFolder, kDevice };
+  enum class Kind { kFile, kFolder, kDevice, kLink };
+
+  // What the names of one file share.
+  struct FileData {
+    std::string content;
+    DosAttributes attributes = 0;
+    std::uint64_t inode = 0;
+    bool unknown_attributes = false;
+  };
 
   struct Node {
     Kind kind = Kind::kFolder;
     std::u16string name;
     std::u16string upper;
-    std::string content;
-    DosAttributes attributes = 0;
-    std::uint64_t inode = 0;
+    std::shared_ptr<FileData> file;  // for kFile
+    DosAttributes attributes = 0;    // for the other kinds
+    std::u16string target;           // for kLink: the full path of the folder it leads to
     bool vanish_after_listing = false;
     bool replace_after_fetch = false;
     std::optional<ErrorCode> refuse_remove;
     std::optional<ErrorCode> refuse_read;
+    std::optional<ErrorCode> refuse_listing;
+    std::optional<ErrorCode> refuse_lookups;
     // Keyed by (upper-cased name, name): the listing order, and all the names that are
     // equal ignoring case next to each other.
     std::map<std::pair<std::u16string, std::u16string>, std::unique_ptr<Node>> children;
   };
 
-  // Where a path leads: the entry and the folder that holds it (null for a drive root).
+  // Where a path leads: the folder that holds the named entry (null for a drive root), the
+  // entry itself (a link, when it is one) and what it leads to.
   struct Place {
     Node* parent = nullptr;
+    Node* entry = nullptr;
     Node* node = nullptr;
+    bool through_link = false;  // a folder on the way is a link
   };
 
   static constexpr std::uint64_t kDevice = 1;
+  // As many links in one look-up as the host drives follow.
+  static constexpr int kMaxLinkDepth = 40;
   std::array<std::unique_ptr<Node>, 26> drives;
+  std::vector<std::unique_ptr<Node>> moved_out;
   std::uint64_t next_inode = 1;
 
   static std::unique_ptr<Node>& DriveRoot(Store& store, char16_t letter) {
@@ -47,32 +63,47 @@ struct MemoryDrive::Store {
   }
 
   // Exact name first, then the first entry in listing order that equals it ignoring case.
-  static Node* Lookup(const Node& folder, std::u16string_view name) {
+  // Null when nothing has the name; a failure when the folder cannot tell.
+  static Result<Node*> Lookup(const Node& folder, std::u16string_view name) {
+    if (folder.refuse_lookups) return Fail(*folder.refuse_lookups, "look-up refused");
     std::u16string upper = UpperCase(name);
     auto first = folder.children.lower_bound({upper, u""});
     for (auto it = first; it != folder.children.end() && it->first.first == upper; ++it)
       if (it->first.second == name) return it->second.get();
+    // A folder that cannot be listed cannot be searched for the name in another case.
+    if (folder.refuse_listing) return Fail(*folder.refuse_listing, "folder cannot be listed");
     if (first != folder.children.end() && first->first.first == upper) return first->second.get();
     return nullptr;
   }
 
-  std::optional<Place> Resolve(std::u16string_view path) {
+  Result<Place> Resolve(std::u16string_view path, int depth = 0) {
     std::optional<WindowsPath> parsed = ParseWindowsPath(path);
-    if (!parsed) return std::nullopt;
-    Node* node = DriveRoot(*this, parsed->drive).get();
-    if (node == nullptr) return std::nullopt;
-    Place place{nullptr, node};
+    if (!parsed) return Fail(ErrorCode::kNotFound, "not a full Windows path");
+    Node* root = DriveRoot(*this, parsed->drive).get();
+    if (root == nullptr) return Fail(ErrorCode::kNotFound, "drive not mapped");
+    Place place{nullptr, root, root, false};
     for (const std::u16string& component : parsed->components) {
-      if (place.node->kind != Kind::kFolder) return std::nullopt;
-      Node* child = Lookup(*place.node, component);
-      if (child == nullptr) return std::nullopt;
-      place = {place.node, child};
+      if (place.node->kind != Kind::kFolder) return Fail(ErrorCode::kNotFound, "not a folder");
+      if (place.entry->kind == Kind::kLink) place.through_link = true;
+      Result<Node*> child = Lookup(*place.node, component);
+      if (!child) return std::unexpected(std::move(child.error()));
+      if (*child == nullptr) return Fail(ErrorCode::kNotFound, "no such entry");
+      Node* leads_to = *child;
+      if (leads_to->kind == Kind::kLink) {
+        // A link that leads nowhere (or round in a loop) is as if absent.
+        if (depth >= kMaxLinkDepth) return Fail(ErrorCode::kNotFound, "too many links");
+        Result<Place> target = Resolve(leads_to->target, depth + 1);
+        if (!target || target->node->kind != Kind::kFolder)
+          return Fail(ErrorCode::kNotFound, "a link that leads to no folder");
+        leads_to = target->node;
+      }
+      place = {place.node, *child, leads_to, place.through_link};
     }
     return place;
   }
 
   static void Erase(Place place) {
-    place.parent->children.erase({place.node->upper, place.node->name});
+    place.parent->children.erase({place.entry->upper, place.entry->name});
   }
 
   [[noreturn]] static void SetupFault(std::u16string_view path, const char* why) {
@@ -99,10 +130,24 @@ struct MemoryDrive::Store {
     return *node;
   }
 
-  Node& Existing(std::u16string_view path) {
-    std::optional<Place> place = Resolve(path);
+  Place ExistingPlace(std::u16string_view path) {
+    Result<Place> place = Resolve(path);
     if (!place) SetupFault(path, "no such entry");
-    return *place->node;
+    return *place;
+  }
+
+  Node& Existing(std::u16string_view path) { return *ExistingPlace(path).entry; }
+
+  Node& ExistingFile(std::u16string_view path) {
+    Node& node = Existing(path);
+    if (node.kind != Kind::kFile) SetupFault(path, "not a file");
+    return node;
+  }
+
+  std::shared_ptr<FileData> NewFileData() {
+    auto data = std::make_shared<FileData>();
+    data->inode = next_inode++;
+    return data;
   }
 
   std::unique_ptr<Node> NewNode(Kind kind, std::u16string_view name) {
@@ -110,8 +155,15 @@ struct MemoryDrive::Store {
     node->kind = kind;
     node->name = name;
     node->upper = UpperCase(name);
-    node->inode = next_inode++;
+    if (kind == Kind::kFile) node->file = NewFileData();
     return node;
+  }
+
+  // A new file in place of the old one under this name only: its other names keep the old.
+  void Renew(Node& node) {
+    auto data = std::make_shared<FileData>(*node.file);
+    data->inode = next_inode++;
+    node.file = std::move(data);
   }
 };
 
@@ -150,60 +202,71 @@ class MemoryFileSystem : public FileSystemService {
   }
 
   Result<FileObject> GetFile(std::u16string_view path) override {
-    auto node = FindFile(path);
-    if (!node) return std::unexpected(node.error());
-    Store::Node& file = **node;
-    FileObject object{
-        std::u16string(path), file.name, file.content.size(), {Store::kDevice, file.inode}};
-    if (file.replace_after_fetch) {
-      file.replace_after_fetch = false;
-      file.inode = store_->next_inode++;
+    auto place = FindFile(path);
+    if (!place) return std::unexpected(place.error());
+    Store::Node& node = *place->node;
+    FileObject object{std::u16string(path),
+                      node.name,
+                      node.file->content.size(),
+                      {Store::kDevice, node.file->inode},
+                      nullptr};
+    if (node.replace_after_fetch) {
+      node.replace_after_fetch = false;
+      store_->Renew(node);
     }
     return object;
   }
 
   Result<FolderObject> GetFolder(std::u16string_view path) override {
-    auto node = FindFolder(path);
-    if (!node) return std::unexpected(node.error());
-    return FolderObject{std::u16string(path), (*node)->name};
+    auto place = FindFolder(path);
+    if (!place) return std::unexpected(place.error());
+    return FolderObject{std::u16string(path), place->entry->name};
   }
 
   Result<std::vector<std::u16string>> ListFiles(std::u16string_view folder,
                                                 std::u16string_view pattern) override {
-    auto node = FindFolder(folder);
-    if (!node) return std::unexpected(node.error());
+    auto place = ListedFolder(folder);
+    if (!place) return std::unexpected(place.error());
+    Store::Node& node = *place->node;
     std::vector<std::u16string> names;
     std::vector<Store::Node*> vanishing;
-    for (const auto& [key, child] : (*node)->children) {
-      if (child->kind == Kind::kFile && !(child->attributes & kDosHidden) &&
-          MatchesFilePattern(child->name, pattern)) {
-        names.push_back(child->name);
-        if (child->vanish_after_listing) vanishing.push_back(child.get());
-      }
+    for (const auto& [key, child] : node.children) {
+      if (child->kind != Kind::kFile || !MatchesFilePattern(child->name, pattern)) continue;
+      // A file whose attributes cannot be told is listed: it may not be hidden.
+      if (!child->file->unknown_attributes && (child->file->attributes & kDosHidden)) continue;
+      names.push_back(child->name);
+      if (child->vanish_after_listing) vanishing.push_back(child.get());
     }
-    for (Store::Node* gone : vanishing) Store::Erase({*node, gone});
+    for (Store::Node* gone : vanishing) Store::Erase({&node, gone, gone});
     return names;
   }
 
   Result<std::vector<std::u16string>> ListFolders(std::u16string_view folder) override {
-    auto node = FindFolder(folder);
-    if (!node) return std::unexpected(node.error());
+    auto place = ListedFolder(folder);
+    if (!place) return std::unexpected(place.error());
     WindowsPath base = *ParseWindowsPath(folder);
     std::vector<std::u16string> paths;
-    for (const auto& [key, child] : (*node)->children) {
-      if (child->kind != Kind::kFolder || (child->attributes & kDosHidden)) continue;
+    for (const auto& [key, child] : place->node->children) {
       base.components.push_back(child->name);
-      paths.push_back(JoinWindowsPath(base));
+      std::u16string path = JoinWindowsPath(base);
       base.components.pop_back();
+      // A link to a folder lists as the folder it leads to, with that folder's attributes.
+      auto leads_to = store_->Resolve(path);
+      if (!leads_to || leads_to->node->kind != Kind::kFolder) continue;
+      if (leads_to->node->attributes & kDosHidden) continue;
+      paths.push_back(std::move(path));
     }
     return paths;
   }
 
+  // Identities are never reused here: every file is as good as pinned.
+  void Pin(FileObject&) override {}
+
   Result<std::string> ReadAll(const FileObject& file) override {
-    auto node = FindFile(file.path);
-    if (!node) return std::unexpected(node.error());
-    if ((*node)->refuse_read) return Fail(*(*node)->refuse_read, "read refused");
-    return (*node)->content;
+    auto place = FindFile(file.path);
+    if (!place) return std::unexpected(place.error());
+    if (place->node->refuse_read) return Fail(*place->node->refuse_read, "read refused");
+    return place->node->file->content;
   }
 
   Result<std::unique_ptr<FileReader>> OpenRead(const FileObject& file) override {
@@ -214,21 +277,25 @@ class MemoryFileSystem : public FileSystemService {
 
   Result<void> Remove(const FileObject& file) override {
     auto place = store_->Resolve(file.path);
-    if (!place) return Fail(ErrorCode::kNotFound, "no such file");
+    if (!place) return std::unexpected(std::move(place.error()));
     Store::Node& node = *place->node;
     if (node.kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, "not a file");
-    if (node.inode != file.identity.inode) return Fail(ErrorCode::kChanged, "replaced");
+    if (place->through_link) return Fail(ErrorCode::kThroughLink, "a folder on the way is a link");
+    if (node.file->inode != file.identity.inode) return Fail(ErrorCode::kChanged, "replaced");
     if (node.refuse_remove) return Fail(*node.refuse_remove, "delete refused");
-    if (node.attributes & kDosReadOnly) return Fail(ErrorCode::kReadOnly, "read-only");
+    if (node.file->unknown_attributes)
+      return Fail(ErrorCode::kUnknownAttributes, "attributes cannot be told");
+    if (node.file->attributes & kDosReadOnly) return Fail(ErrorCode::kReadOnly, "read-only");
     Store::Erase(*place);
     return {};
   }
 
   Result<void> RemoveFolder(const FolderObject& folder) override {
-    auto place = store_->Resolve(folder.path);
-    if (!place || place->node->kind != Kind::kFolder)
-      return Fail(ErrorCode::kNotFound, "no such folder");
+    auto place = FindFolder(folder.path);
+    if (!place) return std::unexpected(std::move(place.error()));
     if (place->parent == nullptr) return Fail(ErrorCode::kAccessDenied, "a drive root");
+    if (place->through_link) return Fail(ErrorCode::kThroughLink, "a folder on the way is a link");
+    if (place->entry->kind == Kind::kLink) return Fail(ErrorCode::kAccessDenied, "a link");
     if (!place->node->children.empty()) return Fail(ErrorCode::kNotEmpty, "folder not empty");
     if (place->node->refuse_remove) return Fail(*place->node->refuse_remove, "delete refused");
     Store::Erase(*place);
@@ -236,18 +303,27 @@ class MemoryFileSystem : public FileSystemService {
   }
 
  private:
-  Result<Store::Node*> FindFile(std::u16string_view path) {
+  Result<Store::Place> FindFile(std::u16string_view path) {
     auto place = store_->Resolve(path);
-    if (!place) return Fail(ErrorCode::kNotFound, "no such file");
-    if (place->node->kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, "not a file");
-    return place->node;
+    if (place && place->node->kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, "not a file");
+    return place;
   }
 
-  Result<Store::Node*> FindFolder(std::u16string_view path) {
+  Result<Store::Place> FindFolder(std::u16string_view path) {
     auto place = store_->Resolve(path);
-    if (!place || place->node->kind != Kind::kFolder)
+    if (place && place->node->kind != Kind::kFolder)
       return Fail(ErrorCode::kNotFound, "no such folder");
-    return place->node;
+    return place;
+  }
+
+  // The folder at `path`, when it can be listed.
+  Result<Store::Place> ListedFolder(std::u16string_view path) {
+    auto place = FindFolder(path);
+    if (!place) return place;
+    const Store::Node& node = *place->node;
+    if (node.refuse_lookups) return Fail(*node.refuse_lookups, "folder cannot be read");
+    if (node.refuse_listing) return Fail(*node.refuse_listing, "folder cannot be listed");
+    return place;
   }
 
   std::shared_ptr<Store> store_;
@@ -265,8 +341,8 @@ MemoryDrive& MemoryDrive::AddFolder(std::u16string_view path, DosAttributes attr
 MemoryDrive& MemoryDrive::AddFile(std::u16string_view path, std::string content,
                                   DosAttributes attributes) {
   Store::Node& node = store_->Make(path, Kind::kFile);
-  node.content = std::move(content);
-  node.attributes = attributes;
+  node.file->content = std::move(content);
+  node.file->attributes = attributes;
   return *this;
 }
 
@@ -276,14 +352,35 @@ MemoryDrive& MemoryDrive::AddDevice(std::u16string_view path) {
 }
 
 MemoryDrive& MemoryDrive::SetAttributes(std::u16string_view path, DosAttributes attributes) {
-  store_->Existing(path).attributes = attributes;
+  Store::Node& node = store_->Existing(path);
+  (node.kind == Kind::kFile ? node.file->attributes : node.attributes) = attributes;
   return *this;
 }
 
 MemoryDrive& MemoryDrive::ReplaceFile(std::u16string_view path, std::string content) {
-  Store::Node& node = store_->Existing(path);
-  node.content = std::move(content);
-  node.inode = store_->next_inode++;
+  Store::Node& node = store_->ExistingFile(path);
+  store_->Renew(node);
+  node.file->content = std::move(content);
+  return *this;
+}
+
+MemoryDrive& MemoryDrive::AddFolderLink(std::u16string_view path, std::u16string_view target) {
+  store_->Make(path, Kind::kLink).target = target;
+  return *this;
+}
+
+MemoryDrive& MemoryDrive::AddHardLink(std::u16string_view path, std::u16string_view existing) {
+  std::shared_ptr<Store::FileData> file = store_->ExistingFile(existing).file;
+  store_->Make(path, Kind::kFile).file = std::move(file);
+  return *this;
+}
+
+MemoryDrive& MemoryDrive::MoveOut(std::u16string_view path) {
+  Store::Place place = store_->ExistingPlace(path);
+  if (place.parent == nullptr) Store::SetupFault(path, "a drive root");
+  auto it = place.parent->children.find({place.entry->upper, place.entry->name});
+  store_->moved_out.push_back(std::move(it->second));
+  place.parent->children.erase(it);
   return *this;
 }
 
@@ -303,7 +400,22 @@ MemoryDrive& MemoryDrive::RefuseRead(std::u16string_view path, ErrorCode code) {
 }
 
 MemoryDrive& MemoryDrive::ReplaceAfterFetch(std::u16string_view path) {
-  store_->Existing(path).replace_after_fetch = true;
+  store_->ExistingFile(path).replace_after_fetch = true;
+  return *this;
+}
+
+MemoryDrive& MemoryDrive::RefuseListing(std::u16string_view path, ErrorCode code) {
+  store_->ExistingPlace(path).node->refuse_listing = code;
+  return *this;
+}
+
+MemoryDrive& MemoryDrive::RefuseLookups(std::u16string_view path, ErrorCode code) {
+  store_->ExistingPlace(path).node->refuse_lookups = code;
+  return *this;
+}
+
+MemoryDrive& MemoryDrive::UnknownAttributes(std::u16string_view path) {
+  store_->ExistingFile(path).file->unknown_attributes = true;
   return *this;
 }
 
@@ -314,7 +426,12 @@ bool MemoryDrive::Contains(std::u16string_view path) const {
 std::optional<std::string> MemoryDrive::Content(std::u16string_view path) const {
   auto place = store_->Resolve(path);
   if (!place || place->node->kind != Kind::kFile) return std::nullopt;
-  return place->node->content;
+  return place->node->file->content;
+}
+
+bool MemoryDrive::MovedOut(std::u16string_view name) const {
+  return std::ranges::any_of(store_->moved_out,
+                             [&](const auto& node) { return node->name == name; });
 }
 
 FileSystemFactory MemoryDrive::Factory() const {

@@ -8,7 +8,9 @@
 //
 // It can also produce the failures a real disk produces at the worst moment: a file that
 // vanishes after its folder is listed, a refused delete, an unreadable file, a file replaced
-// between fetch and delete.
+// between fetch and delete, a folder that cannot be listed or entered, attributes that
+// cannot be told; and the shapes a real disk takes: links to folders, files with two names,
+// folders moved out of the drive.
 //
 //   MemoryDrive drive;
 //   drive.AddFile(u"C:\\windows\\system32\\help.hta", std::string(5000, 'x'))
@@ -44,6 +46,14 @@ class MemoryDrive {
   MemoryDrive& SetAttributes(std::u16string_view path, DosAttributes attributes);
   // A new file written over the old one: new content, new identity.
   MemoryDrive& ReplaceFile(std::u16string_view path, std::string content = {});
+  // A link at `path` to the folder `target` (a full path on the same drive), as a symbolic
+  // link or a junction would be; followed on every look-up through it.
+  MemoryDrive& AddFolderLink(std::u16string_view path, std::u16string_view target);
+  // A second name at `path` for the file at `existing`: one file, one identity, two names.
+  MemoryDrive& AddHardLink(std::u16string_view path, std::u16string_view existing);
+  // Takes the entry out of the drive, as a move to a place outside every mapped folder; it
+  // is kept, untouched, for MovedOut to find.
+  MemoryDrive& MoveOut(std::u16string_view path);
 
   // Faults. Each one names an entry added before it.
   // The file is gone as soon as a listing of its folder has named it.
@@ -55,10 +65,20 @@ class MemoryDrive {
   // Right after the next GetFile of this file it is replaced by another one, so a Remove of
   // the fetched object is refused as changed.
   MemoryDrive& ReplaceAfterFetch(std::u16string_view path);
+  // The folder cannot be listed (ListFiles, ListFolders fail with `code`), but answers
+  // exact names, as a folder that may be passed through but not read; any other name in
+  // it fails with `code` too, since it can be neither found nor ruled out.
+  MemoryDrive& RefuseListing(std::u16string_view path, ErrorCode code = ErrorCode::kAccessDenied);
+  // Nothing in the folder can be looked up or listed: every path through it fails with `code`.
+  MemoryDrive& RefuseLookups(std::u16string_view path, ErrorCode code = ErrorCode::kAccessDenied);
+  // The file's DOS attributes cannot be told: it is listed, but never removed.
+  MemoryDrive& UnknownAttributes(std::u16string_view path);
 
   // What is there now, looked up as the services look it up.
   bool Contains(std::u16string_view path) const;
   std::optional<std::string> Content(std::u16string_view path) const;
+  // Whether an entry named `name` was moved out of the drive by MoveOut and is still there.
+  bool MovedOut(std::u16string_view name) const;
 
   FileSystemFactory Factory() const;
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -18,19 +19,36 @@ namespace {
 
 using Kind = HostDrive::Kind;
 
-class UniqueFd {
+// Files pinned at once, at most: a known folder of thousands of files, all put to the user
+// in one prompt, must not use up the process's descriptors. Files beyond it are checked by
+// their status-change time as well, as unpinned files are.
+constexpr int kPinLimit = 256;
+
+// An O_PATH descriptor of the fetched entry: while it is open the inode stays allocated, so
+// its number cannot pass to a new file.
+class PosixPin final : public FilePin {
  public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&&) = delete;
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
+  PosixPin(UniqueFd fd, std::shared_ptr<std::atomic<int>> live)
+      : fd_(std::move(fd)), live_(std::move(live)) {
+    ++*live_;
   }
-  int get() const { return fd_; }
+  ~PosixPin() override { --*live_; }
+  int fd() const { return fd_.get(); }
 
  private:
-  int fd_;
+  UniqueFd fd_;
+  std::shared_ptr<std::atomic<int>> live_;
 };
+
+// True when `file` is pinned and its pin holds the very inode it was fetched as: then a
+// path leading to that device and inode leads to that file, whatever its metadata.
+bool PinnedAsFetched(const FileObject& file) {
+  const auto* pin = dynamic_cast<const PosixPin*>(file.pin.get());
+  struct stat st;
+  if (pin == nullptr || ::fstat(pin->fd(), &st) != 0) return false;
+  const FileIdentity held = IdentityOf(st);
+  return held.device == file.identity.device && held.inode == file.identity.inode;
+}
 
 Result<std::size_t> ReadSome(int fd, std::span<char> buffer) {
   while (true) {
@@ -61,6 +79,7 @@ struct Found {
   HostDrive::Place place;
   HostDrive::Entry* entry;
   WindowsPath path;
+  bool through_link;  // a folder on the way is a link
 };
 
 class PosixFileSystem : public FileSystemService {
@@ -81,7 +100,8 @@ class PosixFileSystem : public FileSystemService {
     auto found = FindFile(path);
     if (!found) return std::unexpected(found.error());
     const HostDrive::Entry& entry = *found->entry;
-    return FileObject{std::u16string(path), std::u16string(entry.name), entry.size, entry.identity};
+    return FileObject{std::u16string(path), std::u16string(entry.name), entry.size, entry.identity,
+                      nullptr};
   }
 
   Result<FolderObject> GetFolder(std::u16string_view path) override {
@@ -119,6 +139,20 @@ class PosixFileSystem : public FileSystemService {
     return paths;
   }
 
+  // Pins the entry itself (a link, not its target), as it is on the disk now: only when it
+  // is still the file that was fetched, to the status-change time.
+  void Pin(FileObject& file) override {
+    if (file.pin || live_pins_->load() >= kPinLimit) return;
+    auto found = FindFile(file.path);
+    if (!found) return;
+    auto folder_fd = found->drive->FolderFd(*found->place.folder);
+    if (!folder_fd) return;
+    UniqueFd fd(::openat(*folder_fd, found->entry->host_name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || IdentityOf(st) != file.identity) return;
+    file.pin = std::make_shared<PosixPin>(std::move(fd), live_pins_);
+  }
+
   Result<std::string> ReadAll(const FileObject& file) override {
     auto opened = OpenFile(file);
     if (!opened) return std::unexpected(opened.error());
@@ -148,23 +182,35 @@ class PosixFileSystem : public FileSystemService {
     if (!found) return std::unexpected(found.error());
     HostDrive::Entry& entry = *found->entry;
     if (entry.kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, Describe(file.path));
-    auto fd = found->drive->FolderFd(*found->place.folder);
-    if (!fd) return std::unexpected(fd.error());
-    // The disk itself decides, not what this scan saw: the entry must still be the very
-    // file that was fetched, and must not be read-only now.
+    if (found->through_link)
+      return Fail(ErrorCode::kThroughLink, "a folder on the way is a link: " + Describe(file.path));
+    // The disk itself decides, not what this scan saw: the path, walked again from the drive
+    // root, must still lead to the very file that was fetched, and it must not be read-only
+    // now. A folder moved away during the prompt takes its files out of reach.
+    auto fd = found->drive->ReopenByPath(*found->place.folder);
+    if (!fd) return Refused(std::move(fd.error()), file.path);
     struct stat st;
-    if (::fstatat(*fd, entry.host_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(fd->get(), entry.host_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
       return std::unexpected(ErrorFromErrno(errno, "examine " + Describe(file.path)));
-    if (IdentityOf(st) != file.identity || S_ISLNK(st.st_mode) != entry.is_link)
+    const FileIdentity now = IdentityOf(st);
+    if (now.device != file.identity.device || now.inode != file.identity.inode ||
+        S_ISLNK(st.st_mode) != entry.is_link)
       return Fail(ErrorCode::kChanged, "replaced since it was fetched: " + Describe(file.path));
     DosAttributes attributes = entry.attributes;  // of the link's target, as fetched
     if (S_ISREG(st.st_mode)) {
-      attributes = found->drive->ReadAttributes(*fd, entry.host_name, st.st_mode);
+      auto fresh = found->drive->ReadAttributes(fd->get(), entry.host_name, st.st_mode);
+      if (!fresh) return Refused(std::move(fresh.error()), file.path);
+      attributes = *fresh;
     } else if (!S_ISLNK(st.st_mode)) {
       return Fail(ErrorCode::kChanged, "no longer a file: " + Describe(file.path));
+    } else if (!entry.attributes_known) {
+      return Fail(ErrorCode::kUnknownAttributes, Describe(file.path));
     }
     if (attributes & kDosReadOnly) return Fail(ErrorCode::kReadOnly, Describe(file.path));
-    if (::unlinkat(*fd, entry.host_name, 0) != 0)
+    // Without a pin the inode number alone could belong to a new file by now.
+    if (!PinnedAsFetched(file) && now.change_time != file.identity.change_time)
+      return Fail(ErrorCode::kChanged, "changed since it was fetched: " + Describe(file.path));
+    if (::unlinkat(fd->get(), entry.host_name, 0) != 0)
       return std::unexpected(ErrorFromErrno(errno, "delete " + Describe(file.path)));
     entry.removed = true;
     return {};
@@ -176,12 +222,15 @@ class PosixFileSystem : public FileSystemService {
     HostDrive::Entry& entry = *found->entry;
     if (found->place.folder == nullptr)
       return Fail(ErrorCode::kAccessDenied, "a drive root is never removed");
+    if (found->through_link)
+      return Fail(ErrorCode::kThroughLink,
+                  "a folder on the way is a link: " + Describe(folder.path));
     // Removing a link would not remove the folder the user was shown; leave both.
     if (entry.is_link)
       return Fail(ErrorCode::kAccessDenied, "a link to a folder: " + Describe(folder.path));
-    auto fd = found->drive->FolderFd(*found->place.folder);
-    if (!fd) return std::unexpected(fd.error());
-    if (::unlinkat(*fd, entry.host_name, AT_REMOVEDIR) != 0)
+    auto fd = found->drive->ReopenByPath(*found->place.folder);
+    if (!fd) return Refused(std::move(fd.error()), folder.path);
+    if (::unlinkat(fd->get(), entry.host_name, AT_REMOVEDIR) != 0)
       return std::unexpected(ErrorFromErrno(errno, "remove folder " + Describe(folder.path)));
     entry.removed = true;
     return {};
@@ -190,30 +239,41 @@ class PosixFileSystem : public FileSystemService {
  private:
   static std::string Describe(std::u16string_view path) { return ToDisplayUtf8(path); }
 
-  HostDrive* Drive(char16_t letter) {
+  static std::unexpected<Error> Refused(Error error, std::u16string_view path) {
+    error.detail += ": " + Describe(path);
+    return std::unexpected(std::move(error));
+  }
+
+  // The drive of `letter`, or why it holds nothing: unmapped (kNotFound), or mapped onto a
+  // folder that cannot be opened (that failure, for every path on it).
+  Result<HostDrive*> Drive(char16_t letter) {
     const std::size_t index = *DriveMap::DriveIndex(letter);
     if (!opened_[index]) {
       opened_[index] = true;
       if (const std::filesystem::path* folder = drives_.Find(letter)) {
-        // A mapped folder that cannot be opened holds nothing, like an unmapped letter.
-        if (auto drive = HostDrive::Open(*folder)) open_drives_[index] = std::move(*drive);
+        auto drive = HostDrive::Open(*folder);
+        if (drive) {
+          open_drives_[index] = std::move(*drive);
+        } else {
+          open_errors_[index] = std::move(drive.error());
+        }
       }
     }
+    if (open_errors_[index]) return std::unexpected(*open_errors_[index]);
+    if (!open_drives_[index]) return Fail(ErrorCode::kNotFound, "drive not mapped");
     return open_drives_[index].get();
   }
 
   Result<Found> Find(std::u16string_view path) {
     std::optional<WindowsPath> parsed = ParseWindowsPath(path);
     if (!parsed) return Fail(ErrorCode::kNotFound, "not a full Windows path: " + Describe(path));
-    HostDrive* drive = Drive(parsed->drive);
-    if (drive == nullptr) return Fail(ErrorCode::kNotFound, "drive not mapped: " + Describe(path));
-    drive->CloseSpareFolders();
-    auto place = drive->Resolve(parsed->components);
-    if (!place) {
-      place.error().detail += ": " + Describe(path);
-      return std::unexpected(std::move(place.error()));
-    }
-    return Found{drive, *place, &drive->At(*place), std::move(*parsed)};
+    Result<HostDrive*> drive = Drive(parsed->drive);
+    if (!drive) return Refused(std::move(drive.error()), path);
+    (*drive)->CloseSpareFolders();
+    auto resolved = (*drive)->Resolve(parsed->components);
+    if (!resolved) return Refused(std::move(resolved.error()), path);
+    return Found{*drive, resolved->place, &(*drive)->At(resolved->place), std::move(*parsed),
+                 resolved->through_link};
   }
 
   Result<Found> FindFile(std::u16string_view path) {
@@ -263,6 +323,8 @@ class PosixFileSystem : public FileSystemService {
   DriveMap drives_;
   std::array<bool, 26> opened_{};
   std::array<std::unique_ptr<HostDrive>, 26> open_drives_;
+  std::array<std::optional<Error>, 26> open_errors_;
+  std::shared_ptr<std::atomic<int>> live_pins_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace

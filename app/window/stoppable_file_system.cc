@@ -53,6 +53,10 @@ Result<std::vector<std::u16string>> StoppableFileSystem::ListFolders(std::u16str
   return inner_->ListFolders(folder);
 }
 
+void StoppableFileSystem::Pin(FileObject& file) {
+  if (!stopped()) inner_->Pin(file);
+}
+
 Result<std::string> StoppableFileSystem::ReadAll(const FileObject& file) {
   if (stopped()) return Stopped();
   return inner_->ReadAll(file);

@@ -26,6 +26,7 @@ class StoppableFileSystem : public FileSystemService {
   Result<std::vector<std::u16string>> ListFiles(std::u16string_view folder,
                                                 std::u16string_view pattern) override;
   Result<std::vector<std::u16string>> ListFolders(std::u16string_view folder) override;
+  void Pin(FileObject& file) override;
   Result<std::string> ReadAll(const FileObject& file) override;
   Result<std::unique_ptr<FileReader>> OpenRead(const FileObject& file) override;
   Result<void> Remove(const FileObject& file) override;

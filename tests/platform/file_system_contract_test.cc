@@ -251,6 +251,147 @@ TEST_P(FileSystemContract, RefusesToRemoveAFileReplacedSinceItWasFetched) {
   EXPECT_TRUE(next->Remove(*again).has_value());
 }
 
+TEST_P(FileSystemContract, NothingIsRemovedThroughALinkToAFolder) {
+  drive_->AddFile(u"C:\\Documents and Settings\\Owner\\My Documents\\letter.doc", "mine");
+  drive_->AddFolder(u"C:\\Documents and Settings\\Owner\\Empty");
+  drive_->AddFolder(u"C:\\Program Files");
+  drive_->AddFolderLink(u"C:\\Program Files\\hotbar",
+                        u"C:\\Documents and Settings\\Owner\\My Documents");
+  drive_->AddFolderLink(u"C:\\Docs", u"C:\\Documents and Settings");
+  auto fs = Service();
+  // Seen through the link, the folder is there and lists as the folder it leads to.
+  EXPECT_TRUE(fs->FolderExists(u"C:\\Program Files\\hotbar"));
+  EXPECT_EQ(ShowAll(fs->ListFiles(u"C:\\Program Files\\hotbar").value()), ShowAll({u"letter.doc"}));
+  // Whether the link is the named folder itself or a folder higher up, no file is
+  // physically where such a path names it.
+  for (std::u16string_view path :
+       {u"C:\\Program Files\\hotbar\\letter.doc", u"C:\\DOCS\\Owner\\My Documents\\letter.doc"}) {
+    SCOPED_TRACE(Show(path));
+    auto file = fs->GetFile(path);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(fs->ReadAll(*file).value(), "mine");
+    auto removed = fs->Remove(*file);
+    ASSERT_FALSE(removed.has_value());
+    EXPECT_EQ(removed.error().code, ErrorCode::kThroughLink);
+  }
+  auto empty = fs->GetFolder(u"C:\\Docs\\Owner\\Empty");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_EQ(fs->RemoveFolder(*empty).error().code, ErrorCode::kThroughLink);
+  auto link = fs->GetFolder(u"C:\\Program Files\\hotbar");
+  ASSERT_TRUE(link.has_value());
+  EXPECT_FALSE(fs->RemoveFolder(*link).has_value());
+  EXPECT_TRUE(drive_->HasEntry(u"C:\\Documents and Settings\\Owner\\My Documents\\letter.doc"));
+  EXPECT_TRUE(drive_->HasEntry(u"C:\\Documents and Settings\\Owner\\Empty"));
+  EXPECT_TRUE(fs->FolderExists(u"C:\\Program Files\\hotbar"));
+  // By the path it physically has, the same file is removed.
+  auto own = fs->GetFile(u"C:\\Documents and Settings\\Owner\\My Documents\\letter.doc");
+  ASSERT_TRUE(own.has_value());
+  EXPECT_TRUE(fs->Remove(*own).has_value());
+}
+
+TEST_P(FileSystemContract, TheSameFileWithOtherMetadataIsStillTheSameFile) {
+  drive_->AddFile(u"C:\\r\\one.exe", "x");
+  drive_->AddHardLink(u"C:\\r\\two.exe", u"C:\\r\\one.exe");
+  drive_->AddFile(u"C:\\r\\locked.exe", "y");
+  auto fs = Service();
+  auto one = fs->GetFile(u"C:\\r\\one.exe");
+  auto two = fs->GetFile(u"C:\\r\\two.exe");
+  auto locked = fs->GetFile(u"C:\\r\\locked.exe");
+  ASSERT_TRUE(one && two && locked);
+  // Each is put to the user.
+  for (FileObject* file : {&*one, &*two, &*locked}) fs->Pin(*file);
+  // Removing the first name changes the file's link count, not which file the second is.
+  auto first = fs->Remove(*one);
+  ASSERT_TRUE(first.has_value()) << first.error().detail;
+  auto second = fs->Remove(*two);
+  EXPECT_TRUE(second.has_value()) << second.error().detail;
+  EXPECT_FALSE(drive_->HasEntry(u"C:\\r\\two.exe"));
+  // Made read-only while the user was asked: refused as read-only, not as replaced.
+  drive_->RemoveWriteBits(u"C:\\r\\locked.exe");
+  auto removed = fs->Remove(*locked);
+  ASSERT_FALSE(removed.has_value());
+  EXPECT_EQ(removed.error().code, ErrorCode::kReadOnly) << removed.error().detail;
+  EXPECT_TRUE(drive_->HasEntry(u"C:\\r\\locked.exe"));
+}
+
+TEST_P(FileSystemContract, RemovesOnlyWhatThePathLeadsToNow) {
+  drive_->AddFile(u"C:\\r\\x.exe", "shown");
+  auto fs = Service();
+  auto file = fs->GetFile(u"C:\\r\\x.exe");
+  ASSERT_TRUE(file.has_value());
+  // While the user is asked, the folder moves out of the drive and another takes its name.
+  drive_->MoveOut(u"C:\\r");
+  drive_->AddFile(u"C:\\r\\x.exe", "another");
+  auto removed = fs->Remove(*file);
+  ASSERT_FALSE(removed.has_value());
+  EXPECT_EQ(removed.error().code, ErrorCode::kChanged) << removed.error().detail;
+  EXPECT_TRUE(drive_->MovedOut(u"r"));
+  EXPECT_TRUE(drive_->HasEntry(u"C:\\r\\x.exe"));
+}
+
+TEST_P(FileSystemContract, NeverRemovesAFileWhoseAttributesCannotBeTold) {
+  drive_->AddFile(u"C:\\a\\unknown.exe", "u");
+  if (!drive_->MakeAttributesUnknown(u"C:\\a\\unknown.exe"))
+    GTEST_SKIP() << "this host file system keeps no user extended attributes";
+  auto fs = Service();
+  // It may be hidden or not: it is listed, so it is not skipped in silence.
+  EXPECT_EQ(ShowAll(fs->ListFiles(u"C:\\a").value()), ShowAll({u"unknown.exe"}));
+  auto file = fs->GetFile(u"C:\\a\\unknown.exe");
+  ASSERT_TRUE(file.has_value());
+  auto removed = fs->Remove(*file);
+  ASSERT_FALSE(removed.has_value());
+  EXPECT_EQ(removed.error().code, ErrorCode::kUnknownAttributes) << removed.error().detail;
+  EXPECT_TRUE(drive_->HasEntry(u"C:\\a\\unknown.exe"));
+}
+
+TEST_P(FileSystemContract, AFolderThatCannotBeListedAnswersExactNamesOnly) {
+  drive_->AddFile(u"C:\\WINDOWS\\system32\\sample.exe", "s");
+  drive_->AddFolder(u"C:\\WINDOWS\\system32\\drivers");
+  drive_->MakeUnlistable(u"C:\\WINDOWS\\system32");
+  const std::string failures = drive_->RunUnprivileged([&](Checks& check) {
+    auto fs = Service();
+    check.Expect(fs->FolderExists(u"C:\\windows\\SYSTEM32"), "the folder exists");
+    auto files = fs->ListFiles(u"C:\\WINDOWS\\system32");
+    check.Expect(!files && files.error().code == ErrorCode::kAccessDenied,
+                 "listing its files fails, it does not come back empty");
+    auto folders = fs->ListFolders(u"C:\\WINDOWS\\system32");
+    check.Expect(!folders && folders.error().code == ErrorCode::kAccessDenied,
+                 "listing its folders fails");
+    check.Expect(fs->FileExists(u"C:\\windows\\system32\\sample.exe"), "the exact name exists");
+    auto file = fs->GetFile(u"C:\\windows\\system32\\sample.exe");
+    check.Expect(file && fs->ReadAll(*file) == "s", "the exact name is read");
+    check.Expect(fs->FolderExists(u"C:\\WINDOWS\\system32\\drivers"), "a subfolder by name");
+    // Another letter case, or a name not there: neither found nor ruled out.
+    for (std::u16string_view path :
+         {u"C:\\WINDOWS\\system32\\SAMPLE.EXE", u"C:\\WINDOWS\\system32\\missing.exe"}) {
+      auto other = fs->GetFile(path);
+      check.Expect(!other && other.error().code == ErrorCode::kAccessDenied,
+                   Show(path) + " fails as not readable, not as absent");
+    }
+  });
+  EXPECT_EQ(failures, "");
+}
+
+TEST_P(FileSystemContract, AFolderThatCannotBeReadIsAFailureNotAnAbsence) {
+  drive_->AddFile(u"C:\\locked\\inner\\x.exe", "x");
+  drive_->MakeUnreadable(u"C:\\locked");
+  const std::string failures = drive_->RunUnprivileged([&](Checks& check) {
+    auto fs = Service();
+    check.Expect(fs->FolderExists(u"C:\\locked"), "the folder exists");
+    auto files = fs->ListFiles(u"C:\\locked");
+    check.Expect(!files && files.error().code == ErrorCode::kAccessDenied, "ListFiles fails");
+    auto folders = fs->ListFolders(u"C:\\locked");
+    check.Expect(!folders && folders.error().code == ErrorCode::kAccessDenied, "ListFolders fails");
+    auto file = fs->GetFile(u"C:\\locked\\inner\\x.exe");
+    check.Expect(!file && file.error().code == ErrorCode::kAccessDenied, "GetFile inside fails");
+    auto folder = fs->GetFolder(u"C:\\locked\\inner");
+    check.Expect(!folder && folder.error().code == ErrorCode::kAccessDenied,
+                 "GetFolder inside fails");
+    check.Expect(!fs->FileExists(u"C:\\locked\\inner\\x.exe"), "no file is said to exist");
+  });
+  EXPECT_EQ(failures, "");
+}
+
 TEST_P(FileSystemContract, RemovesAFolderOnlyWhenEmpty) {
   drive_->AddFile(u"C:\\f\\full\\x.exe", "");
   drive_->AddFolder(u"C:\\f\\empty");

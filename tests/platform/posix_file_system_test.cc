@@ -160,6 +160,133 @@ TEST_F(PosixDrive, ReadsDosAttributesInSambaBinaryForm) {
             ErrorCode::kReadOnly);
 }
 
+TEST_F(PosixDrive, ReadsLongDosAttributeValuesWhole) {
+  // Samba writes the text form, a NUL, then its binary blob; a long blob must not hide the
+  // text in front of it.
+  const std::string tail(400, '\x05');
+  drive_.AddFile(u"C:\\a\\hidden.exe");
+  drive_.AddFile(u"C:\\a\\locked.exe");
+  drive_.AddFile(u"C:\\a\\plain.exe");
+  const std::string hidden = std::string("0x22", 4) + '\0' + tail;
+  const std::string locked = std::string("0x21", 4) + '\0' + tail;
+  if (::setxattr(drive_.HostPath(u"C:\\a\\hidden.exe").c_str(), kDosAttribXattr, hidden.data(),
+                 hidden.size(), 0) != 0)
+    GTEST_SKIP() << "this host file system keeps no user extended attributes";
+  ASSERT_EQ(::setxattr(drive_.HostPath(u"C:\\a\\locked.exe").c_str(), kDosAttribXattr,
+                       locked.data(), locked.size(), 0),
+            0);
+  auto service = drive_.Factory()();
+  EXPECT_EQ(service->ListFiles(u"C:\\a").value(),
+            (std::vector<std::u16string>{u"locked.exe", u"plain.exe"}));
+  auto removed = service->Remove(service->GetFile(u"C:\\a\\locked.exe").value());
+  ASSERT_FALSE(removed.has_value());
+  EXPECT_EQ(removed.error().code, ErrorCode::kReadOnly);
+  EXPECT_TRUE(drive_.HasEntry(u"C:\\a\\locked.exe"));
+}
+
+TEST_F(PosixDrive, AttributeValuesInNoKnownFormAreNeverReadAsNone) {
+  const std::string_view values[] = {
+      std::string_view(""),
+      std::string_view("0x"),
+      std::string_view("0x123456789"),
+      std::string_view("0x2 1"),
+      std::string_view("\x09\0\x09\0\x01\0\0\0", 8),  // a blob version nobody writes
+      std::string_view("\x02\0\x02\0\x01", 5),        // a blob cut short
+      std::string_view("\x01\0\x02\0\x01\0\0\0", 8),  // version and level disagree
+  };
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    const std::u16string path = u"C:\\u\\" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+    drive_.AddFile(path, "x");
+    if (::setxattr(drive_.HostPath(path).c_str(), kDosAttribXattr, values[i].data(),
+                   values[i].size(), 0) != 0)
+      GTEST_SKIP() << "this host file system keeps no user extended attributes";
+  }
+  auto service = drive_.Factory()();
+  EXPECT_EQ(service->ListFiles(u"C:\\u").value().size(), std::size(values));
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    const std::u16string path = u"C:\\u\\" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+    SCOPED_TRACE(i);
+    auto removed = service->Remove(service->GetFile(path).value());
+    ASSERT_FALSE(removed.has_value());
+    EXPECT_EQ(removed.error().code, ErrorCode::kUnknownAttributes);
+    EXPECT_TRUE(drive_.HasEntry(path));
+  }
+}
+
+TEST_F(PosixDrive, AFolderMovedOutOfTheDriveTakesItsFilesOutOfReach) {
+  drive_.AddFile(u"C:\\gone\\x.exe", "x");
+  drive_.AddFile(u"C:\\swapped\\y.exe", "y");
+  drive_.AddFile(u"C:\\renamed\\z.exe", "z");
+  auto service = drive_.Factory()();
+  // Listed first, so the scan holds descriptors of the folders.
+  ASSERT_EQ(service->ListFiles(u"C:\\gone").value().size(), 1u);
+  ASSERT_EQ(service->ListFiles(u"C:\\swapped").value().size(), 1u);
+  ASSERT_EQ(service->ListFiles(u"C:\\renamed").value().size(), 1u);
+  auto x = service->GetFile(u"C:\\gone\\x.exe");
+  auto y = service->GetFile(u"C:\\swapped\\y.exe");
+  auto z = service->GetFile(u"C:\\renamed\\z.exe");
+  ASSERT_TRUE(x && y && z);
+  // While the user is asked: one folder leaves the drive, one is put outside with a link
+  // to it in its place, one is renamed inside the drive.
+  fs::rename(drive_.HostPath(u"C:\\gone"), drive_.outside() / "gone");
+  fs::rename(drive_.HostPath(u"C:\\swapped"), drive_.outside() / "swapped");
+  Link(u"C:\\swapped", drive_.outside() / "swapped");
+  fs::rename(drive_.HostPath(u"C:\\renamed"), drive_.HostPath(u"C:\\elsewhere"));
+  for (const FileObject* file : {&*x, &*y, &*z}) {
+    SCOPED_TRACE(ToDisplayUtf8(file->path));
+    auto removed = service->Remove(*file);
+    ASSERT_FALSE(removed.has_value());
+    EXPECT_EQ(removed.error().code, ErrorCode::kChanged) << removed.error().detail;
+  }
+  EXPECT_TRUE(fs::exists(drive_.outside() / "gone" / "x.exe"));
+  EXPECT_TRUE(fs::exists(drive_.outside() / "swapped" / "y.exe"));
+  EXPECT_TRUE(drive_.HasEntry(u"C:\\elsewhere\\z.exe"));
+}
+
+TEST_F(PosixDrive, ANewFileNeverPassesForTheOneShown) {
+  drive_.AddFile(u"C:\\r\\x.exe", "shown");
+  auto service = drive_.Factory()();
+  auto file = service->GetFile(u"C:\\r\\x.exe");
+  ASSERT_TRUE(file.has_value());
+  service->Pin(*file);
+  // Deleted and written again at once: on many file systems the new file would take the
+  // freed inode number, with the same status-change time to the clock's grain.
+  fs::remove(drive_.HostPath(u"C:\\r\\x.exe"));
+  drive_.AddFile(u"C:\\r\\x.exe", "new");
+  auto removed = service->Remove(*file);
+  ASSERT_FALSE(removed.has_value());
+  EXPECT_EQ(removed.error().code, ErrorCode::kChanged);
+  EXPECT_TRUE(drive_.HasEntry(u"C:\\r\\x.exe"));
+}
+
+TEST_F(PosixDrive, AFolderListedButNotSearchableFailsToList) {
+  drive_.AddFile(u"C:\\r\\x.exe", "x");
+  fs::permissions(drive_.HostPath(u"C:\\r"), fs::perms(0744));
+  const std::string failures = drive_.RunUnprivileged([&](Checks& check) {
+    auto service = drive_.Factory()();
+    auto names = service->ListFiles(u"C:\\r");
+    check.Expect(!names && names.error().code == ErrorCode::kAccessDenied,
+                 "names that cannot be looked at fail the listing, it does not come back empty");
+    auto file = service->GetFile(u"C:\\r\\x.exe");
+    check.Expect(!file && file.error().code == ErrorCode::kAccessDenied, "GetFile fails");
+  });
+  EXPECT_EQ(failures, "");
+}
+
+TEST_F(PosixDrive, ADriveFolderThatCannotBeOpenedIsAFailureNotAnEmptyDrive) {
+  // The folder above the drive's own cannot be passed through, so the drive cannot be opened.
+  fs::permissions(drive_.root().parent_path(), fs::perms(0700));
+  const std::string failures = drive_.RunUnprivileged([&](Checks& check) {
+    auto service = drive_.Factory()();
+    check.Expect(!service->FolderExists(u"C:\\"), "nothing is said to exist");
+    auto names = service->ListFiles(u"C:\\");
+    check.Expect(!names && names.error().code == ErrorCode::kAccessDenied, "ListFiles fails");
+    auto file = service->GetFile(u"C:\\windows\\system32\\help.hta");
+    check.Expect(!file && file.error().code == ErrorCode::kAccessDenied, "GetFile fails");
+  });
+  EXPECT_EQ(failures, "");
+}
+
 TEST_F(PosixDrive, BothRoutesToExtendedAttributesReadTheSame) {
   drive_.AddFile(u"C:\\a\\hidden.exe");
   drive_.AddFile(u"C:\\a\\plain.exe");
@@ -171,8 +298,8 @@ TEST_F(PosixDrive, BothRoutesToExtendedAttributesReadTheSame) {
     auto hidden = (*host)->Resolve({u"a", u"HIDDEN.EXE"});
     auto plain = (*host)->Resolve({u"a", u"plain.exe"});
     ASSERT_TRUE(hidden.has_value() && plain.has_value());
-    EXPECT_EQ((*host)->At(*hidden).attributes, kDosHidden | kDosSystem);
-    EXPECT_EQ((*host)->At(*plain).attributes, 0u);
+    EXPECT_EQ((*host)->At(hidden->place).attributes, kDosHidden | kDosSystem);
+    EXPECT_EQ((*host)->At(plain->place).attributes, 0u);
   }
 }
 

@@ -1,7 +1,9 @@
 #include "tests/platform/test_drive.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -41,6 +43,20 @@ class MemoryTestDrive : public TestDrive {
   void ReplaceFile(std::u16string_view path, std::string_view content) override {
     drive_.ReplaceFile(path, std::string(content));
   }
+  void AddFolderLink(std::u16string_view path, std::u16string_view target) override {
+    drive_.AddFolderLink(path, target);
+  }
+  void AddHardLink(std::u16string_view path, std::u16string_view existing) override {
+    drive_.AddHardLink(path, existing);
+  }
+  void MoveOut(std::u16string_view path) override { drive_.MoveOut(path); }
+  bool MovedOut(std::u16string_view name) const override { return drive_.MovedOut(name); }
+  void MakeUnlistable(std::u16string_view path) override { drive_.RefuseListing(path); }
+  void MakeUnreadable(std::u16string_view path) override { drive_.RefuseLookups(path); }
+  bool MakeAttributesUnknown(std::u16string_view path) override {
+    drive_.UnknownAttributes(path);
+    return true;
+  }
   bool HasEntry(std::u16string_view path) const override { return drive_.Contains(path); }
   FileSystemFactory Factory() const override { return drive_.Factory(); }
 
@@ -55,6 +71,8 @@ std::unique_ptr<TestDrive> MakeMemoryTestDrive() { return std::make_unique<Memor
 PosixTestDrive::PosixTestDrive() : root_(base_.path() / "c"), outside_(base_.path() / "outside") {
   std::filesystem::create_directory(root_);
   std::filesystem::create_directory(outside_);
+  // Open to every user, so that checks run as nobody can reach the drive.
+  std::filesystem::permissions(base_.path(), std::filesystem::perms(0755));
 }
 
 std::filesystem::path PosixTestDrive::HostPath(std::u16string_view path) const {
@@ -121,6 +139,75 @@ void PosixTestDrive::ReplaceFile(std::u16string_view path, std::string_view cont
   fresh += ".new";
   WriteHostFile(fresh, content);
   std::filesystem::rename(fresh, host);
+}
+
+void PosixTestDrive::AddFolderLink(std::u16string_view path, std::u16string_view target) {
+  const std::filesystem::path host = HostPath(path);
+  std::filesystem::create_directories(host.parent_path());
+  std::filesystem::create_symlink(HostPath(target).lexically_relative(host.parent_path()), host);
+}
+
+void PosixTestDrive::AddHardLink(std::u16string_view path, std::u16string_view existing) {
+  std::filesystem::create_hard_link(HostPath(existing), HostPath(path));
+}
+
+void PosixTestDrive::MoveOut(std::u16string_view path) {
+  const std::filesystem::path host = HostPath(path);
+  std::filesystem::rename(host, outside_ / host.filename());
+}
+
+bool PosixTestDrive::MovedOut(std::u16string_view name) const {
+  struct stat st;
+  return ::lstat((outside_ / *EncodeHostName(name)).c_str(), &st) == 0;
+}
+
+void PosixTestDrive::MakeUnlistable(std::u16string_view path) {
+  std::filesystem::permissions(HostPath(path), std::filesystem::perms(0711));
+}
+
+void PosixTestDrive::MakeUnreadable(std::u16string_view path) {
+  std::filesystem::permissions(HostPath(path), std::filesystem::perms(0700));
+}
+
+bool PosixTestDrive::MakeAttributesUnknown(std::u16string_view path) {
+  constexpr std::string_view kNoKnownForm = "0xZZ";
+  return ::setxattr(HostPath(path).c_str(), kDosAttribXattr, kNoKnownForm.data(),
+                    kNoKnownForm.size(), 0) == 0;
+}
+
+std::string PosixTestDrive::RunUnprivileged(const std::function<void(Checks&)>& body) const {
+  if (::geteuid() != 0) return TestDrive::RunUnprivileged(body);
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return "pipe failed\n";
+  const pid_t child = ::fork();
+  if (child < 0) return "fork failed\n";
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    constexpr uid_t kNobody = 65534;
+    Checks checks;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+      checks.Expect(false, "could not become the user nobody");
+    } else {
+      body(checks);
+    }
+    const std::string& text = checks.failures();
+    for (std::size_t done = 0; done < text.size();) {
+      ssize_t count = ::write(pipe_fds[1], text.data() + done, text.size() - done);
+      if (count <= 0) break;
+      done += static_cast<std::size_t>(count);
+    }
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  std::string failures;
+  char buffer[4096];
+  for (ssize_t count; (count = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    failures.append(buffer, static_cast<std::size_t>(count));
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failures += "the child process failed\n";
+  return failures;
 }
 
 bool PosixTestDrive::HasEntry(std::u16string_view path) const {

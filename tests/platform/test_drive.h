@@ -16,6 +16,19 @@
 
 namespace orvinta::testing {
 
+// Checks made where a failed gtest assertion would not be seen (a child process): each
+// failure is kept as a line of text for the test to report.
+class Checks {
+ public:
+  void Expect(bool ok, std::string_view what) {
+    if (!ok) (failures_ += what) += '\n';
+  }
+  const std::string& failures() const { return failures_; }
+
+ private:
+  std::string failures_;
+};
+
 class TestDrive {
  public:
   virtual ~TestDrive() = default;
@@ -36,10 +49,32 @@ class TestDrive {
   virtual void RemoveWriteBits(std::u16string_view path) = 0;
   // Another file put in place of the one at `path`.
   virtual void ReplaceFile(std::u16string_view path, std::string_view content) = 0;
+  // A link at `path` to the folder `target` (a full path on C:).
+  virtual void AddFolderLink(std::u16string_view path, std::u16string_view target) = 0;
+  // A second name at `path` for the file at `existing`.
+  virtual void AddHardLink(std::u16string_view path, std::u16string_view existing) = 0;
+  // Moves the entry out of the drive, keeping its name; MovedOut then finds it there.
+  virtual void MoveOut(std::u16string_view path) = 0;
+  virtual bool MovedOut(std::u16string_view name) const = 0;
+  // A folder that may be passed through but not listed (mode 711 on a host).
+  virtual void MakeUnlistable(std::u16string_view path) = 0;
+  // A folder that can be neither listed nor passed through (mode 700, owned by another).
+  virtual void MakeUnreadable(std::u16string_view path) = 0;
+  // DOS attributes that cannot be told (a value in no known form). False when this drive
+  // cannot keep DOS attributes; the caller skips.
+  virtual bool MakeAttributesUnknown(std::u16string_view path) = 0;
   // Whether the entry is still there, looked up behind the back of the services.
   virtual bool HasEntry(std::u16string_view path) const = 0;
 
   virtual FileSystemFactory Factory() const = 0;
+
+  // Runs `body` where permissions apply: a host drive run by root does it in a child process
+  // as the user nobody. Answers the failures gathered, empty when there were none.
+  virtual std::string RunUnprivileged(const std::function<void(Checks&)>& body) const {
+    Checks checks;
+    body(checks);
+    return checks.failures();
+  }
 };
 
 struct TestDriveKind {
@@ -63,8 +98,16 @@ class PosixTestDrive : public TestDrive {
   bool SetAttributes(std::u16string_view path, DosAttributes attributes) override;
   void RemoveWriteBits(std::u16string_view path) override;
   void ReplaceFile(std::u16string_view path, std::string_view content) override;
+  void AddFolderLink(std::u16string_view path, std::u16string_view target) override;
+  void AddHardLink(std::u16string_view path, std::u16string_view existing) override;
+  void MoveOut(std::u16string_view path) override;
+  bool MovedOut(std::u16string_view name) const override;
+  void MakeUnlistable(std::u16string_view path) override;
+  void MakeUnreadable(std::u16string_view path) override;
+  bool MakeAttributesUnknown(std::u16string_view path) override;
   bool HasEntry(std::u16string_view path) const override;
   FileSystemFactory Factory() const override;
+  std::string RunUnprivileged(const std::function<void(Checks&)>& body) const override;
 
   // The host path of a Windows path on C:, each component taken as written.
   std::filesystem::path HostPath(std::u16string_view path) const;
