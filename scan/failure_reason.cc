@@ -18,6 +18,8 @@ constexpr FailureReason kFailureReasons[] = {
     {ErrorCode::kAccessDenied, u"нет доступа"},
     {ErrorCode::kReadOnly, u"файл только для чтения"},
     {ErrorCode::kChanged, u"файл заменён после проверки"},
+    {ErrorCode::kThroughLink, u"путь проходит через ссылку на другую папку"},
+    {ErrorCode::kUnknownAttributes, u"не удалось прочитать атрибуты файла"},
     {ErrorCode::kNotEmpty, u"папка не пуста"},
     {ErrorCode::kDecode, u"текст не удалось прочитать"},
     {ErrorCode::kIo, u"ошибка ввода-вывода"},

@@ -1,5 +1,6 @@
 // Whole runs of the built orvinta-scan binary on a temporary drive C:.
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -134,6 +135,57 @@ TEST_F(OrvintaScanTest, BadSetUpCannotStartAndTouchesNothing) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_TRUE(run.err.starts_with("orvinta-scan: ")) << run.err;
   }
+  EXPECT_TRUE(fs::exists(help_hta()));
+}
+
+TEST_F(OrvintaScanTest, AKnownFolderThatIsALinkDeletesNothingThroughIt) {
+  fs::remove(help_hta());
+  const fs::path letter =
+      folder_.Write("drive/Documents and Settings/Owner/My Documents/letter.doc", "mine");
+  fs::create_symlink("../Documents and Settings/Owner/My Documents",
+                     drive_ / "Program Files/hotbar");
+  RunResult run = Run({"--drive", drive_option(), "--answer", "yes", "--json"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::vector<json> events = run.events();
+  ASSERT_EQ(events.size(), 6u) << run.out;
+  EXPECT_EQ(events[1]["text"],
+            "C:\\Program Files\\hotbar -обнаружена папка, созданная malware.  "
+            "Spy.Tool.Hotbar.based  (уровень ПО - 1) файлы в этой папке 1 malware. Удалить?");
+  EXPECT_EQ(events[2]["ok"], false);
+  EXPECT_EQ(events[3]["text"],
+            "Не удалось удалить C:\\Program Files\\hotbar\\letter.doc: путь проходит через ссылку "
+            "на другую папку.");
+  EXPECT_EQ(events[5]["deleted"], "0");
+  EXPECT_TRUE(fs::exists(letter));
+  EXPECT_TRUE(fs::is_symlink(drive_ / "Program Files/hotbar"));
+}
+
+TEST_F(OrvintaScanTest, AReadOnlyAttributeInALongValueKeepsTheFile) {
+  // Samba's form: the text, a NUL, then a blob; here longer than any small buffer.
+  const std::string value = std::string("0x21") + '\0' + std::string(400, '\x05');
+  if (setxattr(help_hta().c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) != 0)
+    GTEST_SKIP() << "this host file system keeps no user extended attributes";
+  RunResult run = Run({"--drive", drive_option(), "--answer", "yes", "--json"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::vector<json> events = run.events();
+  ASSERT_EQ(events.size(), 6u) << run.out;
+  EXPECT_EQ(events[3]["text"],
+            "Не удалось удалить c:\\windows\\system32\\help.hta: файл только для чтения.");
+  EXPECT_TRUE(fs::exists(help_hta()));
+}
+
+TEST_F(OrvintaScanTest, AFileWhoseAttributesCannotBeToldIsKept) {
+  const std::string value = "0xZZ";
+  if (setxattr(help_hta().c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) != 0)
+    GTEST_SKIP() << "this host file system keeps no user extended attributes";
+  RunResult run = Run({"--drive", drive_option(), "--answer", "yes", "--json"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::vector<json> events = run.events();
+  ASSERT_EQ(events.size(), 6u) << run.out;
+  EXPECT_EQ(events[1]["text"], kTypicalPrompt);
+  EXPECT_EQ(events[3]["text"],
+            "Не удалось удалить c:\\windows\\system32\\help.hta: не удалось прочитать атрибуты "
+            "файла.");
   EXPECT_TRUE(fs::exists(help_hta()));
 }
 

@@ -24,6 +24,8 @@ TEST(FailureReason, EveryKindOfFailureInTheUsersWords) {
       {ErrorCode::kAccessDenied, "нет доступа"},
       {ErrorCode::kReadOnly, "файл только для чтения"},
       {ErrorCode::kChanged, "файл заменён после проверки"},
+      {ErrorCode::kThroughLink, "путь проходит через ссылку на другую папку"},
+      {ErrorCode::kUnknownAttributes, "не удалось прочитать атрибуты файла"},
       {ErrorCode::kNotEmpty, "папка не пуста"},
       {ErrorCode::kDecode, "текст не удалось прочитать"},
       {ErrorCode::kIo, "ошибка ввода-вывода"},
