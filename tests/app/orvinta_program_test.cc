@@ -10,7 +10,8 @@ namespace orvinta {
 namespace {
 
 // No display variable at all: the program cannot open its window.
-testing::ProgramRun RunWindowProgram(const testing::TempFolder& folder, std::vector<std::string> args) {
+testing::ProgramRun RunWindowProgram(const testing::TempFolder& folder,
+                                     std::vector<std::string> args) {
   return testing::RunProgram(folder, ORVINTA_WINDOW_BINARY, std::move(args),
                              {"HOME=" + folder.path().string()});
 }
@@ -40,7 +41,8 @@ TEST(OrvintaProgram, HelpAndVersionWithoutADisplay) {
 
 TEST(OrvintaProgram, NoDisplayEndsWithTwoAndSaysWhere) {
   const testing::TempFolder folder("window");
-  const testing::ProgramRun run = RunWindowProgram(folder, {"--drive", "C=" + folder.path().string()});
+  const testing::ProgramRun run =
+      RunWindowProgram(folder, {"--drive", "C=" + folder.path().string()});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,

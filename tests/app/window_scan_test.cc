@@ -75,7 +75,7 @@ TEST_F(WindowScanTest, WholeScanAnsweredYes) {
   const auto& prompt = dialog_->shown[0];
   EXPECT_EQ(prompt.text, kHelpPrompt);
   EXPECT_EQ(prompt.buttons, DialogButtons::kYesNoExclamation);
-  EXPECT_EQ(prompt.title, texts::kTitle);
+  EXPECT_EQ(prompt.title, u"Orvinta AntiVirus");
   EXPECT_TRUE(prompt.image1_hidden);
   EXPECT_EQ(prompt.status, QStringLiteral(u"Начато сканирование"));
   // help.hta is the first file: no figure has been refreshed yet.
@@ -83,7 +83,7 @@ TEST_F(WindowScanTest, WholeScanAnsweredYes) {
   EXPECT_EQ(prompt.found, QString());
 
   const auto& final_message = dialog_->shown[1];
-  EXPECT_EQ(final_message.text, texts::kScanFinished);
+  EXPECT_EQ(final_message.text, u"Сканирование успешно завершено.");
   EXPECT_EQ(final_message.buttons, DialogButtons::kOkInformation);
   EXPECT_TRUE(final_message.image1_hidden);
   EXPECT_EQ(final_message.status, QStringLiteral(u"Сканирование завершено"));

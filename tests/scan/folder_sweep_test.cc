@@ -10,7 +10,6 @@
 #include "recording_ui.h"
 #include "scan/name_heuristics.h"
 #include "scan/run_context.h"
-#include "scan/texts.h"
 
 namespace orvinta {
 namespace {
@@ -121,7 +120,7 @@ TEST_F(FolderSweepTest, FailedDeleteIsToldAndNotCounted) {
             (std::vector<std::string>{"delete c:\\windows\\system32\\a_up.exe: failed",
                                       "delete c:\\windows\\system32\\b_up.exe: ok"}));
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_TRUE(ui.messages()[0].starts_with(texts::kDeleteFailed));
+  EXPECT_TRUE(ui.messages()[0].starts_with(u"Не удалось удалить "));
   EXPECT_NE(ui.messages()[0].find(u"c:\\windows\\system32\\a_up.exe"), std::u16string::npos);
   EXPECT_EQ(Lines("tell"),
             (std::vector<std::string>{"tell exclamation: " + Utf8(ui.messages()[0])}));
@@ -162,7 +161,7 @@ TEST_F(FolderSweepTest, NameExtensionAloneHitsInEverySweepWithItsPrefix) {
   for (Sweep sweep : {Sweep::kSystem32, Sweep::kTemp, Sweep::kWindows, Sweep::kSystem}) {
     Run(sweep);
   }
-  const std::string tail = "   " + Utf8(kSuspicionVerdict) + Utf8(texts::kDeleteQuestion);
+  const std::string tail = "   Эвристический анализатор: Suspicion file. Удалить?";
   EXPECT_EQ(Lines("ask"),
             (std::vector<std::string>{
                 "ask suspicious: C:\\Windows\\System32\\.exe" + tail + " -> no",

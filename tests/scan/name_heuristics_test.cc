@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "recording_ui.h"
-#include "scan/texts.h"
 
 namespace orvinta {
 namespace {
@@ -147,9 +146,7 @@ TEST(NameHeuristicsTest, SeveralTestsHoldInTestOrder) {
 std::u16string Expected(std::u16string_view prefix, std::u16string_view name) {
   std::u16string text(prefix);
   text += name;
-  text += u"   ";
-  text += kSuspicionVerdict;
-  text += texts::kDeleteQuestion;
+  text += u"   Эвристический анализатор: Suspicion file. Удалить?";
   return text;
 }
 

@@ -46,7 +46,7 @@ TEST_F(ScanRunTest, TypicalEventFromClickToFinalMessage) {
   EXPECT_FALSE(drive.Contains(u"C:\\windows\\system32\\help.hta"));
   EXPECT_EQ(ui.log(), (std::vector<std::string>{
                           "image1 hidden",
-                          "label 11: " + Utf8(texts::kStatusScanning),
+                          "label 11: Начато сканирование",
                           "ask found: " + Utf8(kHelpHtaPrompt) + " -> yes",
                           "delete c:\\windows\\system32\\help.hta: ok",
                           "label 14: 0",
@@ -56,8 +56,8 @@ TEST_F(ScanRunTest, TypicalEventFromClickToFinalMessage) {
                           "label 10: 1",
                           "label 4: 1",
                           "label 14: 0",
-                          "label 11: " + Utf8(texts::kStatusDone),
-                          "tell information: " + Utf8(texts::kScanFinished),
+                          "label 11: Сканирование завершено",
+                          "tell information: Сканирование успешно завершено.",
                           "image1 shown",
                       }));
 }
@@ -78,7 +78,7 @@ TEST_F(ScanRunTest, MissingSweepFolderIsSkippedAndTheOthersRun) {
   EXPECT_EQ(Utf8(ui.label(Label::kLabel4)), "0");
   EXPECT_EQ(Utf8(ui.label(Label::kLabel10)), "0");
   EXPECT_EQ(Utf8(ui.label(Label::kLabel14)), "0");
-  EXPECT_EQ(ui.label(Label::kLabel11), texts::kStatusDone);
+  EXPECT_EQ(ui.label(Label::kLabel11), u"Сканирование завершено");
 }
 
 TEST_F(ScanRunTest, EmptyDriveStillEndsTheRun) {
@@ -87,12 +87,12 @@ TEST_F(ScanRunTest, EmptyDriveStillEndsTheRun) {
   Run();
   EXPECT_EQ(ui.log(), (std::vector<std::string>{
                           "image1 hidden",
-                          "label 11: " + Utf8(texts::kStatusScanning),
+                          "label 11: Начато сканирование",
                           "label 10: 0",
                           "label 4: 0",
                           "label 14: 0",
-                          "label 11: " + Utf8(texts::kStatusDone),
-                          "tell information: " + Utf8(texts::kScanFinished),
+                          "label 11: Сканирование завершено",
+                          "tell information: Сканирование успешно завершено.",
                           "image1 shown",
                       }));
 }
@@ -106,21 +106,21 @@ TEST_F(ScanRunTest, DatabaseRecordsComeLastAndCountInLabel2) {
   EXPECT_FALSE(drive.Contains(u"C:\\x.exe"));
   EXPECT_EQ(ui.log(), (std::vector<std::string>{
                           "image1 hidden",
-                          "label 11: " + Utf8(texts::kStatusScanning),
+                          "label 11: Начато сканирование",
                           "label 14: 0",
                           "label 2: 1",
                           "label 10: 0",
                           "label 4: 0",
-                          "ask found: C:\\x.exe " + Utf8(texts::kMaybe) + "  Sample.Threat.A" +
-                              Utf8(texts::kDeleteQuestion) + " -> yes",
+                          "ask found: C:\\x.exe  возможно   Sample.Threat.A"
+                          ". Удалить? -> yes",
                           "delete C:\\x.exe: ok",
                           "label 2: 2",
                           "label 2: 3",
                           "label 10: 1",
                           "label 4: 1",
                           "label 14: 0",
-                          "label 11: " + Utf8(texts::kStatusDone),
-                          "tell information: " + Utf8(texts::kScanFinished),
+                          "label 11: Сканирование завершено",
+                          "tell information: Сканирование успешно завершено.",
                           "image1 shown",
                       }));
 }
@@ -137,7 +137,7 @@ TEST_F(ScanRunTest, SecondRunStartsFromZero) {
   EXPECT_EQ(Utf8(ui.label(Label::kLabel4)), "1");
   // The status line changes at once; the figures wait for the first refresh.
   ASSERT_GE(ui.log().size(), 3u);
-  EXPECT_EQ(ui.log()[1], "label 11: " + Utf8(texts::kStatusScanning));
+  EXPECT_EQ(ui.log()[1], "label 11: Начато сканирование");
   EXPECT_TRUE(ui.log()[2].starts_with("ask found: "));
 }
 

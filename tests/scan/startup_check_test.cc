@@ -7,7 +7,6 @@
 
 #include "platform/memory_file_system.h"
 #include "recording_ui.h"
-#include "scan/texts.h"
 
 namespace orvinta {
 namespace {
@@ -21,8 +20,10 @@ constexpr std::u16string_view kBd1 = u"C:\\Program Files\\Orvinta AV 2007\\bd1.o
 TEST(StartupCheckTest, BothDatabasesOrOneWarning) {
   Result<CodePage> code_page = CodePage::Open(kDefaultCodePage);
   ASSERT_TRUE(code_page);
-  const std::string line7 = "label 7: " + Utf8(texts::kDatabaseLinePrefix);
-  const std::string warning = "tell exclamation: " + Utf8(texts::kIntegrityWarning);
+  const std::string line7 = "label 7: Антивирусная база: ";
+  const std::string warning =
+      "tell exclamation: Нарушение целостности программы! Возможно изменение параметров "
+      "вредоносным ПО. Рекомендуется переустановить программу.";
   struct {
     const char* what;
     bool bd;
