@@ -34,6 +34,8 @@ TEST(FailureReason, EveryKindOfFailureInTheUsersWords) {
   for (const Case& c : cases) {
     EXPECT_EQ(Utf8(DescribeFailure(Error{c.code, "detail"})), c.reason);
   }
+  // Every kind of failure has its row.
+  EXPECT_EQ(std::size(cases), static_cast<std::size_t>(ErrorCode::kIo) + 1);
 }
 
 TEST(FailedDeletions, OneMessageNamesEveryFileLeftWithItsReason) {
