@@ -41,9 +41,15 @@ void RunScan(const FileSystemFactory& make_fs, ScanUi& ui, const CodePage& code_
   RunContext run(*fs, ui);
   StartRun(run);
 
-  for (const SweepPaths& paths : kSweepPaths) RunFolderSweep(run, paths);
+  for (const SweepPaths& paths : kSweepPaths) {
+    ui.PassStarted(ScanPass::kFolderSweep);
+    RunFolderSweep(run, paths);
+  }
+  ui.PassStarted(ScanPass::kKnownFolderCheck);
   RunKnownFolderCheck(run);
+  ui.PassStarted(ScanPass::kScriptSweep);
   RunScriptSweep(run);
+  ui.PassStarted(ScanPass::kDatabasePass);
   RunDatabasePass(run, code_page);
 
   EndRun(run);

@@ -32,6 +32,9 @@ enum class DialogButtons {
 // Which counter a DetectionPrompt advances.
 enum class PromptKind { kFound, kSuspicious };
 
+// The kinds of pass a scan runs, in their order: four folder sweeps, then one of each other.
+enum class ScanPass { kFolderSweep, kKnownFolderCheck, kScriptSweep, kDatabasePass };
+
 class ScanUi {
  public:
   virtual ~ScanUi() = default;
@@ -45,6 +48,9 @@ class ScanUi {
   // A deletion the user agreed to has been tried on `path`; `error` is null when it worked.
   // Called before any message about the failure is shown.
   virtual void DeletionTried(std::u16string_view path, const Error* error) = 0;
+  // A pass begins. Nothing the window shows depends on it; a front end that shows how far a
+  // long scan has come may use it.
+  virtual void PassStarted(ScanPass /*pass*/) {}
 };
 
 }  // namespace orvinta

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/common/start_failure.h"
+#include "scan/scan_ui.h"
 
 namespace orvinta::front_end_texts {
 
@@ -42,6 +43,26 @@ inline constexpr std::string_view kConsoleDescription =
     "scan could not start.";
 inline constexpr std::string_view kWindowDescription =
     "Orvinta AntiVirus 2007: scans a Windows XP installation whose drives are host folders.";
+
+// The progress line of orvinta-scan: "files checked: 1234 | script files | C:\...".
+inline constexpr std::string_view kFilesChecked = "files checked: ";
+inline constexpr std::string_view kProgressSeparator = " | ";
+struct PassNameRow {
+  ScanPass pass;
+  std::string_view name;
+};
+inline constexpr PassNameRow kPassNames[] = {
+    {ScanPass::kFolderSweep, "system folders"},
+    {ScanPass::kKnownFolderCheck, "known malware folders"},
+    {ScanPass::kScriptSweep, "script files"},
+    {ScanPass::kDatabasePass, "signature database"},
+};
+constexpr std::string_view PassName(ScanPass pass) {
+  for (const PassNameRow& row : kPassNames) {
+    if (row.pass == pass) return row.name;
+  }
+  return {};
+}
 
 // The window's word when it has nowhere to open.
 inline constexpr std::string_view kNoDisplay =

@@ -5,6 +5,7 @@
 namespace orvinta {
 
 bool ConsoleUi::Ask(PromptKind kind, std::u16string_view text) {
+  ClearProgress();
   bool yes = answers_.Answer(ToDisplayUtf8(text));
   ++prompts_;
   report_.Prompt(kind, text, yes);
@@ -12,6 +13,7 @@ bool ConsoleUi::Ask(PromptKind kind, std::u16string_view text) {
 }
 
 void ConsoleUi::Tell(DialogButtons buttons, std::u16string_view text) {
+  ClearProgress();
   report_.Message(buttons, text);
 }
 
@@ -20,7 +22,16 @@ void ConsoleUi::SetLabel(Label label, std::u16string_view text) {
 }
 
 void ConsoleUi::DeletionTried(std::u16string_view path, const Error* error) {
+  ClearProgress();
   report_.Deletion(path, error);
+}
+
+void ConsoleUi::PassStarted(ScanPass pass) {
+  if (progress_ != nullptr) progress_->PassStarted(pass);
+}
+
+void ConsoleUi::ClearProgress() {
+  if (progress_ != nullptr) progress_->Clear();
 }
 
 const std::u16string& ConsoleUi::label(Label label) const {

@@ -1,6 +1,7 @@
 // The engine's port for a front end without a window: answers come from an AnswerSource,
 // everything the user would see goes to a RunReport, and the label texts are kept so the
-// final figures can be told exactly as the window would show them.
+// final figures can be told exactly as the window would show them. With a ProgressLine, the
+// line follows the passes and is taken off the terminal before every prompt and message.
 #pragma once
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "app/console/answers.h"
+#include "app/console/progress_line.h"
 #include "app/console/run_report.h"
 #include "scan/scan_ui.h"
 
@@ -15,13 +17,16 @@ namespace orvinta {
 
 class ConsoleUi : public ScanUi {
  public:
-  ConsoleUi(AnswerSource& answers, RunReport& report) : answers_(answers), report_(report) {}
+  // `progress` may be null: no progress line.
+  ConsoleUi(AnswerSource& answers, RunReport& report, ProgressLine* progress = nullptr)
+      : answers_(answers), report_(report), progress_(progress) {}
 
   bool Ask(PromptKind kind, std::u16string_view text) override;
   void Tell(DialogButtons buttons, std::u16string_view text) override;
   void SetLabel(Label label, std::u16string_view text) override;
   void SetImage1Visible(bool) override {}
   void DeletionTried(std::u16string_view path, const Error* error) override;
+  void PassStarted(ScanPass pass) override;
 
   // The label's text as last set; "" for a label never set.
   const std::u16string& label(Label label) const;
@@ -32,8 +37,11 @@ class ConsoleUi : public ScanUi {
  private:
   AnswerSource& answers_;
   RunReport& report_;
+  ProgressLine* progress_;
   std::array<std::u16string, kLabelCount> labels_;  // indexed by Label
   std::uint64_t prompts_ = 0;
+
+  void ClearProgress();
 };
 
 }  // namespace orvinta

@@ -1,5 +1,6 @@
 // orvinta-scan: one start-up check and one scan of a Windows installation whose drives are
 // host folders, from a terminal or a script.
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -13,6 +14,8 @@
 #include "app/console/console_options.h"
 #include "app/console/console_ui.h"
 #include "app/console/json_report.h"
+#include "app/console/progress_file_system.h"
+#include "app/console/progress_line.h"
 #include "app/console/readable_report.h"
 #include "scan/scan_run.h"
 #include "scan/startup_check.h"
@@ -37,6 +40,14 @@ std::unique_ptr<AnswerSource> MakeAnswers(AnswerMode mode, bool at_terminal) {
   return std::make_unique<LineAnswers>(std::cin, at_terminal ? &std::cerr : nullptr);
 }
 
+// The width of the terminal on standard error, in columns.
+std::size_t TerminalWidth() {
+  constexpr std::size_t kUsual = 80;
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return kUsual;
+  return size.ws_col;
+}
+
 int Main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   auto options = ParseConsoleOptions(args);
@@ -59,7 +70,13 @@ int Main(int argc, char** argv) {
     bool echo_prompts = !(at_terminal && isatty(STDOUT_FILENO) == 1);
     report = std::make_unique<ReadableReport>(std::cout, echo_prompts);
   }
-  ConsoleUi ui(*answers, *report);
+  // A person watching a terminal sees how far a long scan has come; a pipe or a file never
+  // gets the line, and neither does a program reading the JSON.
+  std::unique_ptr<ProgressLine> progress;
+  if (!options->json && isatty(STDERR_FILENO) == 1) {
+    progress = std::make_unique<ProgressLine>(std::cerr, TerminalWidth);
+  }
+  ConsoleUi ui(*answers, *report, progress.get());
 
   std::unique_ptr<FileSystemService> startup_fs = make_fs();
   std::optional<std::u16string> database_line = RunStartupCheck(*startup_fs, ui, code_page);
@@ -67,7 +84,8 @@ int Main(int argc, char** argv) {
   if (!database_line) return kExitCannotStart;
   report->Database(*database_line);
 
-  RunScan(make_fs, ui, code_page);
+  RunScan(progress ? ProgressFactory(make_fs, *progress) : make_fs, ui, code_page);
+  if (progress) progress->Clear();
   report->Figures(ui.figures());
   return ui.prompts() > 0 ? kExitPrompted : kExitNoPrompt;
 }

@@ -47,11 +47,12 @@ class OrvintaScanTest : public ::testing::Test {
 
   // Runs orvinta-scan with `args`; standard input is `input` when given, else closed.
   // WINEPREFIX points at nothing, so only the given drives count.
-  RunResult Run(std::vector<std::string> args, std::optional<std::string> input = {}) {
+  RunResult Run(std::vector<std::string> args, std::optional<std::string> input = {},
+                testing::ErrorStream error_stream = testing::ErrorStream::kFile) {
     std::vector<std::string> env = {"WINEPREFIX=" + (root_ / "no-prefix").string(),
                                     "HOME=" + root_.string()};
-    return {
-        testing::RunProgram(folder_, ORVINTA_SCAN_BINARY, std::move(args), std::move(env), input)};
+    return {testing::RunProgram(folder_, ORVINTA_SCAN_BINARY, std::move(args), std::move(env),
+                                input, error_stream)};
   }
 
   std::string drive_option() const { return "C=" + drive_.string(); }
@@ -202,6 +203,39 @@ TEST_F(OrvintaScanTest, CleanDriveEndsWithZeroAndASummary) {
             "Обнаружено malware  0\n"
             "Подозрительных      0\n"
             "Удалено             0\n");
+}
+
+// The progress line goes to a terminal only, and never with --json; on a terminal it is
+// drawn and taken off again before the report's end.
+TEST_F(OrvintaScanTest, ProgressLineOnlyOnATerminal) {
+  using testing::ErrorStream;
+  struct Case {
+    ErrorStream error_stream;
+    bool json;
+    bool progress;
+  };
+  const Case cases[] = {
+      {ErrorStream::kFile, false, false},
+      {ErrorStream::kPipe, false, false},
+      {ErrorStream::kTerminal, true, false},
+      {ErrorStream::kTerminal, false, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--drive", drive_option(), "--answer", "no"};
+    if (c.json) args.push_back("--json");
+    const RunResult run = Run(args, {}, c.error_stream);
+    const std::string where = std::to_string(static_cast<int>(c.error_stream)) +
+                              (c.json ? " with --json" : "") + ": " + run.err;
+    EXPECT_EQ(run.status, 1) << where;
+    if (!c.progress) {
+      EXPECT_EQ(run.err, "") << where;
+      continue;
+    }
+    // The first thing the scan reads is the profile listing, and it draws the line at once.
+    EXPECT_TRUE(run.err.starts_with("\rfiles checked: 0 | C:\\Documents and Settings\x1b[K"))
+        << where;
+    EXPECT_TRUE(run.err.ends_with("\r\x1b[K")) << where;
+  }
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ class RecordingUi : public ScanUi {
   void DeletionTried(std::u16string_view path, const Error* error) override {
     Record("delete " + Utf8(path) + (error ? ": failed" : ": ok"));
   }
+  // Kept apart from log(), which holds what the window shows.
+  void PassStarted(ScanPass pass) override { passes_.push_back({pass, prompts_.size()}); }
 
   // Every call so far, one line each, in order.
   const std::vector<std::string>& log() const { return log_; }
@@ -82,6 +84,13 @@ class RecordingUi : public ScanUi {
   const std::vector<std::u16string>& prompts() const { return prompts_; }
   // The texts of every OK message, in order.
   const std::vector<std::u16string>& messages() const { return messages_; }
+  // Each pass begun, with the number of prompts shown before it.
+  struct PassStart {
+    ScanPass pass;
+    std::size_t prompts_before;
+    friend bool operator==(const PassStart&, const PassStart&) = default;
+  };
+  const std::vector<PassStart>& passes() const { return passes_; }
   // The last text set on a label; "" when it was never set.
   std::u16string label(Label which) const {
     auto it = labels_.find(which);
@@ -92,6 +101,7 @@ class RecordingUi : public ScanUi {
     log_.clear();
     prompts_.clear();
     messages_.clear();
+    passes_.clear();
   }
 
  private:
@@ -100,6 +110,7 @@ class RecordingUi : public ScanUi {
   std::vector<std::string> log_;
   std::vector<std::u16string> prompts_;
   std::vector<std::u16string> messages_;
+  std::vector<PassStart> passes_;
   std::map<Label, std::u16string> labels_;
 };
 

@@ -125,6 +125,27 @@ TEST_F(ScanRunTest, DatabaseRecordsComeLastAndCountInLabel2) {
                       }));
 }
 
+// Each pass is announced before its first prompt: help.hta is met in the first sweep, the
+// record of C:\x.exe in the database pass.
+TEST_F(ScanRunTest, EachPassIsAnnouncedBeforeItsPrompts) {
+  ASSERT_TRUE(code_page);
+  drive.AddFile(u"C:\\windows\\system32\\help.hta", std::string(5000, 'x'))
+      .AddFile(u"C:\\x.exe", "x")
+      .AddFile(texts::kBd1Path, "C:\\x.exe#Sample.Threat.A#1##");
+  Run();
+  using Start = RecordingUi::PassStart;
+  EXPECT_EQ(ui.passes(), (std::vector<Start>{
+                             {ScanPass::kFolderSweep, 0},
+                             {ScanPass::kFolderSweep, 1},
+                             {ScanPass::kFolderSweep, 1},
+                             {ScanPass::kFolderSweep, 1},
+                             {ScanPass::kKnownFolderCheck, 1},
+                             {ScanPass::kScriptSweep, 1},
+                             {ScanPass::kDatabasePass, 1},
+                         }));
+  EXPECT_EQ(ui.prompts().size(), 2u);
+}
+
 TEST_F(ScanRunTest, SecondRunStartsFromZero) {
   ASSERT_TRUE(code_page);
   drive.AddFile(u"C:\\windows\\system32\\a_up.exe").AddFile(u"C:\\windows\\temp\\b.txt");

@@ -16,10 +16,15 @@ struct ProgramRun {
   std::string err;  // standard error
 };
 
+// What standard error is to the program: a file, a pipe, or a terminal of 80 columns.
+enum class ErrorStream { kFile, kPipe, kTerminal };
+
 // Runs `binary` with `args` and no environment but `env` ("NAME=value"). Standard input is
-// `input` when given, else closed. The streams pass through files in `folder`.
+// `input` when given, else closed. Standard output passes through a file in `folder`, and so
+// does standard error unless `error_stream` says otherwise.
 ProgramRun RunProgram(const TempFolder& folder, const std::string& binary,
                       std::vector<std::string> args, std::vector<std::string> env,
-                      const std::optional<std::string>& input = {});
+                      const std::optional<std::string>& input = {},
+                      ErrorStream error_stream = ErrorStream::kFile);
 
 }  // namespace orvinta::testing
