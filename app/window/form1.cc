@@ -2,8 +2,11 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <algorithm>
 #include <iterator>
 
@@ -26,6 +29,9 @@ constexpr EngineLabel kEngineLabels[] = {
     {Label::kLabel10, "Label10"}, {Label::kLabel11, "Label11"}, {Label::kLabel14, "Label14"},
 };
 // clang-format on
+
+// How far inside the start picture its focus frame is drawn, clear of the picture's edge.
+constexpr int kFocusInset = 3;
 
 // The height of a one-line label.
 constexpr int kOneLineTwips = 255;
@@ -63,6 +69,8 @@ QFont ClassicFont(bool bold) {
 QPixmap IconArtwork() { return QPixmap(QStringLiteral(":/orvinta/orvinta.xpm")); }
 QPixmap StartButtonArtwork() { return QPixmap(QStringLiteral(":/orvinta/start.xpm")); }
 
+PictureBox::PictureBox(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::StrongFocus); }
+
 void PictureBox::mousePressEvent(QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;
   event->accept();
@@ -74,6 +82,28 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
   pressed_ = false;
   event->accept();
   if (click) emit clicked();
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) {
+    QLabel::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  // A key held down starts one scan, not one per repeat.
+  if (!event->isAutoRepeat()) emit clicked();
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  // The dotted frame of a focused button, inside the picture's raised edge.
+  QStylePainter painter(this);
+  QStyleOptionFocusRect frame;
+  frame.initFrom(this);
+  frame.rect = rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset);
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
 }
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
@@ -126,6 +156,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
             row.artwork == Art::kStartButton ? new PictureBox(container) : new QLabel(container);
         picture->setPixmap(Artwork(row.artwork));
         picture->setAlignment(row.alignment);
+        // What a screen reader says for the picture.
+        picture->setAccessibleName(ToQString(row.text));
         if (row.artwork == Art::kStartButton) {
           image1_ = static_cast<PictureBox*>(picture);
           picture->setCursor(Qt::PointingHandCursor);
@@ -168,7 +200,12 @@ QLabel& Form1::label(Label label) const { return *labels_[static_cast<std::size_
 
 void Form1::SetLabel(Label which, const QString& text) { label(which).setText(text); }
 
-void Form1::SetImage1Visible(bool visible) { image1_->setVisible(visible); }
+void Form1::SetImage1Visible(bool visible) {
+  image1_->setVisible(visible);
+  // Hiding the start picture took its focus away; when it comes back with nothing else
+  // focused, a keyboard user can start the next scan at once.
+  if (visible && isActiveWindow() && focusWidget() == nullptr) image1_->setFocus();
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
   emit closing();

@@ -13,11 +13,12 @@
 
 namespace orvinta::window {
 
-// A picture that reports a click of the left button, as the start picture needs.
+// The start picture: a picture that reports a click of the left button, and that a keyboard
+// user reaches with Tab (a focus frame shows it has the focus) and presses with Enter or Space.
 class PictureBox : public QLabel {
   Q_OBJECT
  public:
-  using QLabel::QLabel;
+  explicit PictureBox(QWidget* parent);
 
  signals:
   void clicked();
@@ -25,6 +26,8 @@ class PictureBox : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool pressed_ = false;

@@ -34,7 +34,8 @@ struct FormControl {
   Kind kind;
   In container;
   int left, top, width, height;  // twips; a line's width or height is 0 along its length
-  std::u16string_view text;      // the fixed text; empty for labels the program sets
+  std::u16string_view text;  // a label's fixed text (empty when the program sets it); a
+                             // picture's name for screen readers
   Qt::Alignment alignment;
   Art artwork;
 };
@@ -62,7 +63,7 @@ inline constexpr FormControl kForm1Controls[] = {
     {"Label10", Kind::kLabel, In::kForm, 2040, 2040, 975, 255, u"", kRight, Art::kNone},
     {"Label9", Kind::kLabel, In::kForm, 120, 2040, 1695, 255, texts::kCaptionDeleted, kLeft, Art::kNone},
     {"Image2", Kind::kPicture, In::kForm, 480, 2520, 480, 480, u"", kLeft, Art::kIcon},
-    {"Image1", Kind::kPicture, In::kForm, 360, 2520, 1695, 570, u"", kLeft, Art::kStartButton},
+    {"Image1", Kind::kPicture, In::kForm, 360, 2520, 1695, 570, u"СТАРТ", kLeft, Art::kStartButton},
     {"Label5", Kind::kLabel, In::kForm, 2520, 3000, 4335, 255, kNotice, kRight, Art::kNone},
     {"Label4", Kind::kLabel, In::kForm, 2040, 1080, 975, 255, u"", kRight, Art::kNone},
     {"Label3", Kind::kLabel, In::kForm, 120, 1080, 1695, 255, texts::kCaptionFound, kLeft, Art::kNone},

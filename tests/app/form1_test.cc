@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QTest>
 #include <set>
 
 #include "app/window/form1_layout.h"
@@ -145,6 +146,30 @@ TEST(Form1Test, WindowStyleBackgroundAndStatusFont) {
   EXPECT_EQ(status.font().families().value(0), QStringLiteral("MS Sans Serif"));
   EXPECT_EQ(status.font().styleHint(), QFont::SansSerif);
   EXPECT_FALSE(form.label(Label::kLabel2).font().bold());
+}
+
+TEST(Form1Test, TheStartPictureIsTheOneControlTabReachesAndShowsAFocusFrame) {
+  Form1 form;
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  PictureBox& image1 = form.image1();
+  EXPECT_EQ(image1.accessibleName(), QStringLiteral(u"СТАРТ"));
+  for (QWidget* control : form.findChildren<QWidget*>()) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_EQ(control->focusPolicy() != Qt::NoFocus, control == &image1);
+  }
+
+  image1.clearFocus();
+  const QImage unfocused = image1.grab().toImage();
+  QTest::keyClick(&form, Qt::Key_Tab);
+  EXPECT_TRUE(image1.hasFocus());
+  const QImage focused = image1.grab().toImage();
+  EXPECT_NE(focused, unfocused);
+  // The frame leaves the picture's outer edge as it was.
+  for (int x = 0; x < focused.width(); ++x) {
+    EXPECT_EQ(focused.pixel(x, 0), unfocused.pixel(x, 0)) << x;
+  }
 }
 
 std::size_t ColoursIn(const QPixmap& pixmap) {

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QEventLoop>
+#include <QTest>
 
 #include "app/window/orvinta_window.h"
 #include "app/window/qt_text.h"
@@ -129,6 +130,47 @@ TEST_F(WindowScanTest, ClosingTheWindowDuringAScanDeletesNothingMoreAndEndsTheRu
   EXPECT_TRUE(drive_.Contains(u"C:\\windows\\system32\\other.hta"));
   EXPECT_FALSE(window_->scanning());
   EXPECT_FALSE(window_->StartScan());
+}
+
+// Keys pressed on the focused start picture.
+struct KeyCase {
+  const char* name;
+  Qt::Key key;
+  bool starts;
+};
+// clang-format off
+constexpr KeyCase kStartKeys[] = {
+    {"Enter", Qt::Key_Return, true},
+    {"Enter on the keypad", Qt::Key_Enter, true},
+    {"Space", Qt::Key_Space, true},
+    {"a letter", Qt::Key_S, false},
+};
+// clang-format on
+
+TEST_F(WindowScanTest, EnterOrSpaceOnTheFocusedStartPictureStartsAScan) {
+  for (const KeyCase& row : kStartKeys) {
+    SCOPED_TRACE(row.name);
+    Open(InstalledDrive(), /*yes=*/false);
+    ASSERT_TRUE(window_->Load(Windows1251()));
+    window_->form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_->form()));
+    PictureBox& image1 = window_->form().image1();
+    image1.setFocus();
+    ASSERT_TRUE(image1.hasFocus());
+
+    QTest::keyClick(&image1, row.key);
+    ASSERT_EQ(window_->scanning(), row.starts);
+    if (!row.starts) continue;
+    EXPECT_TRUE(image1.isHidden());
+    QEventLoop loop;
+    QObject::connect(window_.get(), &OrvintaWindow::scanFinished, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(dialog_->shown.size(), 2u);
+    EXPECT_EQ(dialog_->shown[0].text, kHelpPrompt);
+    // The picture is back with the focus: Enter starts the next scan.
+    EXPECT_FALSE(image1.isHidden());
+    EXPECT_TRUE(image1.hasFocus());
+  }
 }
 
 // Which database files are there, and what the start-up check makes of it.
