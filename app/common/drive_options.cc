@@ -100,7 +100,8 @@ std::expected<DriveMap, StartFailure> ToDriveMap(std::span<const DriveMapping> d
   DriveMap map;
   for (const DriveMapping& drive : drives) {
     if (!map.Map(static_cast<char16_t>(drive.letter), drive.folder)) {
-      return std::unexpected(StartFailure{StartProblem::kCannotMapDrive, {DriveName(drive.letter)}});
+      return std::unexpected(
+          StartFailure{StartProblem::kCannotMapDrive, {DriveName(drive.letter)}});
     }
   }
   return map;
