@@ -1,5 +1,7 @@
 // Single-byte text in a Windows ANSI code page (Windows-1251 unless the user picks another),
-// decoded to UTF-16 through a 256-entry table built once with iconv.
+// decoded to UTF-16 through a 256-entry table built once from the host's own converter
+// (iconv on POSIX hosts, MultiByteToWideChar on Windows). Both give the same table for every
+// code page they both know: a byte the code page leaves undefined is U+FFFD on either.
 #pragma once
 
 #include <array>
@@ -12,8 +14,9 @@ namespace orvinta {
 
 class CodePage {
  public:
-  // `name` is any name iconv knows ("CP1251", "WINDOWS-1251", "CP1252"...). Fails with
-  // kDecode for an unknown name or a code page that is not single-byte.
+  // `name` is a code page name the host knows ("CP1251", "WINDOWS-1251", "CP1252", "CP866",
+  // "KOI8-R"...). Fails with kDecode for an unknown name or a code page that is not
+  // single-byte.
   static Result<CodePage> Open(std::string_view name);
 
   // One character per byte; a byte the code page leaves undefined becomes U+FFFD.
@@ -23,8 +26,12 @@ class CodePage {
   char16_t operator[](unsigned char byte) const { return table_[byte]; }
 
  private:
+  using Table = std::array<char16_t, 256>;
   CodePage() = default;
-  std::array<char16_t, 256> table_{};
+  // The host converter's table for `name`, U+FFFD for every undefined byte.
+  static Result<Table> LoadTable(const std::string& name);
+
+  Table table_{};
 };
 
 inline constexpr std::string_view kDefaultCodePage = "WINDOWS-1251";

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,6 @@ constexpr PathCase kPathCases[] = {
     {u"C:\\..\\..\\windows\\system32\\help.hta", Found::kFile, "hta"},
     {u"C:\\windows\\system32\\..\\..\\..\\..\\windows\\system32\\help.hta", Found::kFile, "hta"},
     {u"C:\\WINDOWS\\SYSTEM32\\HELP.HTA", Found::kFile, "hta"},
-    {u"C:\\case\\Mixed.txt", Found::kFile, "Mixed"},
-    {u"C:\\case\\MIXED.TXT", Found::kFile, "MIXED"},
-    {u"C:\\case\\mixed.txt", Found::kFile, "MIXED"},  // "MIXED.TXT" lists first
-    {u"C:\\case\\dir\\f", Found::kFile, "dir"},
-    {u"C:\\CASE\\DIR\\F", Found::kFile, "Dir"},  // "Dir" lists before "dir"
     {u"c:\\документы\\ФАЙЛ.TXT", Found::kFile, "cyr"},
     {u"C:\\ДОКУМЕНТЫ\\файл.txt", Found::kFile, "cyr"},
     {u"C:\\trail\\x.", Found::kFile, "dot"},
@@ -66,7 +62,6 @@ constexpr PathCase kPathCases[] = {
     {u"C:", Found::kFolder, ""},
     {u"C:\\", Found::kFolder, ""},
     {u"c:/..", Found::kFolder, ""},
-    {u"C:\\windows\\system32\\x.js", Found::kNotAFile, ""},  // a FIFO
     {u"C:\\windows\\system32\\help.hta\\x", Found::kAbsent, ""},
     {u"C:\\windows\\system32\\nothing.exe", Found::kAbsent, ""},
     {u"D:\\windows\\system32\\help.hta", Found::kAbsent, ""},  // unmapped drive
@@ -77,30 +72,29 @@ constexpr PathCase kPathCases[] = {
     {u"1:\\windows", Found::kAbsent, ""},
     {u"C:\\windows\\system32\\help\0.hta"sv, Found::kAbsent, ""},
 };
+
+// Names that differ only in letter case, which only a case-sensitive host can hold.
+constexpr PathCase kCaseTwinCases[] = {
+    {u"C:\\case\\Mixed.txt", Found::kFile, "Mixed"},
+    {u"C:\\case\\MIXED.TXT", Found::kFile, "MIXED"},
+    {u"C:\\case\\mixed.txt", Found::kFile, "MIXED"},  // "MIXED.TXT" lists first
+    {u"C:\\case\\dir\\f", Found::kFile, "dir"},
+    {u"C:\\CASE\\DIR\\F", Found::kFile, "Dir"},  // "Dir" lists before "dir"
+};
 // clang-format on
 
-TEST_P(FileSystemContract, ResolvesPathsAsWin32Does) {
-  drive_->AddFile(u"C:\\windows\\system32\\help.hta", "hta");
-  drive_->AddFifo(u"C:\\windows\\system32\\x.js");
-  drive_->AddFile(u"C:\\case\\Mixed.txt", "Mixed");
-  drive_->AddFile(u"C:\\case\\MIXED.TXT", "MIXED");
-  drive_->AddFile(u"C:\\case\\dir\\f", "dir");
-  drive_->AddFile(u"C:\\case\\Dir\\f", "Dir");
-  drive_->AddFile(u"C:\\Документы\\Файл.txt", "cyr");
-  drive_->AddFile(u"C:\\trail\\x.", "dot");
-  drive_->AddFile(u"C:\\trail\\y", "y");
-  auto fs = Service();
-  for (const PathCase& row : kPathCases) {
+void ExpectPathCases(FileSystemService& fs, std::span<const PathCase> cases) {
+  for (const PathCase& row : cases) {
     SCOPED_TRACE(Show(row.path));
-    EXPECT_EQ(fs->FileExists(row.path), row.found == Found::kFile);
-    EXPECT_EQ(fs->FolderExists(row.path), row.found == Found::kFolder);
-    EXPECT_EQ(fs->GetFolder(row.path).has_value(), row.found == Found::kFolder);
-    auto file = fs->GetFile(row.path);
+    EXPECT_EQ(fs.FileExists(row.path), row.found == Found::kFile);
+    EXPECT_EQ(fs.FolderExists(row.path), row.found == Found::kFolder);
+    EXPECT_EQ(fs.GetFolder(row.path).has_value(), row.found == Found::kFolder);
+    auto file = fs.GetFile(row.path);
     if (row.found == Found::kFile) {
       ASSERT_TRUE(file.has_value()) << file.error().detail;
       EXPECT_EQ(file->path, row.path);
       EXPECT_EQ(file->size, row.content.size());
-      auto content = fs->ReadAll(*file);
+      auto content = fs.ReadAll(*file);
       ASSERT_TRUE(content.has_value()) << content.error().detail;
       EXPECT_EQ(*content, row.content);
     } else {
@@ -109,6 +103,32 @@ TEST_P(FileSystemContract, ResolvesPathsAsWin32Does) {
                 row.found == Found::kAbsent ? ErrorCode::kNotFound : ErrorCode::kNotAFile);
     }
   }
+}
+
+TEST_P(FileSystemContract, ResolvesPathsAsWin32Does) {
+  drive_->AddFile(u"C:\\windows\\system32\\help.hta", "hta");
+  drive_->AddFile(u"C:\\Документы\\Файл.txt", "cyr");
+  drive_->AddFile(u"C:\\trail\\x.", "dot");
+  drive_->AddFile(u"C:\\trail\\y", "y");
+  ExpectPathCases(*Service(), kPathCases);
+}
+
+TEST_P(FileSystemContract, AnExactNameWinsOverOneThatDiffersInCase) {
+  if (!drive_->KeepsNamesApartByCase())
+    GTEST_SKIP() << "this host keeps no two names that differ only in letter case";
+  drive_->AddFile(u"C:\\case\\Mixed.txt", "Mixed");
+  drive_->AddFile(u"C:\\case\\MIXED.TXT", "MIXED");
+  drive_->AddFile(u"C:\\case\\dir\\f", "dir");
+  drive_->AddFile(u"C:\\case\\Dir\\f", "Dir");
+  ExpectPathCases(*Service(), kCaseTwinCases);
+}
+
+TEST_P(FileSystemContract, AnEntryThatIsNeitherFileNorFolderIsNotAFile) {
+  if (!drive_->HoldsSpecialFiles()) GTEST_SKIP() << "this host holds no FIFOs";
+  drive_->AddFifo(u"C:\\windows\\system32\\x.js");
+  constexpr PathCase kFifo[] = {{u"C:\\windows\\system32\\x.js", Found::kNotAFile, ""}};
+  ExpectPathCases(*Service(), kFifo);
+  EXPECT_TRUE(Service()->ListFiles(u"C:\\windows\\system32").value().empty());
 }
 
 TEST_P(FileSystemContract, FileNameIsAsStored) {
@@ -120,13 +140,21 @@ TEST_P(FileSystemContract, FileNameIsAsStored) {
 }
 
 TEST_P(FileSystemContract, ListsFilesInOrderOfUpperCaseNameThenExactName) {
+  // "a.txt" and "я.txt" are case twins of "A.txt" and "Я.txt", added where the host can
+  // hold both.
+  const bool twins = drive_->KeepsNamesApartByCase();
   for (std::u16string_view name :
-       {u"b.txt", u"A.txt", u"a.txt", u"_x", u"я.txt", u"Я.txt", u"ё.txt", u".exe", u"s.sys"})
+       {u"b.txt", u"A.txt", u"a.txt", u"_x", u"я.txt", u"Я.txt", u"ё.txt", u".exe", u"s.sys"}) {
+    if (!twins && (name == u"a.txt" || name == u"я.txt")) continue;
     drive_->AddFile(std::u16string(u"C:\\w\\") + std::u16string(name), "");
+  }
   drive_->AddFolder(u"C:\\w\\folder");
-  drive_->AddFifo(u"C:\\w\\fifo.js");
-  const std::vector<std::u16string> expected = {u".exe", u"A.txt", u"a.txt", u"b.txt", u"s.sys",
-                                                u"_x",   u"ё.txt", u"Я.txt", u"я.txt"};
+  if (drive_->HoldsSpecialFiles()) drive_->AddFifo(u"C:\\w\\fifo.js");
+  const std::vector<std::u16string> expected =
+      twins ? std::vector<std::u16string>{u".exe", u"A.txt", u"a.txt", u"b.txt", u"s.sys", u"_x",
+                                          u"ё.txt", u"Я.txt", u"я.txt"}
+            : std::vector<std::u16string>{u".exe", u"A.txt", u"b.txt", u"s.sys", u"_x", u"ё.txt",
+                                          u"Я.txt"};
   auto fs = Service();
   for (std::u16string_view folder : {u"C:\\w", u"C:\\w\\", u"c:/W/"}) {
     auto names = fs->ListFiles(folder);
@@ -412,6 +440,7 @@ TEST_P(FileSystemContract, RemovesAFolderOnlyWhenEmpty) {
 }
 
 TEST_P(FileSystemContract, NameThatIsNotUtf8RoundTrips) {
+  if (!drive_->HoldsByteNames()) GTEST_SKIP() << "names on this host are UTF-16, not bytes";
   drive_->AddFileWithHostName(u"C:\\u", "bad\xff\xc3(.js", "odd");
   auto fs = Service();
   auto names = fs->ListFiles(u"C:\\u", u"*.vbs;*.js");
@@ -428,6 +457,7 @@ TEST_P(FileSystemContract, NameThatIsNotUtf8RoundTrips) {
 }
 
 TEST_P(FileSystemContract, NameWithABackslashRoundTrips) {
+  if (!drive_->HoldsByteNames()) GTEST_SKIP() << "no name on this host holds a backslash";
   drive_->AddFileWithHostName(u"C:\\u", "a\\b.js", "odd");
   auto fs = Service();
   auto names = fs->ListFiles(u"C:\\u");

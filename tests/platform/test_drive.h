@@ -1,5 +1,6 @@
-// A drive C: that a test fills, over either file service: the memory twin or a temporary
-// host folder served by the POSIX services. The contract tests run the same cases over both.
+// A drive C: that a test fills, over any file service: the memory twin, or a temporary host
+// folder served by the host's own services (POSIX or Win32). The contract tests run the same
+// cases over each.
 #pragma once
 
 #include <filesystem>
@@ -75,6 +76,13 @@ class TestDrive {
     body(checks);
     return checks.failures();
   }
+
+  // What the host can hold beside what Windows can: names that differ only in letter case,
+  // names that are any bytes (not UTF-8, or holding a backslash), and entries that are
+  // neither file nor folder (FIFOs). A Windows host has none of them.
+  virtual bool KeepsNamesApartByCase() const { return true; }
+  virtual bool HoldsByteNames() const { return true; }
+  virtual bool HoldsSpecialFiles() const { return true; }
 };
 
 struct TestDriveKind {
