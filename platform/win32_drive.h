@@ -1,0 +1,102 @@
+// One mapped drive as the Win32 file services see it during one scan: the long ("\\?\") path
+// of its folder, and the entries of each folder, read in one bulk call per folder
+// (GetFileInformationByHandleEx with FileIdBothDirectoryInfo: names, attributes, sizes, file
+// ids and change times together) and kept until the scan ends.
+//
+// Every handle this drive opens is checked against the drive's own folder: what it reaches
+// must lie inside it (GetFinalPathNameByHandleW), so a junction, symbolic link or mount point
+// is followed only while its target stays inside the drive; one that leads out is as if
+// absent. A folder opened again must be the very folder that was listed (volume serial and
+// file id). Names are looked up as FolderNames does, exactly first, then ignoring case.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/file_system.h"
+#include "platform/folder_names.h"
+
+namespace orvinta {
+
+// A Win32 handle closed with its object.
+class Win32Handle {
+ public:
+  Win32Handle() = default;
+  explicit Win32Handle(void* handle) : handle_(handle) {}
+  Win32Handle(Win32Handle&& other) noexcept : handle_(other.Release()) {}
+  Win32Handle& operator=(Win32Handle&& other) noexcept;
+  ~Win32Handle();
+  explicit operator bool() const;
+  void* get() const { return handle_; }
+  void* Release();
+
+ private:
+  void* handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
+};
+
+class Win32Drive {
+ public:
+  enum class Kind : std::uint8_t { kFile, kFolder, kOther, kAbsent };
+
+  struct Folder;
+
+  struct Place {
+    Folder* folder = nullptr;  // null for the drive root
+    std::uint32_t index = 0;   // place in the folder's listing order
+  };
+
+  struct Entry {
+    bool examined = false;  // links are followed when first needed; the rest at listing
+    bool is_link = false;   // a reparse point that stands for another file or folder
+    Kind kind = Kind::kAbsent;
+    std::uint64_t size = 0;
+    FileIdentity identity;        // of the entry itself, a link not followed
+    std::uint32_t attributes = 0;  // FILE_ATTRIBUTE_*, of what a link leads to
+    Folder* folder = nullptr;      // for kFolder: the folder it leads to
+    std::unique_ptr<Folder> own_folder;
+  };
+
+  struct Folder {
+    Folder* parent = nullptr;  // null for the drive root
+    std::uint32_t index = 0;   // its own place in the parent
+    bool loaded = false;
+    FolderNames names;
+    std::vector<Entry> entries;  // in listing order
+  };
+
+  // Fails with kNotFound when `host_folder` cannot be opened as a folder.
+  static Result<std::unique_ptr<Win32Drive>> Open(const std::filesystem::path& host_folder);
+  Win32Drive(const Win32Drive&) = delete;
+  Win32Drive& operator=(const Win32Drive&) = delete;
+
+  // The entry that the Windows path components name, links on the way followed.
+  Result<Place> Resolve(const std::vector<std::u16string>& components);
+  Entry& At(Place place) { return place.folder ? place.folder->entries[place.index] : root_entry_; }
+  std::u16string_view NameAt(Place place) const;
+  // Reads the folder's entries and follows each of its links.
+  Result<void> ExamineAll(Folder& folder);
+
+  // The long path of an entry ("\\?\D:\xp\WINDOWS\system32\help.hta").
+  std::wstring HostPath(Place place) const;
+  // Opens `path` (one of HostPath's), `follow` saying whether a reparse point in its last
+  // component is followed, and makes sure the handle reaches a place inside the drive.
+  Result<Win32Handle> OpenInside(const std::wstring& path, std::uint32_t access, bool follow);
+
+ private:
+  Win32Drive() = default;
+  Result<void> Load(Folder& folder);
+  Result<void> Examine(Folder& folder, std::uint32_t index);
+  bool Inside(void* handle) const;
+  std::wstring FolderPath(const Folder& folder) const;
+
+  std::wstring root_path_;   // long form of the drive's folder, no final separator
+  std::wstring root_final_;  // what GetFinalPathNameByHandleW answers for it
+  Folder root_;
+  Entry root_entry_;
+};
+
+}  // namespace orvinta

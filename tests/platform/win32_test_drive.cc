@@ -1,0 +1,134 @@
+// Drive C: in a fresh temporary folder served by the Win32 services, and the drives the
+// contract tests run over in a Windows build.
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "platform/win32_file_system.h"
+#include "platform/windows_path.h"
+#include "tests/platform/test_drive.h"
+
+namespace orvinta::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::wstring Wide(std::u16string_view text) {
+  return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};
+}
+
+// The "\\?\" form, so names ending in a dot or a space are made as written.
+std::wstring Long(const fs::path& path) { return L"\\\\?\\" + path.wstring(); }
+
+void WriteHostFile(const fs::path& host, std::string_view content) {
+  fs::create_directories(host.parent_path());
+  HANDLE file = ::CreateFileW(Long(host).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  if (file == INVALID_HANDLE_VALUE ||
+      !::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) ||
+      written != content.size())
+    std::abort();
+  ::CloseHandle(file);
+}
+
+// Removes a folder and all it holds by "\\?\" paths, so names ending in a dot go too, and
+// read-only entries with them.
+void RemoveTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        ::DeleteFileW(path.c_str());
+      }
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  ::RemoveDirectoryW(folder.c_str());
+}
+
+class Win32TestDrive : public TestDrive {
+ public:
+  Win32TestDrive() {
+    std::random_device random;
+    base_ = fs::temp_directory_path() / ("orvinta-drive-" + std::to_string(random()));
+    root_ = base_ / "c";
+    fs::create_directories(root_);
+  }
+  ~Win32TestDrive() override { RemoveTree(Long(base_)); }
+
+  void AddFolder(std::u16string_view path) override { fs::create_directories(HostPath(path)); }
+  void AddFile(std::u16string_view path, std::string_view content) override {
+    WriteHostFile(HostPath(path), content);
+  }
+  void AddFileWithHostName(std::u16string_view, std::string_view, std::string_view) override {
+    std::abort();  // HoldsByteNames() is false
+  }
+  void AddFifo(std::u16string_view) override { std::abort(); }  // HoldsSpecialFiles() is false
+  bool SetAttributes(std::u16string_view path, DosAttributes attributes) override {
+    DWORD wanted = 0;
+    if (attributes & kDosReadOnly) wanted |= FILE_ATTRIBUTE_READONLY;
+    if (attributes & kDosHidden) wanted |= FILE_ATTRIBUTE_HIDDEN;
+    if (attributes & kDosSystem) wanted |= FILE_ATTRIBUTE_SYSTEM;
+    const std::wstring host = Long(HostPath(path));
+    // Wine keeps hidden and system in an extended attribute; a host file system without
+    // them cannot keep the attributes, which reads back as a plain file.
+    return ::SetFileAttributesW(host.c_str(), wanted ? wanted : FILE_ATTRIBUTE_NORMAL) &&
+           (::GetFileAttributesW(host.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) ==
+               (wanted & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  }
+  void RemoveWriteBits(std::u16string_view path) override {
+    const std::wstring host = Long(HostPath(path));
+    ::SetFileAttributesW(host.c_str(), ::GetFileAttributesW(host.c_str()) | FILE_ATTRIBUTE_READONLY);
+  }
+  void ReplaceFile(std::u16string_view path, std::string_view content) override {
+    // Written beside it and moved over it: another file, with a file id of its own.
+    fs::path host = HostPath(path);
+    fs::path fresh = host;
+    fresh += ".new";
+    WriteHostFile(fresh, content);
+    if (!::MoveFileExW(Long(fresh).c_str(), Long(host).c_str(), MOVEFILE_REPLACE_EXISTING))
+      std::abort();
+  }
+  bool HasEntry(std::u16string_view path) const override {
+    return ::GetFileAttributesW(Long(HostPath(path)).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  FileSystemFactory Factory() const override {
+    DriveMap drives;
+    (void)drives.Map(u'C', root_);
+    return Win32FileSystemFactory(drives);
+  }
+  bool KeepsNamesApartByCase() const override { return false; }
+  bool HoldsByteNames() const override { return false; }
+  bool HoldsSpecialFiles() const override { return false; }
+
+ private:
+  fs::path HostPath(std::u16string_view path) const {
+    std::optional<WindowsPath> parsed = ParseWindowsPath(path);
+    if (!parsed || parsed->drive != u'C') std::abort();
+    fs::path host = root_;
+    for (const std::u16string& component : parsed->components) host /= Wide(component);
+    return host;
+  }
+
+  fs::path base_;
+  fs::path root_;
+};
+
+}  // namespace
+
+std::vector<TestDriveKind> ContractDriveKinds() {
+  return {{"Memory", MakeMemoryTestDrive},
+          {"Win32", [] { return std::unique_ptr<TestDrive>(new Win32TestDrive); }}};
+}
+
+}  // namespace orvinta::testing
