@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/host_drive.h"
+#include "platform/host_file_system.h"
 #include "platform/host_name.h"
 #include "platform/posix_error.h"
 #include "platform/windows_path.h"
@@ -331,6 +332,14 @@ class PosixFileSystem : public FileSystemService {
 
 FileSystemFactory PosixFileSystemFactory(DriveMap drives) {
   return [drives = std::move(drives)] { return std::make_unique<PosixFileSystem>(drives); };
+}
+
+}  // namespace orvinta
+
+namespace orvinta {
+
+FileSystemFactory HostFileSystemFactory(DriveMap drives) {
+  return PosixFileSystemFactory(std::move(drives));
 }
 
 }  // namespace orvinta

@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/host_file_system.h"
 #include "platform/host_name.h"
 #include "platform/win32_drive.h"
 #include "platform/win32_error.h"
@@ -293,6 +294,14 @@ DriveMap MachineDriveMap() {
     (void)drives.Map(static_cast<char16_t>(u'A' + i), std::filesystem::path(root));
   }
   return drives;
+}
+
+}  // namespace orvinta
+
+namespace orvinta {
+
+FileSystemFactory HostFileSystemFactory(DriveMap drives) {
+  return Win32FileSystemFactory(std::move(drives));
 }
 
 }  // namespace orvinta

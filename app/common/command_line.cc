@@ -1,7 +1,7 @@
 #include "app/common/command_line.h"
 
 #include "app/common/front_end_texts.h"
-#include "platform/posix_file_system.h"
+#include "platform/host_file_system.h"
 
 namespace orvinta {
 namespace {
@@ -64,7 +64,7 @@ std::expected<ScanSetup, StartFailure> OpenScanSetup(const ScanOptions& options,
   auto code_page = CodePage::Open(options.code_page);
   if (!code_page)
     return std::unexpected(StartFailure{StartProblem::kBadCodePage, {options.code_page}});
-  return ScanSetup{PosixFileSystemFactory(std::move(*drive_map)), std::move(*code_page)};
+  return ScanSetup{HostFileSystemFactory(std::move(*drive_map)), std::move(*code_page)};
 }
 
 }  // namespace orvinta

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <system_error>
 
+#ifdef _WIN32
+#include "platform/win32_file_system.h"
+#endif
+
 namespace orvinta {
 namespace {
 
@@ -28,6 +32,32 @@ bool HasDrive(std::span<const DriveMapping> drives, char letter) {
 // The drive as messages name it: "C:".
 std::string DriveName(char letter) { return std::string(1, letter) + ":"; }
 
+// A folder as messages name it, in UTF-8 on every host.
+std::string PathText(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// The drives that fill in when C: is not mapped by hand. On Windows these are the machine's
+// own drive letters; elsewhere those of the Wine prefix, which `looked_in` then names.
+std::vector<DriveMapping> DefaultDrives(const WineEnvironment& env,
+                                        std::optional<fs::path>& looked_in) {
+#ifdef _WIN32
+  (void)env;
+  looked_in.reset();
+  std::vector<DriveMapping> drives;
+  const DriveMap machine = MachineDriveMap();
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (const fs::path* root = machine.Find(static_cast<char16_t>(letter)))
+      drives.push_back({letter, *root});
+  }
+  return drives;
+#else
+  looked_in = WinePrefix(env);
+  return looked_in ? WinePrefixDrives(*looked_in) : std::vector<DriveMapping>{};
+#endif
+}
+
 }  // namespace
 
 std::expected<DriveMapping, StartFailure> ParseDriveOption(std::string_view text) {
@@ -35,7 +65,9 @@ std::expected<DriveMapping, StartFailure> ParseDriveOption(std::string_view text
   if (!letter || text.size() < 3 || text[1] != '=') {
     return std::unexpected(StartFailure{StartProblem::kBadDriveOption, {std::string(text)}});
   }
-  return DriveMapping{*letter, fs::path(text.substr(2))};
+  // The command line is UTF-8 on every host (a Windows front end converts its wide one).
+  const std::string_view folder = text.substr(2);
+  return DriveMapping{*letter, fs::path(std::u8string(folder.begin(), folder.end()))};
 }
 
 WineEnvironment CurrentWineEnvironment() { return {Variable("WINEPREFIX"), Variable("HOME")}; }
@@ -76,20 +108,18 @@ std::expected<std::vector<DriveMapping>, StartFailure> ResolveDrives(
     std::error_code ec;
     if (!fs::is_directory(mapping.folder, ec)) {
       return std::unexpected(StartFailure{StartProblem::kDriveNotAFolder,
-                                          {mapping.folder.string(), DriveName(mapping.letter)}});
+                                          {PathText(mapping.folder), DriveName(mapping.letter)}});
     }
     drives.push_back(mapping);
   }
   if (!HasDrive(drives, 'C')) {
-    std::optional<fs::path> prefix = WinePrefix(env);
-    if (prefix) {
-      for (const DriveMapping& wine : WinePrefixDrives(*prefix)) {
-        if (!HasDrive(drives, wine.letter)) drives.push_back(wine);
-      }
+    std::optional<fs::path> prefix;
+    for (const DriveMapping& fill : DefaultDrives(env, prefix)) {
+      if (!HasDrive(drives, fill.letter)) drives.push_back(fill);
     }
     if (!HasDrive(drives, 'C')) {
       if (!prefix) return std::unexpected(StartFailure{StartProblem::kNoDriveC, {}});
-      return std::unexpected(StartFailure{StartProblem::kNoDriveCInPrefix, {prefix->string()}});
+      return std::unexpected(StartFailure{StartProblem::kNoDriveCInPrefix, {PathText(*prefix)}});
     }
   }
   std::ranges::sort(drives, {}, &DriveMapping::letter);

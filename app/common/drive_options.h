@@ -1,6 +1,6 @@
 // Which host folder each Windows drive letter stands for, as both front ends take it from
-// the command line: "--drive L=DIR" mappings, completed from the user's Wine prefix when
-// they leave drive C: unmapped.
+// the command line: "--drive L=DIR" mappings, completed when they leave drive C: unmapped
+// from the user's Wine prefix (on Linux) or the machine's own drive letters (on Windows).
 //
 // Promises: letters come out upper-case and unique; every folder exists and is a directory;
 // a successful resolution always maps C:. Failures are StartFailure values, which each front
@@ -47,8 +47,9 @@ std::optional<std::filesystem::path> WinePrefix(const WineEnvironment& env);
 std::vector<DriveMapping> WinePrefixDrives(const std::filesystem::path& prefix);
 
 // The drive map a scan uses: the given mappings (a letter at most once, each folder an
-// existing directory); when they leave C: unmapped, the Wine prefix's drives fill in every
-// letter the user did not map. Fails when C: is still unmapped.
+// existing directory); when they leave C: unmapped, the Wine prefix's drives (on Windows,
+// the machine's own) fill in every letter the user did not map. Fails when C: is still
+// unmapped.
 std::expected<std::vector<DriveMapping>, StartFailure> ResolveDrives(
     std::span<const DriveMapping> given, const WineEnvironment& env);
 

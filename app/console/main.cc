@@ -1,8 +1,5 @@
 // orvinta-scan: one start-up check and one scan of a Windows installation whose drives are
 // host folders, from a terminal or a script.
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <iostream>
 #include <memory>
 #include <string>
@@ -10,8 +7,10 @@
 
 #include "app/common/command_line.h"
 #include "app/common/exit_status.h"
+#include "app/common/program_arguments.h"
 #include "app/console/answers.h"
 #include "app/console/console_options.h"
+#include "app/console/console_streams.h"
 #include "app/console/console_ui.h"
 #include "app/console/json_report.h"
 #include "app/console/progress_file_system.h"
@@ -40,17 +39,9 @@ std::unique_ptr<AnswerSource> MakeAnswers(AnswerMode mode, bool at_terminal) {
   return std::make_unique<LineAnswers>(std::cin, at_terminal ? &std::cerr : nullptr);
 }
 
-// The width of the terminal on standard error, in columns.
-std::size_t TerminalWidth() {
-  constexpr std::size_t kUsual = 80;
-  winsize size{};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return kUsual;
-  return size.ws_col;
-}
-
 int Main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  auto options = ParseConsoleOptions(args);
+  UseUtf8Streams();
+  auto options = ParseConsoleOptions(ProgramArguments(argc, argv));
   if (!options) {
     (options.error().error ? std::cerr : std::cout) << options.error().text;
     return options.error().status;
@@ -60,21 +51,21 @@ int Main(int argc, char** argv) {
   const FileSystemFactory& make_fs = setup->make_fs;
   const CodePage& code_page = setup->code_page;
 
-  bool at_terminal = options->answer == AnswerMode::kAsk && isatty(STDIN_FILENO) == 1;
+  bool at_terminal = options->answer == AnswerMode::kAsk && IsTerminal(0);
   std::unique_ptr<AnswerSource> answers = MakeAnswers(options->answer, at_terminal);
   std::unique_ptr<RunReport> report;
   if (options->json) {
     report = std::make_unique<JsonReport>(std::cout);
   } else {
     // A person answering at the terminal has just seen each prompt there.
-    bool echo_prompts = !(at_terminal && isatty(STDOUT_FILENO) == 1);
+    bool echo_prompts = !(at_terminal && IsTerminal(1));
     report = std::make_unique<ReadableReport>(std::cout, echo_prompts);
   }
   // A person watching a terminal sees how far a long scan has come; a pipe or a file never
   // gets the line, and neither does a program reading the JSON.
   std::unique_ptr<ProgressLine> progress;
-  if (!options->json && isatty(STDERR_FILENO) == 1) {
-    progress = std::make_unique<ProgressLine>(std::cerr, TerminalWidth);
+  if (!options->json && TakesTerminalEscapes(2)) {
+    progress = std::make_unique<ProgressLine>(std::cerr, [] { return TerminalWidth(2); });
   }
   ConsoleUi ui(*answers, *report, progress.get());
 

@@ -15,7 +15,7 @@
 
 #include "platform/drive_map.h"
 #include "platform/memory_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/host_file_system.h"
 #include "recording_ui.h"
 #include "scan/texts.h"
 #include "tests/support/temp_folder.h"
@@ -246,7 +246,7 @@ TEST(DatabasePassTest, RecordPathsStayInsideTheDrive) {
       << "#T#0##C:/../outside.exe#T#0##C:\\..\\inside.exe#T#0##";
   DriveMap drives;
   ASSERT_TRUE(drives.Map(u'C', drive_c));
-  std::unique_ptr<FileSystemService> service = PosixFileSystemFactory(drives)();
+  std::unique_ptr<FileSystemService> service = HostFileSystemFactory(drives)();
   Result<CodePage> code_page = CodePage::Open(kDefaultCodePage);
   ASSERT_TRUE(code_page.has_value());
   RecordingUi ui;

@@ -9,7 +9,7 @@
 #include "platform/code_page.h"
 #include "platform/drive_map.h"
 #include "platform/memory_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/host_file_system.h"
 #include "recording_ui.h"
 #include "scan/texts.h"
 #include "tests/support/temp_folder.h"
@@ -185,7 +185,7 @@ TEST_F(HostDriveRunTest, WholeRunDeletesOnlyWhatWasAgreed) {
   ASSERT_TRUE(drives.Map(u'C', root_));
   RecordingUi ui;
   ui.answers = {true, false};
-  RunScan(PosixFileSystemFactory(drives), ui, *code_page);
+  RunScan(HostFileSystemFactory(drives), ui, *code_page);
 
   EXPECT_FALSE(std::filesystem::exists(help));
   EXPECT_TRUE(std::filesystem::exists(kept));
