@@ -23,6 +23,19 @@ set(CPACK_STRIP_FILES ON)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   list(APPEND CPACK_GENERATOR DEB)
 endif()
+# On Windows: a zip of the two programs and a short readme, made by every build.
+if(WIN32)
+  list(APPEND CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME "orvinta-${PROJECT_VERSION}-windows-x64")
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt DESTINATION .)
+  add_custom_target(windows-zip ALL
+    COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    COMMENT "Packing ${CPACK_PACKAGE_FILE_NAME}.zip"
+    VERBATIM)
+  add_dependencies(windows-zip orvinta-scan)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORVINTA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
