@@ -16,7 +16,9 @@
 namespace orvinta {
 namespace {
 
-// Code page names that are not "CP<number>" or "WINDOWS-<number>", one row per name.
+// Code page names that are not "CP<number>" or "WINDOWS-<number>", one row per name. Only
+// names whose Windows table is the table the name stands for elsewhere: Windows' KOI8-U,
+// Mac Cyrillic, ISO 8859-7 and ISO 8859-8 are other editions than the ones iconv has.
 struct CodePageName {
   std::string_view name;
   UINT number;
@@ -25,20 +27,16 @@ struct CodePageName {
 // clang-format off
 constexpr CodePageName kCodePageNames[] = {
     {"KOI8-R", 20866},
-    {"KOI8-U", 21866},
     {"ISO-8859-1", 28591},
     {"ISO-8859-2", 28592},
     {"ISO-8859-3", 28593},
     {"ISO-8859-4", 28594},
     {"ISO-8859-5", 28595},
     {"ISO-8859-6", 28596},
-    {"ISO-8859-7", 28597},
-    {"ISO-8859-8", 28598},
     {"ISO-8859-9", 28599},
     {"ISO-8859-13", 28603},
     {"ISO-8859-15", 28605},
     {"LATIN1", 28591},
-    {"MACCYRILLIC", 10007},
 };
 // clang-format on
 
