@@ -135,6 +135,13 @@ std::u16string_view Win32Drive::NameAt(Place place) const {
   return place.folder ? place.folder->names.Name(place.index) : std::u16string_view{};
 }
 
+bool Win32Drive::ThroughLink(Place place) const {
+  for (const Folder* folder = place.folder; folder != nullptr && folder->parent != nullptr;
+       folder = folder->parent)
+    if (folder->parent->entries[folder->index].is_link) return true;
+  return false;
+}
+
 std::wstring Win32Drive::FolderPath(const Folder& folder) const {
   if (folder.parent == nullptr) return root_path_;
   std::wstring path = FolderPath(*folder.parent);

@@ -77,6 +77,9 @@ class Win32Drive {
   Result<Place> Resolve(const std::vector<std::u16string>& components);
   Entry& At(Place place) { return place.folder ? place.folder->entries[place.index] : root_entry_; }
   std::u16string_view NameAt(Place place) const;
+  // Whether a folder on the way to `place` is reached through a link: what is there is not
+  // physically where its path names it.
+  bool ThroughLink(Place place) const;
   // Reads the folder's entries and follows each of its links.
   Result<void> ExamineAll(Folder& folder);
 

@@ -49,6 +49,18 @@ struct Found {
   WindowsPath path;
 };
 
+// A file put to the user, held open (sharing everything, deletion included) so that no other
+// file can take its file id until the user has answered.
+class Win32Pin : public FilePin {
+ public:
+  explicit Win32Pin(Win32Handle handle) : handle_(std::move(handle)) {}
+  // Let go once the delete holds a handle of its own, so the name goes with the delete.
+  void Release() const { handle_ = Win32Handle(); }
+
+ private:
+  mutable Win32Handle handle_;
+};
+
 FileIdentity IdentityOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& info) {
   FILE_BASIC_INFO basic{};
   ::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic);
@@ -119,6 +131,19 @@ class Win32FileSystem : public FileSystemService {
     return paths;
   }
 
+  void Pin(FileObject& file) override {
+    auto found = FindFile(file.path);
+    if (!found || file.pin) return;
+    auto handle = found->drive->OpenInside(found->drive->HostPath(found->place),
+                                           FILE_READ_ATTRIBUTES, false);
+    BY_HANDLE_FILE_INFORMATION info;
+    // Pinned only while it is still the file fetched; otherwise Remove finds it changed.
+    if (!handle || !::GetFileInformationByHandle(handle->get(), &info) ||
+        IdentityOf(handle->get(), info) != file.identity)
+      return;
+    file.pin = std::make_shared<Win32Pin>(std::move(*handle));
+  }
+
   Result<std::string> ReadAll(const FileObject& file) override {
     auto opened = OpenFile(file);
     if (!opened) return std::unexpected(opened.error());
@@ -148,6 +173,8 @@ class Win32FileSystem : public FileSystemService {
     if (!found) return std::unexpected(found.error());
     Win32Drive::Entry& entry = *found->entry;
     if (entry.kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, Describe(file.path));
+    if (found->drive->ThroughLink(found->place))
+      return Fail(ErrorCode::kThroughLink, "a folder on the way is a link: " + Describe(file.path));
     // The disk itself decides, not what this scan saw: the entry, opened without following a
     // reparse point, must still be the very file that was fetched, and not read-only now.
     auto handle = found->drive->OpenInside(found->drive->HostPath(found->place),
@@ -157,13 +184,19 @@ class Win32FileSystem : public FileSystemService {
     if (!::GetFileInformationByHandle(handle->get(), &info))
       return std::unexpected(ErrorFromWin32(::GetLastError(), "examine " + Describe(file.path)));
     const bool is_link = info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
-    if (IdentityOf(handle->get(), info) != file.identity || is_link != entry.is_link)
+    // A pinned file's id cannot have been taken by another: the same id is the same file,
+    // whatever became of its metadata. Unpinned, a changed change time counts as replaced.
+    const auto* pin = dynamic_cast<const Win32Pin*>(file.pin.get());
+    FileIdentity now = IdentityOf(handle->get(), info);
+    if (pin != nullptr) now.change_time = file.identity.change_time;
+    if (now != file.identity || is_link != entry.is_link)
       return Fail(ErrorCode::kChanged, "replaced since it was fetched: " + Describe(file.path));
     if (!is_link && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
       return Fail(ErrorCode::kChanged, "no longer a file: " + Describe(file.path));
     // A link's own read-only mark says nothing; the file shown was its target.
     const DWORD attributes = is_link ? entry.attributes : info.dwFileAttributes;
     if (attributes & FILE_ATTRIBUTE_READONLY) return Fail(ErrorCode::kReadOnly, Describe(file.path));
+    if (pin != nullptr) pin->Release();
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (!::SetFileInformationByHandle(handle->get(), FileDispositionInfo, &disposition,
                                       sizeof disposition))
@@ -180,6 +213,9 @@ class Win32FileSystem : public FileSystemService {
     // Removing a link would not remove the folder the user was shown; leave both.
     if (found->entry->is_link)
       return Fail(ErrorCode::kAccessDenied, "a link to a folder: " + Describe(folder.path));
+    if (found->drive->ThroughLink(found->place))
+      return Fail(ErrorCode::kThroughLink,
+                  "a folder on the way is a link: " + Describe(folder.path));
     auto handle = found->drive->OpenInside(found->drive->HostPath(found->place),
                                            DELETE | FILE_READ_ATTRIBUTES, false);
     if (!handle) return Described(std::move(handle.error()), "open", folder.path);

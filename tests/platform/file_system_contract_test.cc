@@ -280,6 +280,7 @@ TEST_P(FileSystemContract, RefusesToRemoveAFileReplacedSinceItWasFetched) {
 }
 
 TEST_P(FileSystemContract, NothingIsRemovedThroughALinkToAFolder) {
+  if (!drive_->HoldsFolderLinks()) GTEST_SKIP() << "no link to a folder can be made here";
   drive_->AddFile(u"C:\\Documents and Settings\\Owner\\My Documents\\letter.doc", "mine");
   drive_->AddFolder(u"C:\\Documents and Settings\\Owner\\Empty");
   drive_->AddFolder(u"C:\\Program Files");
@@ -373,6 +374,7 @@ TEST_P(FileSystemContract, NeverRemovesAFileWhoseAttributesCannotBeTold) {
 }
 
 TEST_P(FileSystemContract, AFolderThatCannotBeListedAnswersExactNamesOnly) {
+  if (!drive_->EnforcesPermissions()) GTEST_SKIP() << "this host enforces no permissions";
   drive_->AddFile(u"C:\\WINDOWS\\system32\\sample.exe", "s");
   drive_->AddFolder(u"C:\\WINDOWS\\system32\\drivers");
   drive_->MakeUnlistable(u"C:\\WINDOWS\\system32");
@@ -401,6 +403,7 @@ TEST_P(FileSystemContract, AFolderThatCannotBeListedAnswersExactNamesOnly) {
 }
 
 TEST_P(FileSystemContract, AFolderThatCannotBeReadIsAFailureNotAnAbsence) {
+  if (!drive_->EnforcesPermissions()) GTEST_SKIP() << "this host enforces no permissions";
   drive_->AddFile(u"C:\\locked\\inner\\x.exe", "x");
   drive_->MakeUnreadable(u"C:\\locked");
   const std::string failures = drive_->RunUnprivileged([&](Checks& check) {

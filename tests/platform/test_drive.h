@@ -83,6 +83,11 @@ class TestDrive {
   virtual bool KeepsNamesApartByCase() const { return true; }
   virtual bool HoldsByteNames() const { return true; }
   virtual bool HoldsSpecialFiles() const { return true; }
+  // Whether a test can make links to folders here that the services see as links (Wine
+  // shows a host's links as plain files and folders; real Windows would), and folders that
+  // the services may not read (Wine, run as root, enforces no permissions).
+  virtual bool HoldsFolderLinks() const { return true; }
+  virtual bool EnforcesPermissions() const { return true; }
 };
 
 struct TestDriveKind {

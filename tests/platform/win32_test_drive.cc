@@ -62,7 +62,9 @@ class Win32TestDrive : public TestDrive {
     std::random_device random;
     base_ = fs::temp_directory_path() / ("orvinta-drive-" + std::to_string(random()));
     root_ = base_ / "c";
+    outside_ = base_ / "outside";
     fs::create_directories(root_);
+    fs::create_directories(outside_);
   }
   ~Win32TestDrive() override { RemoveTree(Long(base_)); }
 
@@ -99,6 +101,24 @@ class Win32TestDrive : public TestDrive {
     if (!::MoveFileExW(Long(fresh).c_str(), Long(host).c_str(), MOVEFILE_REPLACE_EXISTING))
       std::abort();
   }
+  void AddFolderLink(std::u16string_view, std::u16string_view) override {
+    std::abort();  // HoldsFolderLinks() is false
+  }
+  void AddHardLink(std::u16string_view path, std::u16string_view existing) override {
+    if (!::CreateHardLinkW(Long(HostPath(path)).c_str(), Long(HostPath(existing)).c_str(), nullptr))
+      std::abort();
+  }
+  void MoveOut(std::u16string_view path) override {
+    const fs::path host = HostPath(path);
+    if (!::MoveFileExW(Long(host).c_str(), Long(outside_ / host.filename()).c_str(), 0))
+      std::abort();
+  }
+  bool MovedOut(std::u16string_view name) const override {
+    return ::GetFileAttributesW(Long(outside_ / Wide(name)).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  void MakeUnlistable(std::u16string_view) override { std::abort(); }  // EnforcesPermissions()
+  void MakeUnreadable(std::u16string_view) override { std::abort(); }  // is false
+  bool MakeAttributesUnknown(std::u16string_view) override { return false; }
   bool HasEntry(std::u16string_view path) const override {
     return ::GetFileAttributesW(Long(HostPath(path)).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
@@ -110,6 +130,8 @@ class Win32TestDrive : public TestDrive {
   bool KeepsNamesApartByCase() const override { return false; }
   bool HoldsByteNames() const override { return false; }
   bool HoldsSpecialFiles() const override { return false; }
+  bool HoldsFolderLinks() const override { return false; }
+  bool EnforcesPermissions() const override { return false; }
 
  private:
   fs::path HostPath(std::u16string_view path) const {
@@ -122,6 +144,7 @@ class Win32TestDrive : public TestDrive {
 
   fs::path base_;
   fs::path root_;
+  fs::path outside_;
 };
 
 }  // namespace
