@@ -1,7 +1,7 @@
 // The programs' own texts: what the front ends say of themselves (option help, why a scan
 // cannot start), as distinct from the system's texts in scan/texts.h, which every front end
-// shows letter for letter. The console speaks English; a front end with texts in another
-// language adds its own table of start messages here, beside the English one.
+// shows letter for letter. The console speaks English; the window speaks Russian, so its
+// start messages and the captions of its boxes stand here beside the English ones.
 #pragma once
 
 #include <string_view>
@@ -81,5 +81,26 @@ inline constexpr StartMessage kEnglishStartMessages[] = {
     {StartProblem::kBadCodePage, {"unknown or multi-byte code page ", "", ""}},
 };
 // clang-format on
+
+// Why a scan cannot start, in Russian: the window's words, in its box and on its terminal.
+// clang-format off
+inline constexpr StartMessage kRussianStartMessages[] = {
+    {StartProblem::kBadOption, {"Ошибка в командной строке: ", "\nЗапустите программу с --help, чтобы увидеть её параметры.", ""}},
+    {StartProblem::kBadDriveOption, {"Параметр --drive задаётся как L=DIR, буква диска и папка, а не «", "».", ""}},
+    {StartProblem::kDriveMappedTwice, {"Диск ", " указан больше одного раза.", ""}},
+    {StartProblem::kDriveNotAFolder, {"Путь ", ", указанный для диска ", ", не является папкой."}},
+    {StartProblem::kNoDriveC, {"Диску C: не сопоставлена папка. Укажите её параметром --drive C=DIR, где DIR — папка с диском Windows (drive_c префикса Wine или смонтированный раздел Windows), или задайте в WINEPREFIX префикс Wine, у которого dosdevices/c: ведёт к этой папке.", "", ""}},
+    {StartProblem::kNoDriveCInPrefix, {"Диску C: не сопоставлена папка. Укажите её параметром --drive C=DIR, где DIR — папка с диском Windows (drive_c префикса Wine или смонтированный раздел Windows), или задайте в WINEPREFIX префикс Wine, у которого dosdevices/c: ведёт к этой папке (искали в ", ").", ""}},
+    {StartProblem::kCannotMapDrive, {"Не удаётся подключить диск ", ".", ""}},
+    {StartProblem::kBadCodePage, {"Неизвестная или многобайтовая кодовая страница: ", "", ""}},
+};
+// clang-format on
+
+// The buttons of the window's boxes, whatever the system's language, and the one entry of
+// the menu over a box's text.
+inline constexpr std::string_view kYesCaption = "Да";
+inline constexpr std::string_view kNoCaption = "Нет";
+inline constexpr std::string_view kOkCaption = "OK";
+inline constexpr std::string_view kCopyCaption = "Копировать";
 
 }  // namespace orvinta::front_end_texts

@@ -20,4 +20,8 @@ std::string Describe(const StartFailure& failure) {
   return Describe(failure, front_end_texts::kEnglishStartMessages);
 }
 
+std::string DescribeInRussian(const StartFailure& failure) {
+  return Describe(failure, front_end_texts::kRussianStartMessages);
+}
+
 }  // namespace orvinta

@@ -38,4 +38,7 @@ std::string Describe(const StartFailure& failure, std::span<const StartMessage> 
 // The failure in the console's words (English).
 std::string Describe(const StartFailure& failure);
 
+// The failure in the window's words (Russian).
+std::string DescribeInRussian(const StartFailure& failure);
+
 }  // namespace orvinta

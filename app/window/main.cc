@@ -1,7 +1,6 @@
 // orvinta: the window program. Takes the same drive and code-page options as orvinta-scan,
 // runs the start-up check with the window still hidden, then shows Form1.
 #include <QApplication>
-#include <QTextStream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,8 +8,10 @@
 #include "app/common/command_line.h"
 #include "app/common/exit_status.h"
 #include "app/common/front_end_texts.h"
+#include "app/window/form1.h"
 #include "app/window/message_box.h"
 #include "app/window/orvinta_window.h"
+#include "app/window/qt_text.h"
 #include "scan/texts.h"
 
 namespace orvinta::window {
@@ -19,12 +20,13 @@ namespace {
 const CommandLine kCommandLine{.program = "orvinta",
                                .description = front_end_texts::kWindowDescription};
 
-// Nobody may be watching a terminal, so the reason goes in a box as well.
+// Nobody may be watching a terminal, so the reason goes in a box as well, in the window's
+// language.
 int CannotStart(const StartFailure& failure) {
-  const QString why = QString::fromStdString(Describe(failure));
-  QTextStream(stderr) << "orvinta: " << why << '\n';
-  MakeMessageBox(why.toStdU16String(), DialogButtons::kOkExclamation, texts::kTitle, nullptr)
-      ->exec();
+  const std::string why = DescribeInRussian(failure);
+  std::cerr << "orvinta: " << why << '\n';
+  QtMessageDialog(nullptr).Show(Utf8ToQString(why).toStdU16String(), DialogButtons::kOkExclamation,
+                                texts::kTitle);
   return kExitCannotStart;
 }
 
@@ -53,6 +55,8 @@ int Main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);  // takes out the arguments that are Qt's own
+  // Every window and box of the program carries its icon.
+  QApplication::setWindowIcon(QIcon(IconArtwork()));
   auto options = ParseCommandLine(kCommandLine, Arguments(argc, argv));
   if (!options) return CannotStart(options.error().failure);
   auto setup = OpenScanSetup(*options, CurrentWineEnvironment());

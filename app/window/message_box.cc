@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/window/box_captions.h"
+#include "app/common/front_end_texts.h"
 #include "app/window/form1.h"
 #include "app/window/qt_text.h"
 
@@ -153,7 +153,7 @@ void BoxText::keyPressEvent(QKeyEvent* event) {
 
 void BoxText::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  menu.addAction(ToQString(kCopyCaption), this, &BoxText::CopyText);
+  menu.addAction(Utf8ToQString(front_end_texts::kCopyCaption), this, &BoxText::CopyText);
   menu.exec(event->globalPos());
 }
 
@@ -181,19 +181,19 @@ OrvintaMessageBox::OrvintaMessageBox(std::u16string_view text, DialogButtons but
 
   auto* row = new QHBoxLayout;
   row->addStretch();
-  auto add_button = [&](DialogAnswer answer, std::u16string_view caption) {
-    auto* button = new QPushButton(ToQString(caption), this);
+  auto add_button = [&](DialogAnswer answer, std::string_view caption) {
+    auto* button = new QPushButton(Utf8ToQString(caption), this);
     connect(button, &QPushButton::clicked, this,
             [this, answer] { done(static_cast<int>(answer)); });
     row->addWidget(button);
     buttons_.emplace_back(answer, button);
   };
   if (yes_no) {
-    add_button(DialogAnswer::kYes, kYesCaption);
-    add_button(DialogAnswer::kNo, kNoCaption);
+    add_button(DialogAnswer::kYes, front_end_texts::kYesCaption);
+    add_button(DialogAnswer::kNo, front_end_texts::kNoCaption);
     escape_answer_ = DialogAnswer::kNo;
   } else {
-    add_button(DialogAnswer::kOk, kOkCaption);
+    add_button(DialogAnswer::kOk, front_end_texts::kOkCaption);
     escape_answer_ = DialogAnswer::kOk;
   }
   row->addStretch();

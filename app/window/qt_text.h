@@ -1,4 +1,4 @@
-// The engine's UTF-16 texts as Qt strings, unit for unit.
+// The engine's UTF-16 texts as Qt strings, unit for unit, and the front ends' UTF-8 texts.
 #pragma once
 
 #include <QString>
@@ -8,6 +8,10 @@ namespace orvinta::window {
 
 inline QString ToQString(std::u16string_view text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline QString Utf8ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace orvinta::window

@@ -7,6 +7,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -14,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QTimer>
 
 #include "app/window/qt_text.h"
 #include "scan/texts.h"
@@ -188,6 +191,28 @@ TEST(MessageBoxTest, CopyingGivesTheExactTextWithoutTheLineBreaks) {
 
   view.selectAll();
   EXPECT_EQ(view.CopiedText(), text);
+}
+
+TEST(MessageBoxTest, TheMenuOverTheTextCopiesItInRussian) {
+  const QString text = QStringLiteral(u"C:\\x.exe  возможно   W.1. Удалить?");
+  auto box = MakeMessageBox(text.toStdU16String(), DialogButtons::kYesNoExclamation, texts::kTitle,
+                            nullptr);
+  box->show();
+  QApplication::processEvents();
+  QStringList entries;
+  // The menu waits for the user; the timer reads it and picks its entry.
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) entries << action->text();
+    menu->actions().value(0)->trigger();
+    menu->close();
+  });
+  QApplication::clipboard()->clear();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+  QApplication::sendEvent(box->textView().viewport(), &event);
+  EXPECT_EQ(entries, QStringList{QStringLiteral(u"Копировать")});
+  EXPECT_EQ(QApplication::clipboard()->text(), text);
 }
 
 TEST(MessageBoxTest, AShortMessageIsOneLineInANarrowBox) {

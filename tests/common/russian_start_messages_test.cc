@@ -1,0 +1,35 @@
+// Every start-up failure as the window says it, letter for letter.
+#include <gtest/gtest.h>
+
+#include "app/common/front_end_texts.h"
+#include "app/common/start_failure.h"
+
+namespace orvinta {
+namespace {
+
+TEST(StartFailure, RussianWordsOfEveryProblem) {
+  struct Case {
+    StartFailure failure;
+    const char* says;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {{StartProblem::kBadOption, {"x"}}, "Ошибка в командной строке: x\nЗапустите программу с --help, чтобы увидеть её параметры."},
+      {{StartProblem::kBadDriveOption, {"C:/srv"}}, "Параметр --drive задаётся как L=DIR, буква диска и папка, а не «C:/srv»."},
+      {{StartProblem::kDriveMappedTwice, {"C:"}}, "Диск C: указан больше одного раза."},
+      {{StartProblem::kDriveNotAFolder, {"/srv/x", "D:"}}, "Путь /srv/x, указанный для диска D:, не является папкой."},
+      {{StartProblem::kNoDriveC, {}}, "Диску C: не сопоставлена папка. Укажите её параметром --drive C=DIR, где DIR — папка с диском Windows (drive_c префикса Wine или смонтированный раздел Windows), или задайте в WINEPREFIX префикс Wine, у которого dosdevices/c: ведёт к этой папке."},
+      {{StartProblem::kNoDriveCInPrefix, {"/home/u/.wine"}}, "Диску C: не сопоставлена папка. Укажите её параметром --drive C=DIR, где DIR — папка с диском Windows (drive_c префикса Wine или смонтированный раздел Windows), или задайте в WINEPREFIX префикс Wine, у которого dosdevices/c: ведёт к этой папке (искали в /home/u/.wine)."},
+      {{StartProblem::kCannotMapDrive, {"1:"}}, "Не удаётся подключить диск 1:."},
+      {{StartProblem::kBadCodePage, {"UTF-8"}}, "Неизвестная или многобайтовая кодовая страница: UTF-8"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    EXPECT_EQ(DescribeInRussian(c.failure), c.says) << static_cast<int>(c.failure.problem);
+  }
+  // Every problem has its row.
+  EXPECT_EQ(std::size(cases), std::size(front_end_texts::kRussianStartMessages));
+}
+
+}  // namespace
+}  // namespace orvinta
