@@ -1,5 +1,6 @@
 #include "scan/database_pass.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,11 @@ namespace {
 // the reason follow.
 constexpr std::u16string_view kDatabaseUnreadable = u"Не удалось прочитать ";
 
-Result<std::string> ReadDatabase(FileSystemService& fs) {
+// bd1.orv opened for reading in chunks.
+Result<std::unique_ptr<FileReader>> OpenDatabase(FileSystemService& fs) {
   Result<FileObject> file = fs.GetFile(texts::kBd1Path);
   if (!file) return std::unexpected(std::move(file.error()));
-  return fs.ReadAll(*file);
+  return fs.OpenRead(*file);
 }
 
 void ReportUnreadable(RunContext& run, const Error& error) {
@@ -33,10 +35,16 @@ void ReportUnreadable(RunContext& run, const Error& error) {
 // deletion decision. `prompt` is reused from record to record.
 void CheckRecord(RunContext& run, const SignatureRecord& record, std::u16string& prompt) {
   FileSystemService& fs = run.fs();
-  if (!fs.FileExists(record.file_path)) return;
-  // A file that vanishes between the two calls is passed over like a missing one.
+  // Asking for the file answers whether it exists, and also why not: a folder on the way
+  // that cannot be read leaves the record unchecked, which the run tells at its end.
   Result<FileObject> file = fs.GetFile(record.file_path);
-  if (!file || file->size < record.min_size) return;
+  if (!file) {
+    const ErrorCode code = file.error().code;
+    if (code != ErrorCode::kNotFound && code != ErrorCode::kNotAFile)
+      run.CannotCheck(record.file_path, file.error());
+    return;
+  }
+  if (file->size < record.min_size) return;
 
   prompt.assign(record.file_path);
   prompt += u' ';
@@ -44,6 +52,7 @@ void CheckRecord(RunContext& run, const SignatureRecord& record, std::u16string&
   prompt += u"  ";
   prompt += record.threat_name;
   prompt += texts::kDeleteQuestion;
+  fs.Pin(*file);
   run.Prompt(PromptKind::kFound, prompt);
   run.DecideDeletion(*file);
 }
@@ -52,22 +61,27 @@ void CheckRecord(RunContext& run, const SignatureRecord& record, std::u16string&
 
 void RunDatabasePass(RunContext& run, const CodePage& code_page) {
   run.counters().records = 0;
-  const Result<std::string> text = ReadDatabase(run.fs());
-  if (!text) {
-    ReportUnreadable(run, text.error());
+  Result<std::unique_ptr<FileReader>> source = OpenDatabase(run.fs());
+  if (!source) {
+    ReportUnreadable(run, source.error());
     return;
   }
 
-  SignatureReader reader(*text, code_page, run.profile_name());
+  SignatureReader reader(**source, code_page, run.profile_name());
   std::u16string prompt;
   while (reader.Next()) {
+    // Label2 shows checked + records at every position of the walk, and a record is counted
+    // at its separator, after the positions of its own text: by the first record's prompt
+    // the label shows checked + 0 (unless the text begins with "##").
+    if (run.counters().records == 0 && !reader.record_empty()) run.ShowChecked();
     run.TakeRecord();
     if (const SignatureRecord* record = reader.record()) CheckRecord(run, *record, prompt);
     run.ShowChecked();
   }
   // A text without a separator still shows its figure once, at the end of the walk; after
   // a record the label already shows the final figure, and an empty text leaves it as it was.
-  if (run.counters().records == 0 && !text->empty()) run.ShowChecked();
+  if (run.counters().records == 0 && reader.text_read()) run.ShowChecked();
+  if (reader.error()) ReportUnreadable(run, *reader.error());
 }
 
 }  // namespace orvinta

@@ -2,22 +2,14 @@
 // "Не удалось удалить " then each path with its reason, "; " between them, and a full stop.
 #pragma once
 
-#include <string>
-#include <string_view>
-
-#include "platform/error.h"
-#include "scan/scan_ui.h"
+#include "scan/failure_list.h"
+#include "scan/texts.h"
 
 namespace orvinta {
 
-class FailedDeletions {
+class FailedDeletions : public FailureList {
  public:
-  void Add(std::u16string_view what, const Error& error);
-  // Shows the message when anything was added.
-  void Report(ScanUi& ui) const;
-
- private:
-  std::u16string text_;
+  FailedDeletions() : FailureList(texts::kDeleteFailed) {}
 };
 
 }  // namespace orvinta

@@ -10,27 +10,30 @@ namespace orvinta {
 namespace {
 
 // Signatures first, then heuristics; the file stays in place until all are answered.
-void CheckFile(RunContext& run, Sweep sweep, const FileRecord& record) {
-  const FileObject& file = *record.file;
-  for (const std::u16string& text :
-       SignaturePrompts(sweep, record.listing_name, file.name, file.size)) {
-    run.Prompt(PromptKind::kFound, text);
-  }
-  for (const std::u16string& text :
-       HeuristicPrompts(sweep, record.listing_name, file.name, file.size)) {
-    run.Prompt(PromptKind::kSuspicious, text);
-  }
+void CheckFile(RunContext& run, Sweep sweep, FileRecord& record) {
+  FileObject& file = *record.file;
+  const std::vector<std::u16string> found =
+      SignaturePrompts(sweep, record.listing_name, file.name, file.size);
+  const std::vector<std::u16string> suspicious =
+      HeuristicPrompts(sweep, record.listing_name, file.name, file.size);
+  if (found.empty() && suspicious.empty()) return;
+  run.fs().Pin(file);
+  for (const std::u16string& text : found) run.Prompt(PromptKind::kFound, text);
+  for (const std::u16string& text : suspicious) run.Prompt(PromptKind::kSuspicious, text);
   run.DecideDeletion(file);
 }
 
 }  // namespace
 
 void RunFolderSweep(RunContext& run, const SweepPaths& paths) {
-  if (!run.fs().FolderExists(paths.exists_path)) return;
+  if (!run.FolderToCheck(paths.exists_path)) return;
   Result<std::vector<std::u16string>> names = run.fs().ListFiles(paths.listing_folder);
-  if (!names) return;
+  if (!names) {
+    run.CannotCheck(paths.exists_path, names.error());
+    return;
+  }
   for (const std::u16string& name : *names) {
-    const FileRecord record = run.TakeListedFile(paths.record_prefix, name);
+    FileRecord record = run.TakeListedFile(paths.record_prefix, name);
     if (record.file) CheckFile(run, paths.sweep, record);
     run.RefreshFigures();
   }

@@ -57,14 +57,20 @@ Result<std::vector<FileRecord>> TakeFolderFiles(RunContext& run, std::u16string_
 
 void CheckFolder(RunContext& run, const KnownFolder& entry) {
   FileSystemService& fs = run.fs();
-  if (!fs.FolderExists(entry.path)) return;
+  if (!run.FolderToCheck(entry.path)) return;
   Result<FolderObject> folder = fs.GetFolder(entry.path);
   if (!folder) return;  // gone again since the test: nothing to report
 
-  // A folder that cannot be listed is still a finding; its count is what could be listed.
-  const Result<std::vector<FileRecord>> listed = TakeFolderFiles(run, entry.path);
+  // A folder that cannot be listed is still a finding; its count is what could be listed,
+  // and the run names it among the places it could not check.
+  Result<std::vector<FileRecord>> listed = TakeFolderFiles(run, entry.path);
+  if (!listed) run.CannotCheck(entry.path, listed.error());
 
-  // The folder is the item: one prompt, one decision for all its files.
+  // The folder is the item: one prompt, one decision for all its files, each held as it was
+  // fetched while the user is asked.
+  if (listed)
+    for (FileRecord& record : *listed)
+      if (record.file) fs.Pin(*record.file);
   run.BeginItem();
   run.Prompt(PromptKind::kFound, FolderPrompt(entry, listed ? listed->size() : 0));
   if (run.item_answer() != ItemAnswer::kYes) return;

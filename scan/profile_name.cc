@@ -19,9 +19,14 @@ std::u16string ProfileNameOf(std::span<const std::u16string> entries) {
   return profile;
 }
 
-std::u16string FindProfileName(FileSystemService& fs) {
-  Result<std::vector<std::u16string>> entries = fs.ListFolders(texts::kProfilesFolder);
-  if (!entries) return ProfileNameOf({});
+std::u16string FindProfileName(RunContext& run) {
+  Result<std::vector<std::u16string>> entries = run.fs().ListFolders(texts::kProfilesFolder);
+  if (!entries) {
+    // Missing, it holds no profile; there but unreadable, the run says so at its end.
+    if (entries.error().code != ErrorCode::kNotFound)
+      run.CannotCheck(texts::kProfilesFolder, entries.error());
+    return ProfileNameOf({});
+  }
   return ProfileNameOf(*entries);
 }
 

@@ -9,14 +9,15 @@
 #include <span>
 #include <string>
 
-#include "platform/file_system.h"
+#include "scan/run_context.h"
 
 namespace orvinta {
 
 // From the listing's entries, full paths in listing order.
 std::u16string ProfileNameOf(std::span<const std::u16string> entries);
 
-// Lists "C:\Documents and Settings" and answers the ProfileName.
-std::u16string FindProfileName(FileSystemService& fs);
+// Lists "C:\Documents and Settings" and answers the ProfileName. A folder there that cannot
+// be listed is named among the run's places not checked.
+std::u16string FindProfileName(RunContext& run);
 
 }  // namespace orvinta

@@ -11,7 +11,22 @@ FileRecord RunContext::TakeListedFile(std::u16string_view prefix,
   std::u16string path(prefix);
   path += listing_name;
   Result<FileObject> file = fs_.GetFile(path);
+  // Gone since the listing, or no longer a file: nothing is left to check.
+  if (!file && file.error().code != ErrorCode::kNotFound &&
+      file.error().code != ErrorCode::kNotAFile)
+    CannotCheck(path, file.error());
   return FileRecord{std::u16string(listing_name), std::move(path), std::move(file)};
+}
+
+void RunContext::CannotCheck(std::u16string_view path, const Error& error) {
+  unchecked_.Add(path, error);
+}
+
+bool RunContext::FolderToCheck(std::u16string_view path) {
+  if (fs_.FolderExists(path)) return true;
+  Result<FolderObject> folder = fs_.GetFolder(path);
+  if (!folder && folder.error().code != ErrorCode::kNotFound) CannotCheck(path, folder.error());
+  return false;
 }
 
 void RunContext::TakeRecord() {

@@ -14,6 +14,7 @@
 #include "scan/file_record.h"
 #include "scan/scan_counters.h"
 #include "scan/scan_ui.h"
+#include "scan/unchecked_places.h"
 
 namespace orvinta {
 
@@ -30,7 +31,8 @@ class RunContext {
   void set_profile_name(std::u16string name) { profile_name_ = std::move(name); }
 
   // A file a listing showed: counts it as checked, starts it as the current item and
-  // fetches it from `prefix` + `listing_name`.
+  // fetches it from `prefix` + `listing_name`. One that is there but cannot be fetched is
+  // named among the places not checked.
   FileRecord TakeListedFile(std::u16string_view prefix, std::u16string_view listing_name);
   // A record of bd1.orv: counts it and starts it as the current item.
   void TakeRecord();
@@ -53,6 +55,15 @@ class RunContext {
   // An item of several files has been deleted whole.
   void CountDeletion() { ++counters_.deleted; }
 
+  // A place that exists but could not be read (listed, opened, looked into): the run goes
+  // on, and one message before the final one names every such place with its reason.
+  void CannotCheck(std::u16string_view path, const Error& error);
+  // FolderExists; when the answer is no because the folder (or one on its way) could not be
+  // read, rather than because it is absent, the folder is named among the places not checked.
+  bool FolderToCheck(std::u16string_view path);
+  // The message naming the places not checked, when there are any.
+  void ReportUnchecked() const { unchecked_.Report(ui_); }
+
   // Label2 shows checked + records.
   void ShowChecked();
   // The refresh after each file of a folder sweep: Label14, Label2, Label10, Label4.
@@ -64,6 +75,7 @@ class RunContext {
   ScanCounters counters_;
   std::u16string profile_name_;
   ItemAnswer answer_ = ItemAnswer::kNone;
+  UncheckedPlaces unchecked_;
 };
 
 }  // namespace orvinta

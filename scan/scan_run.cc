@@ -19,7 +19,7 @@ void StartRun(RunContext& run) {
   run.ui().SetLabel(Label::kLabel11, texts::kStatusScanning);
   // The counters start at 0 with the context; the figures keep the last run's texts until
   // the first refresh.
-  run.set_profile_name(FindProfileName(run.fs()));
+  run.set_profile_name(FindProfileName(run));
 }
 
 void EndRun(RunContext& run) {
@@ -30,6 +30,7 @@ void EndRun(RunContext& run) {
   ui.SetLabel(Label::kLabel4, ToDigits(counters.found));
   ui.SetLabel(Label::kLabel14, ToDigits(counters.suspicious));
   ui.SetLabel(Label::kLabel11, texts::kStatusDone);
+  run.ReportUnchecked();
   ui.Tell(DialogButtons::kOkInformation, texts::kScanFinished);
   ui.SetImage1Visible(true);
 }

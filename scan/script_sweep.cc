@@ -21,14 +21,23 @@ Result<ScriptScores> ScoreFile(FileSystemService& fs, ScriptScorer& scorer,
 }
 
 // One listed file through the file procedure. A file gone since the listing, locked or
-// unreadable is checked but gets no verdict.
-void SweepFile(RunContext& run, ScriptScorer& scorer, const FileRecord& record) {
+// unreadable is checked but gets no verdict; one that is there but cannot be read is named
+// among the places not checked.
+void SweepFile(RunContext& run, ScriptScorer& scorer, FileRecord& record) {
   if (!record.file) return;
-  const FileObject& file = *record.file;
+  FileObject& file = *record.file;
   Result<ScriptScores> scores = ScoreFile(run.fs(), scorer, file);
-  if (!scores) return;
+  if (!scores) {
+    const ErrorCode code = scores.error().code;
+    if (code != ErrorCode::kNotFound && code != ErrorCode::kNotAFile)
+      run.CannotCheck(record.path, scores.error());
+    return;
+  }
 
-  for (std::u16string_view verdict : ScriptVerdicts(*scores, record.listing_name, file.size)) {
+  const std::vector<std::u16string_view> verdicts =
+      ScriptVerdicts(*scores, record.listing_name, file.size);
+  if (!verdicts.empty()) run.fs().Pin(file);
+  for (std::u16string_view verdict : verdicts) {
     std::u16string text(record.path);
     text += verdict;
     text += texts::kDeleteQuestion;
@@ -74,13 +83,16 @@ std::vector<std::u16string_view> ScriptVerdicts(const ScriptScores& scores,
 void RunScriptSweep(RunContext& run) {
   ScriptScorer scorer;
   for (const std::u16string& location : ScriptLocations(run.profile_name())) {
-    if (!run.fs().FolderExists(location)) continue;
-    // A location that cannot be listed has nothing to sweep.
+    if (!run.FolderToCheck(location)) continue;
     Result<std::vector<std::u16string>> names = run.fs().ListFiles(location, kScriptPattern);
-    if (!names) continue;
+    if (!names) {
+      run.CannotCheck(location, names.error());
+      continue;
+    }
     const std::u16string prefix = location + u'\\';
     for (const std::u16string& name : *names) {
-      SweepFile(run, scorer, run.TakeListedFile(prefix, name));
+      FileRecord record = run.TakeListedFile(prefix, name);
+      SweepFile(run, scorer, record);
     }
   }
 }

@@ -1,4 +1,10 @@
-// The records of the signature database bd1.orv, read one at a time from its text.
+// The records of the signature database bd1.orv, read one at a time as its text streams in.
+//
+// The text is read in chunks of a fixed size, so a database of any size costs the same small
+// memory: a record may straddle chunks, and so may the "##" that ends it. A record is held
+// whole only up to kLongestRecord bytes and a path only up to kLongestPath characters, the
+// most a Windows path can have; a longer record still ends at its separator and counts, but
+// yields no SignatureRecord, as it could name no file.
 //
 // The text is single-byte, decoded through the code page as it is walked, each byte once.
 // Every "##" ends a record; the walk goes on right after it, so "###" is one separator and
@@ -11,10 +17,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/code_page.h"
+#include "platform/error.h"
+#include "platform/file_system.h"
 
 namespace orvinta {
 
@@ -32,25 +42,49 @@ struct SignatureRecord {
 
 class SignatureReader {
  public:
-  // `text` and `profile_name` must outlive the reader.
-  SignatureReader(std::string_view text, const CodePage& code_page,
-                  std::u16string_view profile_name);
+  static constexpr std::size_t kChunkSize = 64 * 1024;
+  static constexpr std::size_t kLongestRecord = 256 * 1024;
+  static constexpr std::size_t kLongestPath = 32767;
 
-  // Moves past the next "##". False when none is left.
+  // Reads the text from `source` in chunks of `chunk_size` bytes. `source`, `code_page` and
+  // `profile_name` must outlive the reader.
+  SignatureReader(FileReader& source, const CodePage& code_page, std::u16string_view profile_name,
+                  std::size_t chunk_size = kChunkSize);
+
+  // Moves past the next "##". False when none is left, or when reading failed (see error()).
   bool Next();
   // The record that ended at the separator Next() passed, or null when that record is
-  // malformed. Valid until the next call of Next().
+  // malformed or too long. Valid until the next call of Next().
   const SignatureRecord* record() const { return valid_ ? &record_ : nullptr; }
+  // Whether the record Next() passed had no bytes at all ("##" right after the last one).
+  bool record_empty() const { return record_empty_; }
+  // Whether the text has any byte, as far as it has been read.
+  bool text_read() const { return bytes_read_ != 0; }
+  // Why reading stopped before the end of the text, when it did.
+  const std::optional<Error>& error() const { return error_; }
 
  private:
   bool IsHash(char byte) const { return is_hash_[static_cast<unsigned char>(byte)]; }
+  // Reads the next chunk. False at the end of the text or on a failure.
+  bool Fill();
+  // Keeps bytes of the record being read for the next chunk, up to kLongestRecord.
+  void Carry(std::string_view bytes);
   bool Split(std::string_view bytes);
 
-  std::string_view text_;
+  FileReader& source_;
   const CodePage& code_page_;
   std::u16string_view profile_name_;
   std::array<bool, 256> is_hash_{};  // the bytes the code page decodes to "#"
-  std::size_t next_ = 0;             // where the next record begins
+  std::vector<char> chunk_;
+  std::size_t chunk_end_ = 0;     // bytes in chunk_
+  std::size_t position_ = 0;      // the next byte to look at
+  std::size_t record_begin_ = 0;  // where the record being read begins in chunk_
+  std::string carried_;           // its beginning, from earlier chunks
+  bool carried_too_long_ = false;
+  bool hash_before_ = false;  // the byte before position_ is a "#" that may begin a separator
+  std::uint64_t bytes_read_ = 0;
+  bool ended_ = false;
+  std::optional<Error> error_;
 
   // Buffers reused from record to record, so a record costs no allocation once they
   // have grown to the longest path and name.
@@ -59,6 +93,7 @@ class SignatureReader {
   std::u16string name_;
   SignatureRecord record_;
   bool valid_ = false;
+  bool record_empty_ = false;
 };
 
 }  // namespace orvinta

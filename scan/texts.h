@@ -42,6 +42,8 @@ inline constexpr std::u16string_view kScanFinished = u"Сканирование 
 
 // A deletion the user agreed to could not be carried out; the path and reason follow.
 inline constexpr std::u16string_view kDeleteFailed = u"Не удалось удалить ";
+// Places that exist but could not be read in a run; paths and reasons follow.
+inline constexpr std::u16string_view kCheckFailed = u"Не удалось проверить: ";
 
 // Start-up check.
 inline constexpr std::u16string_view kIntegrityWarning =

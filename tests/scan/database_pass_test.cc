@@ -94,11 +94,12 @@ TEST(DatabasePassTest, Label2FollowsTheRecords) {
   const Case cases[] = {
       {"empty text: not written", "", {}},
       {"no separator: once, records 0", "C:\\a.exe#T#0", {"5"}},
-      {"text beginning with ##", "##C:\\a.exe#T#0##", {"6", "7"}},
-      {"one-character first record", "x##C:\\a.exe#T#0##", {"6", "7"}},
-      {"after each separator; last record without one", "C:\\a#T#0##C:\\b#T#0##C:\\c#T#0",
+      {"text beginning with ##: nothing before the first separator", "##C:\\a.exe#T#0##",
        {"6", "7"}},
-      {"### is one separator", "C:\\a#T#0###C:\\b#T#0##", {"6", "7"}},
+      {"one-character first record: records 0 before it", "x##C:\\a.exe#T#0##", {"5", "6", "7"}},
+      {"after each separator; last record without one", "C:\\a#T#0##C:\\b#T#0##C:\\c#T#0",
+       {"5", "6", "7"}},
+      {"### is one separator", "C:\\a#T#0###C:\\b#T#0##", {"5", "6", "7"}},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/memory_file_system.h"
@@ -41,16 +43,33 @@ TEST(ProfileNameTest, LastUserFolderInListingOrderWins) {
   }
 }
 
+// The ProfileName a run finds on `drive`, and the places it could not check.
+std::pair<std::string, std::vector<std::string>> Find(const MemoryDrive& drive) {
+  std::unique_ptr<FileSystemService> fs = drive.Factory()();
+  testing::RecordingUi ui;
+  RunContext run(*fs, ui);
+  const std::u16string name = FindProfileName(run);
+  run.ReportUnchecked();
+  std::vector<std::string> messages;
+  for (const std::u16string& message : ui.messages()) messages.push_back(Utf8(message));
+  return {Utf8(name), messages};
+}
+
 TEST(FindProfileNameTest, ListsTheProfilesFolder) {
+  using Found = std::pair<std::string, std::vector<std::string>>;
   MemoryDrive drive;
   drive.AddFolder(u"C:\\windows");
-  EXPECT_EQ(Utf8(FindProfileName(*drive.Factory()())), "C:\\Documents and Settings\\");
+  EXPECT_EQ(Find(drive), Found("C:\\Documents and Settings\\", {}));
   drive.AddFolder(u"C:\\Documents and Settings");
-  EXPECT_EQ(Utf8(FindProfileName(*drive.Factory()())), "C:\\Documents and Settings\\");
+  EXPECT_EQ(Find(drive), Found("C:\\Documents and Settings\\", {}));
   drive.AddFolder(u"C:\\Documents and Settings\\All Users");
-  EXPECT_EQ(Utf8(FindProfileName(*drive.Factory()())), "");
+  EXPECT_EQ(Find(drive), Found("", {}));
   drive.AddFolder(u"C:\\Documents and Settings\\Owner");
-  EXPECT_EQ(Utf8(FindProfileName(*drive.Factory()())), "Owner");
+  EXPECT_EQ(Find(drive), Found("Owner", {}));
+  // There but not readable: as with no entry, and the run names it.
+  drive.RefuseListing(u"C:\\Documents and Settings");
+  EXPECT_EQ(Find(drive), Found("C:\\Documents and Settings\\",
+                               {"Не удалось проверить: C:\\Documents and Settings: нет доступа."}));
 }
 
 }  // namespace

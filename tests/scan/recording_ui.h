@@ -15,6 +15,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -50,8 +51,11 @@ class RecordingUi : public ScanUi {
  public:
   // Answers to the coming prompts, front first: true is Yes.
   std::deque<bool> answers;
+  // Called as each prompt opens, before it is answered: what the user sees then.
+  std::function<void()> on_ask = [] {};
 
   bool Ask(PromptKind kind, std::u16string_view text) override {
+    on_ask();
     const bool yes = !answers.empty() && answers.front();
     if (!answers.empty()) answers.pop_front();
     prompts_.emplace_back(text);

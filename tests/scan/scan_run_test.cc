@@ -111,6 +111,9 @@ TEST_F(ScanRunTest, DatabaseRecordsComeLastAndCountInLabel2) {
                           "label 2: 1",
                           "label 10: 0",
                           "label 4: 0",
+                          // The walk writes checked + 0 at every position before the first
+                          // separator: the first record's prompt shows it.
+                          "label 2: 1",
                           "ask found: C:\\x.exe  возможно   Sample.Threat.A"
                           ". Удалить? -> yes",
                           "delete C:\\x.exe: ok",
@@ -144,6 +147,87 @@ TEST_F(ScanRunTest, EachPassIsAnnouncedBeforeItsPrompts) {
                              {ScanPass::kDatabasePass, 1},
                          }));
   EXPECT_EQ(ui.prompts().size(), 2u);
+}
+
+// What the four figures show at every prompt of a whole run, as the user sees them: checked
+// (Label2), found, deleted, suspicious. During the database pass Label2 follows the walk
+// over bd1.orv, so by the first record's prompt it already counts the known folder's files
+// and the script file, with no record yet.
+TEST_F(ScanRunTest, FiguresAtEveryPromptOfAWholeRun) {
+  ASSERT_TRUE(code_page);
+  drive.AddFile(u"C:\\windows\\system32\\a.txt", "a")
+      .AddFile(u"C:\\windows\\system32\\help.hta", std::string(5000, 'x'))
+      .AddFile(u"C:\\Program Files\\ISTsvc\\a.exe", "a")
+      .AddFile(u"C:\\Program Files\\ISTsvc\\b.dll", "b")
+      .AddFile(u"C:\\start.vbs", "InternetExplorer.App")
+      .AddFile(u"C:\\x.exe", "x")
+      .AddFile(u"C:\\y.exe", "y")
+      .AddFile(texts::kBd1Path,
+               "C:\\x.exe#Sample.Threat.A#1##C:\\nothing.exe#Sample.Threat.C#0##"
+               "C:\\y.exe#Sample.Threat.B#0##");
+  std::vector<std::vector<std::string>> seen;
+  ui.on_ask = [&] {
+    seen.push_back({Utf8(ui.label(Label::kLabel2)), Utf8(ui.label(Label::kLabel4)),
+                    Utf8(ui.label(Label::kLabel10)), Utf8(ui.label(Label::kLabel14))});
+  };
+  Run();
+  // clang-format off
+  EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{
+      {"1", "0", "0", "0"},  // help.hta, after a.txt's refresh
+      {"2", "1", "0", "0"},  // the ISTsvc folder: no refresh in this pass
+      {"2", "1", "0", "0"},  // start.vbs: none in this one either
+      {"5", "1", "0", "0"},  // C:\x.exe, the first record
+      {"7", "1", "0", "0"},  // C:\y.exe, the third
+  }));
+  // clang-format on
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel2)), "8");
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel4)), "4");
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel10)), "0");
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel14)), "1");
+}
+
+// Places that exist but cannot be read are left, the rest is scanned, and one message before
+// the final one names each, once, in the order met, with its reason.
+TEST_F(ScanRunTest, PlacesThatCannotBeReadAreNamedBeforeTheFinalMessage) {
+  ASSERT_TRUE(code_page);
+  drive.AddFile(u"C:\\windows\\system32\\help.hta", std::string(5000, 'x'))
+      .AddFile(u"C:\\windows\\temp\\t.txt", "t")
+      .AddFile(u"C:\\Program Files\\pclog\\log.dll", "l")
+      .AddFolder(u"C:\\Documents and Settings\\Owner\\Local Settings\\Temp")
+      .AddFile(u"C:\\s.js", "var a;")
+      .AddFile(u"C:\\locked\\evil.exe", "e")
+      .AddFile(texts::kBd1Path,
+               "C:\\locked\\evil.exe#Sample.Threat.A#0##C:\\s.js#Sample.Threat.B#0##")
+      .RefuseListing(u"C:\\windows\\system32")
+      .RefuseListing(u"C:\\Program Files\\pclog")
+      .RefuseLookups(u"C:\\Documents and Settings\\Owner\\Local Settings")
+      .RefuseRead(u"C:\\s.js", ErrorCode::kIo)
+      .RefuseLookups(u"C:\\locked");
+  Run();
+  std::vector<std::string> prompts;
+  for (const std::u16string& prompt : ui.prompts()) prompts.push_back(Utf8(prompt));
+  // The unlistable known folder is still a finding, of no file; the readable record too.
+  EXPECT_EQ(prompts, (std::vector<std::string>{
+                         "C:\\Program Files\\pclog -обнаружена папка, созданная malware.  "
+                         "Trojan.Spy.PcLog.2.a.1 файлы в этой папке 0 malware. Удалить?",
+                         "C:\\s.js  возможно   Sample.Threat.B. Удалить?",
+                     }));
+  // The rest was checked: the temp file, the script file, two records.
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel2)), "4");
+  // Known folders inside the unlistable system32 can be neither found nor ruled out; the
+  // script sweep names the root's files "C:\" + "\" + name, as its prompts do.
+  const std::vector<std::string>& log = ui.log();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3],
+            "tell exclamation: Не удалось проверить: C:\\windows\\system32: нет доступа; "
+            "C:\\Program Files\\pclog: нет доступа; "
+            "C:\\windows\\system32\\3787\\Tools_programs_shared: нет доступа; "
+            "C:\\Windows\\System32\\I75-D2: нет доступа; "
+            "C:\\windows\\System32\\ace: нет доступа; "
+            "C:\\Documents and Settings\\Owner\\Local Settings\\Temp: нет доступа; "
+            "C:\\Documents and Settings\\Owner\\Local Settings\\Temporary Internet Files: "
+            "нет доступа; C:\\\\s.js: ошибка ввода-вывода; C:\\locked\\evil.exe: нет доступа.");
+  EXPECT_EQ(log[log.size() - 2], "tell information: Сканирование успешно завершено.");
 }
 
 TEST_F(ScanRunTest, SecondRunStartsFromZero) {

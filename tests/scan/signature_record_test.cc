@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "recording_ui.h"
+
 namespace orvinta {
 namespace {
+
+using testing::Utf8;
 
 CodePage Cp1251() {
   Result<CodePage> code_page = CodePage::Open(kDefaultCodePage);
@@ -14,10 +20,29 @@ CodePage Cp1251() {
   return *std::move(code_page);
 }
 
-// Every record of `text`, one per line: "path|name|minSize", or "-" for a malformed one.
-std::u16string ReadAll(std::string_view text, std::u16string_view profile_name) {
+// A text given to the reader in pieces of at most `piece` bytes, however much it asks for.
+class TextSource : public FileReader {
+ public:
+  TextSource(std::string_view text, std::size_t piece) : text_(text), piece_(piece) {}
+  Result<std::size_t> Read(std::span<char> buffer) override {
+    const std::size_t count = std::min({buffer.size(), piece_, text_.size()});
+    std::copy_n(text_.data(), count, buffer.data());
+    text_.remove_prefix(count);
+    return count;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t piece_;
+};
+
+// Every record of `text` read in chunks of `chunk` bytes, one per line: "path|name|minSize",
+// "-" for a malformed one.
+std::u16string ReadAll(std::string_view text, std::u16string_view profile_name,
+                       std::size_t chunk = SignatureReader::kChunkSize) {
   const CodePage code_page = Cp1251();
-  SignatureReader reader(text, code_page, profile_name);
+  TextSource source(text, chunk);
+  SignatureReader reader(source, code_page, profile_name, chunk);
   std::u16string out;
   while (reader.Next()) {
     if (const SignatureRecord* record = reader.record()) {
@@ -87,13 +112,83 @@ TEST(SignatureReaderTest, SplitsRecords) {
   }
 }
 
+// Chunk boundaries fall everywhere: inside a record, between the two "#" of a separator,
+// right after it; a record is longer than a chunk. What is read never depends on them.
+TEST(SignatureReaderTest, ReadsTheSameInChunksOfEverySize) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t chunk = 1; chunk <= c.text.size() + 1; ++chunk) {
+      SCOPED_TRACE(chunk);
+      EXPECT_EQ(ReadAll(c.text, c.profile_name, chunk), c.records);
+    }
+  }
+}
+
+// Each record as "<path length>|name|minSize", "-" for none: paths here are too long to show.
+std::string Lengths(std::string_view text, std::u16string_view profile_name, std::size_t chunk) {
+  const CodePage code_page = Cp1251();
+  TextSource source(text, chunk);
+  SignatureReader reader(source, code_page, profile_name, chunk);
+  std::string out;
+  while (reader.Next()) {
+    const SignatureRecord* record = reader.record();
+    out += record ? std::to_string(record->file_path.size()) + "|" + Utf8(record->threat_name) +
+                        "|" + std::to_string(record->min_size)
+                  : "-";
+    out += ' ';
+  }
+  return out;
+}
+
+TEST(SignatureReaderTest, ARecordLongerThanAnyPathNamesNothingButStillCounts) {
+  const std::string longest_path(SignatureReader::kLongestPath, 'p');
+  const std::string too_long_path(SignatureReader::kLongestPath + 1, 'p');
+  const std::string too_long_record(SignatureReader::kLongestRecord, 'n');
+  const std::string text = longest_path + "#T#1##" + too_long_path + "#T#1##a#" + too_long_record +
+                           "#1##" + "&V3&&V3&#T#1##b#T#2##";
+  // Expanded, the fourth path would be one character longer than any Windows path.
+  const std::u16string profile(SignatureReader::kLongestPath / 2 + 1, u'o');
+  for (std::size_t chunk :
+       {std::size_t{7}, std::size_t{4096}, SignatureReader::kChunkSize, text.size()}) {
+    SCOPED_TRACE(chunk);
+    EXPECT_EQ(Lengths(text, profile, chunk), "32767|T|1 - - - 1|T|2 ");
+  }
+  // One character less, it is expanded.
+  const std::u16string shorter(SignatureReader::kLongestPath / 2, u'o');
+  EXPECT_EQ(Lengths("&V3&&V3&#T#1##", shorter, 5), "32766|T|1 ");
+}
+
+TEST(SignatureReaderTest, AFailedReadEndsTheWalkAndSaysWhy) {
+  class Failing : public FileReader {
+   public:
+    Result<std::size_t> Read(std::span<char> buffer) override {
+      if (calls_++ > 0) return Fail(ErrorCode::kIo, "gone");
+      constexpr std::string_view kText = "a#T#1##b#T#";
+      std::copy(kText.begin(), kText.end(), buffer.data());
+      return kText.size();
+    }
+
+   private:
+    int calls_ = 0;
+  } source;
+  const CodePage code_page = Cp1251();
+  SignatureReader reader(source, code_page, u"Owner", 64);
+  ASSERT_TRUE(reader.Next());
+  ASSERT_NE(reader.record(), nullptr);
+  EXPECT_FALSE(reader.Next());
+  ASSERT_TRUE(reader.error().has_value());
+  EXPECT_EQ(reader.error()->code, ErrorCode::kIo);
+}
+
 TEST(SignatureReaderTest, StaysAtTheEnd) {
   const CodePage code_page = Cp1251();
-  SignatureReader reader("a#T#1##b", code_page, u"Owner");
+  TextSource source("a#T#1##b", 3);
+  SignatureReader reader(source, code_page, u"Owner", 3);
   ASSERT_TRUE(reader.Next());
   EXPECT_FALSE(reader.Next());
   EXPECT_EQ(reader.record(), nullptr);
   EXPECT_FALSE(reader.Next());
+  EXPECT_FALSE(reader.error().has_value());
 }
 
 }  // namespace

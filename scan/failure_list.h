@@ -1,0 +1,25 @@
+// Failures the user hears of in one OK message with the exclamation icon: a heading, then
+// each path with its reason in the user's words, "; " between them, and a full stop.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/error.h"
+#include "scan/scan_ui.h"
+
+namespace orvinta {
+
+class FailureList {
+ public:
+  explicit FailureList(std::u16string_view heading) : heading_(heading) {}
+  void Add(std::u16string_view path, const Error& error);
+  // Shows the message when anything was added.
+  void Report(ScanUi& ui) const;
+
+ private:
+  std::u16string_view heading_;
+  std::u16string text_;
+};
+
+}  // namespace orvinta
