@@ -1,17 +1,30 @@
 #include "scan/startup_check.h"
 
+#include <memory>
+#include <span>
+#include <string>
+
 #include "scan/texts.h"
 
 namespace orvinta {
 namespace {
 
-// The whole text of bd.orv, or nothing when it cannot be fetched or read.
+// The text of bd.orv up to kDatabaseLineBytes, or nothing when it cannot be fetched or read.
 std::optional<std::u16string> ReadDatabaseText(FileSystemService& fs, const CodePage& code_page) {
   Result<FileObject> file = fs.GetFile(texts::kBdPath);
   if (!file) return std::nullopt;
-  Result<std::string> bytes = fs.ReadAll(*file);
-  if (!bytes) return std::nullopt;
-  return code_page.Decode(*bytes);
+  Result<std::unique_ptr<FileReader>> reader = fs.OpenRead(*file);
+  if (!reader) return std::nullopt;
+  std::string bytes(kDatabaseLineBytes, '\0');
+  std::size_t used = 0;
+  while (used < bytes.size()) {
+    Result<std::size_t> count = (*reader)->Read(std::span(bytes).subspan(used));
+    if (!count) return std::nullopt;
+    if (*count == 0) break;
+    used += *count;
+  }
+  bytes.resize(used);
+  return code_page.Decode(bytes);
 }
 
 }  // namespace

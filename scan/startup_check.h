@@ -2,6 +2,7 @@
 // install folder, and the text of bd.orv becomes the database line.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -11,7 +12,12 @@
 
 namespace orvinta {
 
-// Answers the database line ("Антивирусная база: " and the text of bd.orv) and sets Label7
+// The most of bd.orv the database line shows: its first bytes, whatever the file's size, so a
+// huge or endless file costs no more memory than a short one.
+inline constexpr std::size_t kDatabaseLineBytes = 64 * 1024;
+
+// Answers the database line ("Антивирусная база: " and the text of bd.orv, at most its first
+// kDatabaseLineBytes, nothing added) and sets Label7
 // to it. When a database is missing or bd.orv cannot be read, shows the one integrity
 // warning and answers nothing: the caller ends the program without showing its window.
 std::optional<std::u16string> RunStartupCheck(FileSystemService& fs, ScanUi& ui,

@@ -8,5 +8,9 @@ namespace orvinta {
 inline constexpr int kExitNoPrompt = 0;     // nothing was put to the user (also --help, --version)
 inline constexpr int kExitPrompted = 1;     // at least one finding was put to the user
 inline constexpr int kExitCannotStart = 2;  // a bad option, no drive C:, a database missing
+// The scan started but broke off before its end (the program ran out of memory or failed
+// inside): some findings may have been put to the user and deleted, and the rest of the
+// drives was not checked, so it is neither 0, 1 nor 2.
+inline constexpr int kExitScanBrokeOff = 3;
 
 }  // namespace orvinta

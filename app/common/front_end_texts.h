@@ -40,7 +40,7 @@ inline constexpr std::string_view kConsoleDescription =
     "Without --drive C=DIR, the drives of the Wine prefix ($WINEPREFIX, else ~/.wine) are\n"
     "used (its dosdevices/ links; a link to the host's root folder is left out).\n"
     "Exit status: 0 nothing was found, 1 at least one finding was put to the user, 2 the\n"
-    "scan could not start.";
+    "scan could not start, 3 the scan broke off before its end.";
 inline constexpr std::string_view kWindowDescription =
     "Orvinta AntiVirus 2007: scans a Windows XP installation whose drives are host folders.";
 
@@ -68,6 +68,9 @@ constexpr std::string_view PassName(ScanPass pass) {
 inline constexpr std::string_view kNoDisplay =
     "no display to open the window on; orvinta-scan scans from a terminal.";
 
+// What an exception that says nothing of itself is called in a failure's message.
+inline constexpr std::string_view kUnknownError = "unknown error";
+
 // Why a scan cannot start, in English.
 // clang-format off
 inline constexpr StartMessage kEnglishStartMessages[] = {
@@ -79,6 +82,10 @@ inline constexpr StartMessage kEnglishStartMessages[] = {
     {StartProblem::kNoDriveCInPrefix, {"no folder is mapped to drive C:. Map it with --drive C=DIR, where DIR holds the Windows drive (a Wine prefix's drive_c or a mounted Windows partition), or set WINEPREFIX to a Wine prefix whose dosdevices/c: leads to it (looked in ", ").", ""}},
     {StartProblem::kCannotMapDrive, {"cannot map drive ", "", ""}},
     {StartProblem::kBadCodePage, {"unknown or multi-byte code page ", "", ""}},
+    {StartProblem::kOutOfMemory, {"not enough memory to start the scan", "", ""}},
+    {StartProblem::kStartError, {"the scan could not start: ", "", ""}},
+    {StartProblem::kScanOutOfMemory, {"the scan broke off: not enough memory. What was deleted before stays deleted; the rest was not checked.", "", ""}},
+    {StartProblem::kScanError, {"the scan broke off: ", ". What was deleted before stays deleted; the rest was not checked.", ""}},
 };
 // clang-format on
 
@@ -93,6 +100,10 @@ inline constexpr StartMessage kRussianStartMessages[] = {
     {StartProblem::kNoDriveCInPrefix, {"Диску C: не сопоставлена папка. Укажите её параметром --drive C=DIR, где DIR — папка с диском Windows (drive_c префикса Wine или смонтированный раздел Windows), или задайте в WINEPREFIX префикс Wine, у которого dosdevices/c: ведёт к этой папке (искали в ", ").", ""}},
     {StartProblem::kCannotMapDrive, {"Не удаётся подключить диск ", ".", ""}},
     {StartProblem::kBadCodePage, {"Неизвестная или многобайтовая кодовая страница: ", "", ""}},
+    {StartProblem::kOutOfMemory, {"Недостаточно памяти, чтобы начать проверку.", "", ""}},
+    {StartProblem::kStartError, {"Не удалось начать проверку: ", ".", ""}},
+    {StartProblem::kScanOutOfMemory, {"Проверка прервана: недостаточно памяти. Удалённое до этого остаётся удалённым; остальное не проверено.", "", ""}},
+    {StartProblem::kScanError, {"Проверка прервана: ", ". Удалённое до этого остаётся удалённым; остальное не проверено.", ""}},
 };
 // clang-format on
 

@@ -17,6 +17,12 @@ enum class StartProblem {
   kNoDriveCInPrefix,  // names: the Wine prefix looked in
   kCannotMapDrive,    // names: the drive
   kBadCodePage,       // names: the code page
+  // Something went wrong inside the program itself (see escaped_failure.h): before the scan
+  // started, or once it had started and was broken off.
+  kOutOfMemory,          // no names
+  kStartError,           // names: what went wrong
+  kScanOutOfMemory,      // no names
+  kScanError,            // names: what went wrong
 };
 
 struct StartFailure {

@@ -1,11 +1,14 @@
 // orvinta-scan: one start-up check and one scan of a Windows installation whose drives are
 // host folders, from a terminal or a script.
+#include <cstdio>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/common/command_line.h"
+#include "app/common/escaped_failure.h"
 #include "app/common/exit_status.h"
 #include "app/common/program_arguments.h"
 #include "app/console/answers.h"
@@ -39,7 +42,9 @@ std::unique_ptr<AnswerSource> MakeAnswers(AnswerMode mode, bool at_terminal) {
   return std::make_unique<LineAnswers>(std::cin, at_terminal ? &std::cerr : nullptr);
 }
 
-int Main(int argc, char** argv) {
+// `scan_started` is set once the scan has begun: from then on an escaped exception breaks
+// off a scan that may have deleted files.
+int Main(int argc, char** argv, bool& scan_started) {
   UseUtf8Streams();
   auto options = ParseConsoleOptions(ProgramArguments(argc, argv));
   if (!options) {
@@ -75,13 +80,34 @@ int Main(int argc, char** argv) {
   if (!database_line) return kExitCannotStart;
   report->Database(*database_line);
 
+  scan_started = true;
   RunScan(progress ? ProgressFactory(make_fs, *progress) : make_fs, ui, code_page);
   if (progress) progress->Clear();
   report->Figures(ui.figures());
   return ui.prompts() > 0 ? kExitPrompted : kExitNoPrompt;
 }
 
+// Whatever escapes Main ends the program with one message, never an abort. A progress line
+// left on the terminal is taken off first.
+int Escaped(std::exception_ptr error, bool scan_started) noexcept {
+  try {
+    if (TakesTerminalEscapes(2)) std::cerr << "\r\x1b[K";
+    std::cerr << "orvinta-scan: " << Describe(EscapedFailure(error, scan_started)) << '\n'
+              << std::flush;
+  } catch (...) {
+    std::fputs("orvinta-scan: out of memory\n", stderr);
+  }
+  return EscapedStatus(scan_started);
+}
+
 }  // namespace
 }  // namespace orvinta
 
-int main(int argc, char** argv) { return orvinta::Main(argc, argv); }
+int main(int argc, char** argv) {
+  bool scan_started = false;
+  try {
+    return orvinta::Main(argc, argv, scan_started);
+  } catch (...) {
+    return orvinta::Escaped(std::current_exception(), scan_started);
+  }
+}

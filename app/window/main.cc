@@ -1,11 +1,15 @@
 // orvinta: the window program. Takes the same drive and code-page options as orvinta-scan,
 // runs the start-up check with the window still hidden, then shows Form1.
 #include <QApplication>
+#include <cstdio>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/common/command_line.h"
+#include "app/common/escaped_failure.h"
 #include "app/common/exit_status.h"
 #include "app/common/front_end_texts.h"
 #include "app/window/form1.h"
@@ -22,12 +26,12 @@ const CommandLine kCommandLine{.program = "orvinta",
 
 // Nobody may be watching a terminal, so the reason goes in a box as well, in the window's
 // language.
-int CannotStart(const StartFailure& failure) {
+int CannotStart(const StartFailure& failure, int status = kExitCannotStart) {
   const std::string why = DescribeInRussian(failure);
   std::cerr << "orvinta: " << why << '\n';
   QtMessageDialog(nullptr).Show(Utf8ToQString(why).toStdU16String(), DialogButtons::kOkExclamation,
                                 texts::kTitle);
-  return kExitCannotStart;
+  return status;
 }
 
 // Whether Qt can find a screen: a display server, or a platform chosen by hand.
@@ -39,6 +43,21 @@ bool HaveDisplay() {
 
 std::vector<std::string> Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+// The window, from its options to its end, once Qt has its own arguments out.
+int Run(int argc, char** argv, bool& scan_started) {
+  auto options = ParseCommandLine(kCommandLine, Arguments(argc, argv));
+  if (!options) return CannotStart(options.error().failure);
+  auto setup = OpenScanSetup(*options, CurrentWineEnvironment());
+  if (!setup) return CannotStart(setup.error());
+
+  OrvintaWindow window(MakeScanEngine(setup->code_page), setup->make_fs);
+  if (!window.Load(setup->code_page)) return kExitCannotStart;
+  QObject::connect(&window.form(), &Form1::image1Clicked, [&scan_started] { scan_started = true; });
+  QObject::connect(&window, &OrvintaWindow::scanBrokeOff,
+                   [] { QApplication::exit(kExitScanBrokeOff); });
+  return QApplication::exec();
 }
 
 int Main(int argc, char** argv) {
@@ -57,17 +76,27 @@ int Main(int argc, char** argv) {
   QApplication app(argc, argv);  // takes out the arguments that are Qt's own
   // Every window and box of the program carries its icon.
   QApplication::setWindowIcon(QIcon(IconArtwork()));
-  auto options = ParseCommandLine(kCommandLine, Arguments(argc, argv));
-  if (!options) return CannotStart(options.error().failure);
-  auto setup = OpenScanSetup(*options, CurrentWineEnvironment());
-  if (!setup) return CannotStart(setup.error());
-
-  OrvintaWindow window(MakeScanEngine(setup->code_page), setup->make_fs);
-  if (!window.Load(setup->code_page)) return kExitCannotStart;
-  return QApplication::exec();
+  bool scan_started = false;
+  try {
+    return Run(argc, argv, scan_started);
+  } catch (...) {
+    // Nothing that escapes ends the program with an abort: it is told in a box.
+    return CannotStart(EscapedFailure(std::current_exception(), scan_started),
+                       EscapedStatus(scan_started));
+  }
 }
 
 }  // namespace
 }  // namespace orvinta::window
 
-int main(int argc, char** argv) { return orvinta::window::Main(argc, argv); }
+int main(int argc, char** argv) {
+  try {
+    return orvinta::window::Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Not even a box could be shown.
+    std::fputs("orvinta: out of memory\n", stderr);
+  } catch (...) {
+    std::fputs("orvinta: the program failed inside\n", stderr);
+  }
+  return orvinta::kExitCannotStart;
+}

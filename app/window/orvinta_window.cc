@@ -1,9 +1,12 @@
 #include "app/window/orvinta_window.h"
 
+#include "app/common/escaped_failure.h"
 #include "app/window/message_box.h"
+#include "app/window/qt_text.h"
 #include "app/window/stoppable_file_system.h"
 #include "scan/scan_run.h"
 #include "scan/startup_check.h"
+#include "scan/texts.h"
 
 namespace orvinta::window {
 
@@ -54,7 +57,16 @@ bool OrvintaWindow::Load(const CodePage& code_page) {
 bool OrvintaWindow::StartScan() {
   if (worker_ != nullptr || stop_.load()) return false;
   form_.SetImage1Visible(false);
-  worker_ = QThread::create([this] { engine_(make_scan_fs_, worker_ui_); });
+  broke_off_ = nullptr;
+  // An exception must not leave the worker (that would abort the program): it is carried to
+  // the window's thread, which tells the user.
+  worker_ = QThread::create([this] {
+    try {
+      engine_(make_scan_fs_, worker_ui_);
+    } catch (...) {
+      broke_off_ = std::current_exception();
+    }
+  });
   connect(worker_, &QThread::finished, this, &OrvintaWindow::OnWorkerFinished);
   worker_->start();
   return true;
@@ -68,6 +80,13 @@ void OrvintaWindow::OnWorkerFinished() {
   // Whatever the scan's last label updates were, they are on screen before anyone hears of
   // the end.
   worker_ui_.Flush();
+  if (broke_off_) {
+    const std::string why = DescribeInRussian(EscapedFailure(broke_off_, /*scan_started=*/true));
+    broke_off_ = nullptr;
+    dialog_.Show(Utf8ToQString(why).toStdU16String(), DialogButtons::kOkExclamation, texts::kTitle);
+    emit scanBrokeOff();
+    return;
+  }
   emit scanFinished();
 }
 

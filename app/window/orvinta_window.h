@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QThread>
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -57,6 +58,10 @@ class OrvintaWindow : public QObject {
  signals:
   // A scan's worker has ended; another scan may start.
   void scanFinished();
+  // A scan broke off on an exception (out of memory, a fault inside): the user has been told
+  // in a box, and the program ends (kExitScanBrokeOff) rather than scan again in a state it
+  // cannot vouch for.
+  void scanBrokeOff();
 
  private:
   void OnWorkerFinished();
@@ -71,6 +76,7 @@ class OrvintaWindow : public QObject {
   FormUi form_ui_;
   WorkerUi worker_ui_;
   QThread* worker_ = nullptr;
+  std::exception_ptr broke_off_;  // what ended the last scan early, set by its worker
 };
 
 // The engine of the programs: ScanRun with `code_page`, which must outlive it.

@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QTest>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "app/window/orvinta_window.h"
 #include "app/window/qt_text.h"
@@ -130,6 +133,49 @@ TEST_F(WindowScanTest, ClosingTheWindowDuringAScanDeletesNothingMoreAndEndsTheRu
   EXPECT_TRUE(drive_.Contains(u"C:\\windows\\system32\\other.hta"));
   EXPECT_FALSE(window_->scanning());
   EXPECT_FALSE(window_->StartScan());
+}
+
+// An exception in the scan's worker (out of memory, a fault inside) does not abort the
+// program: the scan stops, one box says so in Russian, and the window asks to end.
+TEST_F(WindowScanTest, AnExceptionInTheScanIsToldInOneBoxAndEndsTheWindow) {
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+    std::u16string_view says;
+  };
+  const Case cases[] = {
+      {"no memory", [] { throw std::bad_alloc(); },
+       u"Проверка прервана: недостаточно памяти. Удалённое до этого остаётся удалённым; "
+       u"остальное не проверено."},
+      {"a fault", [] { throw std::runtime_error("bad lock"); },
+       u"Проверка прервана: bad lock. Удалённое до этого остаётся удалённым; остальное не "
+       u"проверено."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive_ = InstalledDrive();
+    dialog_ = std::make_unique<ScriptedDialog>(false);
+    window_ = std::make_unique<OrvintaWindow>(
+        [&c](const FileSystemFactory&, ScanUi& ui) {
+          ui.Tell(DialogButtons::kOkInformation, u"before");
+          c.fail();
+        },
+        drive_.Factory(), dialog_.get());
+    ASSERT_TRUE(window_->Load(Windows1251()));
+    bool finished = false;
+    QObject::connect(window_.get(), &OrvintaWindow::scanFinished, [&] { finished = true; });
+    emit window_->form().image1().clicked();
+    QEventLoop loop;
+    QObject::connect(window_.get(), &OrvintaWindow::scanBrokeOff, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(dialog_->shown.size(), 2u);
+    EXPECT_EQ(dialog_->shown[0].text, u"before");
+    EXPECT_EQ(dialog_->shown[1].text, c.says);
+    EXPECT_EQ(dialog_->shown[1].buttons, DialogButtons::kOkExclamation);
+    EXPECT_EQ(dialog_->shown[1].title, u"Orvinta AntiVirus");
+    EXPECT_FALSE(window_->scanning());
+    EXPECT_FALSE(finished);
+  }
 }
 
 // Keys pressed on the focused start picture.

@@ -101,7 +101,7 @@ TEST(ConsoleOptions, HelpTellsEachOptionInASentence) {
       "Without --drive C=DIR, the drives of the Wine prefix ($WINEPREFIX, else ~/.wine) are\n"
       "used (its dosdevices/ links; a link to the host's root folder is left out).\n"
       "Exit status: 0 nothing was found, 1 at least one finding was put to the user, 2 the\n"
-      "scan could not start.\n"
+      "scan could not start, 3 the scan broke off before its end.\n"
       "Usage: orvinta-scan [OPTIONS]\n"
       "\n"
       "Options:\n"

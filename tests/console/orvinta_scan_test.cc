@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -112,6 +113,19 @@ TEST_F(OrvintaScanTest, MissingDatabaseCannotStart) {
   json warning = {{"event", "message"}, {"icon", "exclamation"}, {"text", kIntegrityWarning}};
   EXPECT_EQ(run.events(), std::vector<json>{warning}) << run.out;
   EXPECT_TRUE(fs::exists(help_hta()));
+}
+
+// A sparse bd.orv of 40 GB: its first 64 KiB make the line, and the scan runs as usual.
+TEST_F(OrvintaScanTest, AHugeBdOrvShowsItsStartAndTheScanRuns) {
+  const fs::path bd = drive_ / "Program Files/Orvinta AV 2007/bd.orv";
+  folder_.Write("drive/Program Files/Orvinta AV 2007/bd.orv", std::string(65535, 'v') + "wTAIL");
+  fs::resize_file(bd, std::uintmax_t{40} << 30);
+  RunResult run = Run({"--drive", drive_option(), "--answer", "no", "--json"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::vector<json> events = run.events();
+  ASSERT_EQ(events.size(), 4u) << run.err;
+  EXPECT_EQ(events[0]["text"], "Антивирусная база: " + std::string(65535, 'v') + "w");
+  EXPECT_EQ(events[1]["text"], kTypicalPrompt);
 }
 
 TEST_F(OrvintaScanTest, BadSetUpCannotStartAndTouchesNothing) {

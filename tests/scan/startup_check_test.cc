@@ -42,6 +42,10 @@ TEST(StartupCheckTest, BothDatabasesOrOneWarning) {
       {"only bd.orv missing", false, true, false, "", {warning}},
       {"both missing", false, false, false, "", {warning}},
       {"bd.orv unreadable", true, true, true, "v1", {warning}},
+      // The line shows at most the first 64 KiB of bd.orv, with nothing added.
+      {"64 KiB", true, true, false, std::string(65536, 'v'), {line7 + std::string(65536, 'v')}},
+      {"longer than 64 KiB", true, true, false, std::string(65536, 'v') + "TAIL",
+       {line7 + std::string(65536, 'v')}},
   };
   // clang-format on
   for (const auto& c : cases) {
