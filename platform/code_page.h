@@ -16,7 +16,8 @@ class CodePage {
  public:
   // `name` is a code page name the host knows ("CP1251", "WINDOWS-1251", "CP1252", "CP866",
   // "KOI8-R"...). Fails with kDecode for an unknown name or a code page that is not
-  // single-byte.
+  // single-byte, and for a name without a letter or digit (iconv takes "" or " " for the
+  // locale's code page): the databases must read the same on every machine.
   static Result<CodePage> Open(std::string_view name);
 
   // One character per byte; a byte the code page leaves undefined becomes U+FFFD.

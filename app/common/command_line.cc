@@ -1,5 +1,8 @@
 #include "app/common/command_line.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "app/common/front_end_texts.h"
 #include "platform/host_file_system.h"
 
@@ -61,6 +64,8 @@ std::expected<ScanSetup, StartFailure> OpenScanSetup(const ScanOptions& options,
   if (!drives) return std::unexpected(std::move(drives.error()));
   auto drive_map = ToDriveMap(*drives);
   if (!drive_map) return std::unexpected(std::move(drive_map.error()));
+  if (std::ranges::none_of(options.code_page, [](unsigned char c) { return std::isgraph(c); }))
+    return std::unexpected(StartFailure{StartProblem::kNoCodePageName, {}});
   auto code_page = CodePage::Open(options.code_page);
   if (!code_page)
     return std::unexpected(StartFailure{StartProblem::kBadCodePage, {options.code_page}});

@@ -58,6 +58,18 @@ std::vector<DriveMapping> DefaultDrives(const WineEnvironment& env,
 #endif
 }
 
+// Fails when the scan could not read the drive's folder: open and list it, and pass through
+// it to what it holds. Without this a drive that cannot be read would look like an empty
+// one, and the missing databases would pass for an integrity warning.
+std::optional<StartFailure> CheckReadable(const DriveMapping& drive) {
+  std::error_code ec;
+  fs::directory_iterator listing(drive.folder, ec);
+  if (!ec) (void)fs::symlink_status(drive.folder / ".", ec);
+  if (!ec) return std::nullopt;
+  return StartFailure{StartProblem::kDriveUnreadable,
+                      {PathText(drive.folder), DriveName(drive.letter), ec.message()}};
+}
+
 }  // namespace
 
 std::expected<DriveMapping, StartFailure> ParseDriveOption(std::string_view text) {
@@ -110,6 +122,7 @@ std::expected<std::vector<DriveMapping>, StartFailure> ResolveDrives(
       return std::unexpected(StartFailure{StartProblem::kDriveNotAFolder,
                                           {PathText(mapping.folder), DriveName(mapping.letter)}});
     }
+    if (auto unreadable = CheckReadable(mapping)) return std::unexpected(std::move(*unreadable));
     drives.push_back(mapping);
   }
   if (!HasDrive(drives, 'C')) {
@@ -121,6 +134,10 @@ std::expected<std::vector<DriveMapping>, StartFailure> ResolveDrives(
       if (!prefix) return std::unexpected(StartFailure{StartProblem::kNoDriveC, {}});
       return std::unexpected(StartFailure{StartProblem::kNoDriveCInPrefix, {PathText(*prefix)}});
     }
+    // The drive the scan stands on; another drive of the prefix that cannot be read only
+    // leaves the places it holds unchecked, and the scan names them.
+    const auto c = std::ranges::find(drives, 'C', &DriveMapping::letter);
+    if (auto unreadable = CheckReadable(*c)) return std::unexpected(std::move(*unreadable));
   }
   std::ranges::sort(drives, {}, &DriveMapping::letter);
   return drives;

@@ -3,7 +3,8 @@
 // from the user's Wine prefix (on Linux) or the machine's own drive letters (on Windows).
 //
 // Promises: letters come out upper-case and unique; every folder exists and is a directory;
-// a successful resolution always maps C:. Failures are StartFailure values, which each front
+// a successful resolution always maps C:, and C: and every folder given by hand can be
+// listed and passed through (a drive that cannot be read fails here, not as empty). Failures are StartFailure values, which each front
 // end words for its user.
 #pragma once
 

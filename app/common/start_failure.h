@@ -17,6 +17,8 @@ enum class StartProblem {
   kNoDriveCInPrefix,  // names: the Wine prefix looked in
   kCannotMapDrive,    // names: the drive
   kBadCodePage,       // names: the code page
+  kNoCodePageName,    // no names: --codepage was given an empty name
+  kDriveUnreadable,   // names: the folder, the drive, the host's reason
   // Something went wrong inside the program itself (see escaped_failure.h): before the scan
   // started, or once it had started and was broken off.
   kOutOfMemory,          // no names

@@ -83,6 +83,8 @@ TEST(StartFailure, EnglishWordsOfEveryProblem) {
       {{StartProblem::kNoDriveCInPrefix, {"/home/u/.wine"}}, "no folder is mapped to drive C:. Map it with --drive C=DIR, where DIR holds the Windows drive (a Wine prefix's drive_c or a mounted Windows partition), or set WINEPREFIX to a Wine prefix whose dosdevices/c: leads to it (looked in /home/u/.wine)."},
       {{StartProblem::kCannotMapDrive, {"1:"}}, "cannot map drive 1:"},
       {{StartProblem::kBadCodePage, {"UTF-8"}}, "unknown or multi-byte code page UTF-8"},
+      {{StartProblem::kNoCodePageName, {}}, "--codepage needs the name of a code page, such as WINDOWS-1251"},
+      {{StartProblem::kDriveUnreadable, {"/srv/x", "C:", "Permission denied"}}, "the folder /srv/x given for drive C: cannot be read: Permission denied"},
       {{StartProblem::kOutOfMemory, {}}, "not enough memory to start the scan"},
       {{StartProblem::kStartError, {"bad lock"}}, "the scan could not start: bad lock"},
       {{StartProblem::kScanOutOfMemory, {}}, "the scan broke off: not enough memory. What was deleted before stays deleted; the rest was not checked."},

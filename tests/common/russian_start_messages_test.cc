@@ -22,6 +22,8 @@ TEST(StartFailure, RussianWordsOfEveryProblem) {
       {{StartProblem::kNoDriveCInPrefix, {"/home/u/.wine"}}, "Диску C: не сопоставлена папка. Укажите её параметром --drive C=DIR, где DIR — папка с диском Windows (drive_c префикса Wine или смонтированный раздел Windows), или задайте в WINEPREFIX префикс Wine, у которого dosdevices/c: ведёт к этой папке (искали в /home/u/.wine)."},
       {{StartProblem::kCannotMapDrive, {"1:"}}, "Не удаётся подключить диск 1:."},
       {{StartProblem::kBadCodePage, {"UTF-8"}}, "Неизвестная или многобайтовая кодовая страница: UTF-8"},
+      {{StartProblem::kNoCodePageName, {}}, "Параметру --codepage нужно имя кодовой страницы, например WINDOWS-1251."},
+      {{StartProblem::kDriveUnreadable, {"/srv/x", "C:", "Permission denied"}}, "Папку /srv/x, указанную для диска C:, не удаётся прочитать: Permission denied"},
       {{StartProblem::kOutOfMemory, {}}, "Недостаточно памяти, чтобы начать проверку."},
       {{StartProblem::kStartError, {"bad lock"}}, "Не удалось начать проверку: bad lock."},
       {{StartProblem::kScanOutOfMemory, {}}, "Проверка прервана: недостаточно памяти. Удалённое до этого остаётся удалённым; остальное не проверено."},

@@ -1,6 +1,7 @@
 // Whole runs of the built orvinta-scan binary on a temporary drive C:.
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -54,6 +55,22 @@ class OrvintaScanTest : public ::testing::Test {
                                     "HOME=" + root_.string()};
     return {testing::RunProgram(folder_, ORVINTA_SCAN_BINARY, std::move(args), std::move(env),
                                 input, error_stream)};
+  }
+
+  // Runs orvinta-scan where permissions apply: run by root, as the user nobody, from a copy
+  // of the binary that nobody may run, over folders nobody may pass through.
+  RunResult RunUnprivileged(std::vector<std::string> args) {
+    std::string binary = ORVINTA_SCAN_BINARY;
+    if (::geteuid() == 0) {
+      fs::permissions(root_, fs::perms(0755));
+      fs::copy_file(binary, root_ / "orvinta-scan", fs::copy_options::overwrite_existing);
+      fs::permissions(root_ / "orvinta-scan", fs::perms(0755));
+      binary = (root_ / "orvinta-scan").string();
+    }
+    std::vector<std::string> env = {"WINEPREFIX=" + (root_ / "no-prefix").string(),
+                                    "HOME=" + root_.string()};
+    return {testing::RunProgram(folder_, binary, std::move(args), std::move(env), {},
+                                testing::ErrorStream::kFile, testing::RunAs::kUnprivileged)};
   }
 
   std::string drive_option() const { return "C=" + drive_.string(); }
@@ -140,6 +157,9 @@ TEST_F(OrvintaScanTest, BadSetUpCannotStartAndTouchesNothing) {
       {{"--drive", drive_option(), "--drive", "C=" + root_.string()}, "more than once"},
       {{"--drive", "C=" + (root_ / "nowhere").string()}, "nowhere"},
       {{"--drive", drive_option(), "--codepage", "NO-SUCH-PAGE"}, "NO-SUCH-PAGE"},
+      {{"--drive", drive_option(), "--codepage", ""}, "--codepage needs the name of a code page, such as WINDOWS-1251\n"},
+      {{"--drive", drive_option(), "--codepage", " "}, "--codepage needs the name of a code page, such as WINDOWS-1251\n"},
+      {{"--drive", drive_option(), "--codepage=//"}, "unknown or multi-byte code page //\n"},
       {{"--drive", drive_option(), "--answer", "perhaps"}, "--answer"},
   };
   // clang-format on
@@ -151,6 +171,23 @@ TEST_F(OrvintaScanTest, BadSetUpCannotStartAndTouchesNothing) {
     EXPECT_TRUE(run.err.starts_with("orvinta-scan: ")) << run.err;
   }
   EXPECT_TRUE(fs::exists(help_hta()));
+}
+
+// A drive folder that exists but that the scan may not list, or not pass through, cannot
+// start a scan: it is said so, not taken for an empty drive with its databases missing.
+TEST_F(OrvintaScanTest, ADriveThatCannotBeReadCannotStart) {
+  for (const fs::perms mode : {fs::perms(0), fs::perms(0311), fs::perms(0644)}) {
+    const std::string what = "mode " + std::to_string(static_cast<int>(mode));
+    fs::permissions(drive_, mode);
+    RunResult run = RunUnprivileged({"--drive", drive_option(), "--answer", "yes"});
+    fs::permissions(drive_, fs::perms(0755));
+    EXPECT_EQ(run.status, 2) << what;
+    EXPECT_EQ(run.out, "") << what;
+    EXPECT_EQ(run.err, "orvinta-scan: the folder " + drive_.string() +
+                           " given for drive C: cannot be read: Permission denied\n")
+        << what;
+    EXPECT_TRUE(fs::exists(help_hta())) << what;
+  }
 }
 
 TEST_F(OrvintaScanTest, AKnownFolderThatIsALinkDeletesNothingThroughIt) {

@@ -24,7 +24,9 @@ TEST(CodePage, DecodesOtherSingleByteCodePages) {
 }
 
 TEST(CodePage, RefusesUnknownAndMultiByteCodePages) {
-  for (const char* name : {"UTF-8", "SHIFT_JIS", "UTF-16", "GB18030", "NO-SUCH-CODE-PAGE"}) {
+  // A name without a letter or digit would be the locale's code page to iconv.
+  for (const char* name : {"UTF-8", "SHIFT_JIS", "UTF-16", "GB18030", "NO-SUCH-CODE-PAGE", "", " ",
+                           "\t", "//", "!!"}) {
     auto code_page = CodePage::Open(name);
     ASSERT_FALSE(code_page.has_value()) << name;
     EXPECT_EQ(code_page.error().code, ErrorCode::kDecode) << name;

@@ -1,6 +1,7 @@
 #include "tests/support/program_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,7 +67,8 @@ ErrorEnds OpenErrorEnds(ErrorStream stream) {
 
 ProgramRun RunProgram(const TempFolder& folder, const std::string& binary,
                       std::vector<std::string> args, std::vector<std::string> env,
-                      const std::optional<std::string>& input, ErrorStream error_stream) {
+                      const std::optional<std::string>& input, ErrorStream error_stream,
+                      RunAs run_as) {
   const std::filesystem::path in_path = folder.path() / "stdin";
   const std::filesystem::path out_path = folder.path() / "stdout";
   const std::filesystem::path err_path = folder.path() / "stderr";
@@ -91,6 +93,11 @@ ProgramRun RunProgram(const TempFolder& folder, const std::string& binary,
       _exit(127);
     }
     if (ends.test >= 0) close(ends.test);
+    constexpr uid_t kNobody = 65534;
+    if (run_as == RunAs::kUnprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+      _exit(126);
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
