@@ -35,18 +35,40 @@ std::vector<std::uint32_t> FolderNames::Sort() {
   std::vector<Span> sorted(spans_.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) sorted[i] = spans_[order[i]];
   spans_ = std::move(sorted);
+  sorted_ = size();
   forgotten_.assign(spans_.size(), false);
+  IndexAll(16);
+  return order;
+}
 
-  // Open addressing, at most half full.
-  std::size_t slots = 16;
+std::uint32_t FolderNames::Insert(std::u16string_view name) {
+  const auto start = static_cast<std::uint32_t>(names_.size());
+  names_.append(name);
+  for (char16_t unit : name) names_.push_back(UpperCaseUnit(unit));
+  spans_.push_back({start, static_cast<std::uint32_t>(name.size())});
+  forgotten_.push_back(false);
+  const std::uint32_t place = size() - 1;
+  if (2 * spans_.size() > by_name_.size()) {
+    IndexAll(2 * by_name_.size());  // this one included
+  } else {
+    Index(place);
+  }
+  return place;
+}
+
+// Open addressing, at most half full: a probe or two for a name fetched by path.
+void FolderNames::IndexAll(std::size_t slots) {
+  slots = std::max<std::size_t>(slots, 16);
   while (slots < 2 * spans_.size()) slots *= 2;
   by_name_.assign(slots, 0);
-  for (std::uint32_t place = 0; place < spans_.size(); ++place) {
-    std::size_t slot = std::hash<std::u16string_view>{}(Name(place)) & (slots - 1);
-    while (by_name_[slot] != 0) slot = (slot + 1) & (slots - 1);
-    by_name_[slot] = place + 1;
-  }
-  return order;
+  for (std::uint32_t place = 0; place < size(); ++place) Index(place);
+}
+
+void FolderNames::Index(std::uint32_t place) {
+  const std::size_t mask = by_name_.size() - 1;
+  std::size_t slot = std::hash<std::u16string_view>{}(Name(place)) & mask;
+  while (by_name_[slot] != 0) slot = (slot + 1) & mask;
+  by_name_[slot] = place + 1;
 }
 
 std::u16string_view FolderNames::Name(std::uint32_t place) const {
@@ -54,28 +76,32 @@ std::u16string_view FolderNames::Name(std::uint32_t place) const {
 }
 
 std::u16string_view FolderNames::Upper(std::uint32_t place) const {
-  return std::u16string_view(names_).substr(upper_base_ + spans_[place].offset,
-                                            spans_[place].length);
+  const Span& span = spans_[place];
+  const std::size_t upper = place < sorted_ ? upper_base_ + span.offset : span.offset + span.length;
+  return std::u16string_view(names_).substr(upper, span.length);
 }
 
-std::optional<std::uint32_t> FolderNames::FindExact(std::u16string_view name) const {
+std::optional<std::uint32_t> FolderNames::Known(std::u16string_view name) const {
   if (by_name_.empty()) return std::nullopt;
   const std::size_t mask = by_name_.size() - 1;
   for (std::size_t slot = std::hash<std::u16string_view>{}(name) & mask; by_name_[slot] != 0;
        slot = (slot + 1) & mask) {
     const std::uint32_t place = by_name_[slot] - 1;
-    if (Name(place) == name) {
-      if (forgotten_[place]) return std::nullopt;
-      return place;
-    }
+    if (Name(place) == name) return place;
   }
   return std::nullopt;
+}
+
+std::optional<std::uint32_t> FolderNames::FindExact(std::u16string_view name) const {
+  std::optional<std::uint32_t> place = Known(name);
+  if (place && forgotten_[*place]) return std::nullopt;
+  return place;
 }
 
 std::optional<std::uint32_t> FolderNames::Lookup(std::u16string_view name) const {
   if (auto exact = FindExact(name)) return exact;
   const std::u16string upper = UpperCase(name);
-  std::uint32_t low = 0, high = size();
+  std::uint32_t low = 0, high = sorted_;
   while (low < high) {  // the first place whose upper-cased name is not below `upper`
     const std::uint32_t middle = low + (high - low) / 2;
     if (Upper(middle) < std::u16string_view(upper)) {
@@ -84,8 +110,10 @@ std::optional<std::uint32_t> FolderNames::Lookup(std::u16string_view name) const
       high = middle;
     }
   }
-  for (std::uint32_t place = low; place < size() && Upper(place) == upper; ++place)
+  for (std::uint32_t place = low; place < sorted_ && Upper(place) == upper; ++place)
     if (!forgotten_[place]) return place;
+  for (std::uint32_t place = sorted_; place < size(); ++place)  // inserted: few, unsorted
+    if (!forgotten_[place] && Upper(place) == upper) return place;
   return std::nullopt;
 }
 

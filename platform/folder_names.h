@@ -1,7 +1,8 @@
 // The names of one host folder's entries as the file services look them up: in listing order
 // (by the upper-cased name, ties by the exact name), found by the exact name first and else by
 // the first entry in listing order that equals it ignoring case. Entries the scan deletes are
-// forgotten and found no more.
+// forgotten and found no more. A folder that cannot be listed holds only the names found one
+// by one on the host (Insert), after the sorted ones.
 //
 // The names live in one block of text for the whole folder, and the exact names in an open
 // hash, so a folder of 100,000 files is a few large allocations and a name fetched by path
@@ -11,6 +12,7 @@
 //   for (auto& name : names_as_the_host_reads_them) names.Add(name);
 //   std::vector<std::uint32_t> order = names.Sort();  // order[place] = number of its Add
 //   std::optional<std::uint32_t> place = names.Lookup(u"SYSTEM32");
+//   std::uint32_t probed = names.Insert(u"hidden.exe");  // found by asking the host
 #pragma once
 
 #include <cstdint>
@@ -33,12 +35,17 @@ class FolderNames {
   // Puts the names in listing order and makes them ready for look-ups; no Add after it.
   // Answers, for each place in listing order, the number (from 0) of the Add that gave it.
   std::vector<std::uint32_t> Sort();
+  // Adds one name after Sort (or to names never listed), at the next place: an entry the host
+  // found by its exact name. It is looked up like the rest but is not in listing order.
+  std::uint32_t Insert(std::u16string_view name);
 
   std::uint32_t size() const { return static_cast<std::uint32_t>(spans_.size()); }
-  // The name and its upper-cased form at a place in listing order; valid as long as this.
+  // The name and its upper-cased form at a place; valid until the next Insert.
   std::u16string_view Name(std::uint32_t place) const;
   std::u16string_view Upper(std::uint32_t place) const;
 
+  // The place of the entry named exactly `name`, forgotten or not.
+  std::optional<std::uint32_t> Known(std::u16string_view name) const;
   // The place of the entry named exactly `name`, unless forgotten.
   std::optional<std::uint32_t> FindExact(std::u16string_view name) const;
   // The place `name` leads to: its exact name, else the first folded match in listing order.
@@ -53,9 +60,15 @@ class FolderNames {
     std::uint32_t length;
   };
 
-  std::u16string names_;  // every name as added, then (after Sort) every upper-cased name
+  void Index(std::uint32_t place);  // into by_name_, which has room for it
+  void IndexAll(std::size_t slots);
+
+  // Every name as added, then (after Sort) every upper-cased name; then each inserted name
+  // directly followed by its upper-cased form.
+  std::u16string names_;
   std::size_t upper_base_ = 0;
-  std::vector<Span> spans_;            // by place once sorted
+  std::uint32_t sorted_ = 0;            // places before it are in listing order
+  std::vector<Span> spans_;             // by place once sorted
   std::vector<std::uint32_t> by_name_;  // open hash of the exact names: place + 1, 0 empty
   std::vector<bool> forgotten_;
 };

@@ -156,7 +156,6 @@ Result<void> HostDrive::Load(Folder& folder) {
   // kept as unlistable for this scan and answers exact names only.
   auto unlistable = [&](int error, std::string_view what) -> Result<void> {
     folder.list_error = ErrorFromErrno(error, std::string(what) + " " + folder.host_name);
-    IndexByName(folder);
     return std::unexpected(*folder.list_error);
   };
   // A descriptor of its own, so reading the folder moves no shared offset.
@@ -168,101 +167,36 @@ Result<void> HostDrive::Load(Folder& folder) {
     ::close(list_fd);
     return unlistable(error, "list folder");
   }
-  // Names first, all in a few blocks; the entries, pointing into them, once they are whole.
-  struct Spans {
-    std::size_t host_offset;
-    std::size_t name_offset;
-    std::size_t name_length;
-  };
-  std::vector<Spans> spans;
+  // Names first, all in a few blocks, decoded straight into the folder's names; the
+  // entries once they are in listing order.
+  std::vector<std::size_t> host_offsets;
   std::string host_names;
-  std::u16string names;
+  FolderNames names;
   while (true) {
     errno = 0;
     const dirent* item = ::readdir(dir);
     if (item == nullptr) break;
     std::string_view host_name = item->d_name;
     if (host_name == "." || host_name == "..") continue;
-    spans.push_back({host_names.size(), names.size(), 0});
+    host_offsets.push_back(host_names.size());
     host_names.append(host_name);
     host_names.push_back('\0');
-    AppendHostName(host_name, names);
-    spans.back().name_length = names.size() - spans.back().name_offset;
+    const std::size_t start = names.text().size();
+    AppendHostName(host_name, names.text());
+    names.AddAppended(start);
   }
   int error = errno;
   ::closedir(dir);
   if (error != 0) return unlistable(error, "list folder");
 
-  const std::size_t upper_base = names.size();
-  names.reserve(2 * upper_base);
-  for (std::size_t i = 0; i < upper_base; ++i) names.push_back(UpperCaseUnit(names[i]));
-  folder.host_names = std::move(host_names);
+  const std::vector<std::uint32_t> order = names.Sort();
   folder.names = std::move(names);
-  const std::u16string_view all_names = folder.names;
-  auto name_of = [&](const Spans& s) { return all_names.substr(s.name_offset, s.name_length); };
-  auto upper_of = [&](const Spans& s) {
-    return all_names.substr(upper_base + s.name_offset, s.name_length);
-  };
-
-  std::vector<std::uint32_t> order(spans.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::ranges::sort(order, [&](std::uint32_t a, std::uint32_t b) {
-    return ListingLess(upper_of(spans[a]), name_of(spans[a]), upper_of(spans[b]),
-                       name_of(spans[b]));
-  });
-  folder.entries.resize(spans.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) {
-    const Spans& span = spans[order[i]];
-    Entry& entry = folder.entries[i];
-    entry.host_name = folder.host_names.data() + span.host_offset;
-    entry.name = name_of(span);
-    entry.upper = upper_of(span);
-  }
-
-  IndexByName(folder);
+  folder.host_names = std::move(host_names);
+  folder.entries.resize(order.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i)
+    folder.entries[i].host_name = folder.host_names.data() + host_offsets[order[i]];
   folder.loaded = true;
   return {};
-}
-
-// Open addressing, at most half full: one probe or two for a name fetched by path.
-void HostDrive::IndexByName(Folder& folder) {
-  std::size_t slots = 16;
-  while (slots < 2 * folder.entries.size()) slots *= 2;
-  folder.by_name.assign(slots, 0);
-  for (std::uint32_t i = 0; i < folder.entries.size(); ++i) AddToIndex(folder, i);
-}
-
-void HostDrive::AddToIndex(Folder& folder, std::uint32_t index) {
-  const std::size_t slots = folder.by_name.size();
-  if (2 * (std::size_t{index} + 1) > slots) {
-    IndexByName(folder);  // sized again for every entry, this one included
-    return;
-  }
-  std::size_t slot = std::hash<std::u16string_view>{}(folder.entries[index].name) & (slots - 1);
-  while (folder.by_name[slot] != 0) slot = (slot + 1) & (slots - 1);
-  folder.by_name[slot] = index + 1;
-}
-
-std::optional<std::uint32_t> HostDrive::FindExact(const Folder& folder, std::u16string_view name) {
-  const std::size_t mask = folder.by_name.size() - 1;
-  for (std::size_t slot = std::hash<std::u16string_view>{}(name)&mask; folder.by_name[slot] != 0;
-       slot = (slot + 1) & mask) {
-    const std::uint32_t index = folder.by_name[slot] - 1;
-    if (folder.entries[index].name == name) return index;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::uint32_t> HostDrive::FindFolded(const Folder& folder, std::u16string_view name) {
-  if (auto exact = FindExact(folder, name); exact && !folder.entries[*exact].removed) return exact;
-  const std::u16string upper = UpperCase(name);
-  const auto& entries = folder.entries;
-  auto folded =
-      std::lower_bound(entries.begin(), entries.end(), upper,
-                       [](const Entry& e, const std::u16string& u) { return e.upper < u; });
-  for (; folded != entries.end() && folded->upper == upper; ++folded)
-    if (!folded->removed) return static_cast<std::uint32_t>(folded - entries.begin());
-  return std::nullopt;
 }
 
 Result<std::optional<std::uint32_t>> HostDrive::Find(Folder& folder, std::u16string_view name,
@@ -271,15 +205,12 @@ Result<std::optional<std::uint32_t>> HostDrive::Find(Folder& folder, std::u16str
     if (!folder.list_error) return std::unexpected(loaded.error());  // not even opened
     return Probe(folder, name);
   }
-  if (fold_case) return FindFolded(folder, name);
-  std::optional<std::uint32_t> exact = FindExact(folder, name);
-  if (exact && folder.entries[*exact].removed) return std::nullopt;
-  return exact;
+  return fold_case ? folder.names.Lookup(name) : folder.names.FindExact(name);
 }
 
 Result<std::optional<std::uint32_t>> HostDrive::Probe(Folder& folder, std::u16string_view name) {
-  if (std::optional<std::uint32_t> known = FindExact(folder, name)) {
-    if (folder.entries[*known].removed) return std::nullopt;  // this scan deleted it
+  if (std::optional<std::uint32_t> known = folder.names.Known(name)) {
+    if (folder.names.Forgotten(*known)) return std::nullopt;  // this scan deleted it
     return known;
   }
   std::optional<std::string> host_name = EncodeHostName(name);
@@ -292,15 +223,9 @@ Result<std::optional<std::uint32_t>> HostDrive::Probe(Folder& folder, std::u16st
     if (errno == ENOENT) return std::unexpected(*folder.list_error);
     return std::unexpected(ErrorFromErrno(errno, "look up " + *host_name));
   }
-  const ProbedName& names =
-      folder.probed.emplace_back(std::move(*host_name), std::u16string(name), UpperCase(name));
-  Entry& entry = folder.entries.emplace_back();
-  entry.host_name = names.host_name.c_str();
-  entry.name = names.name;
-  entry.upper = names.upper;
-  const auto index = static_cast<std::uint32_t>(folder.entries.size() - 1);
-  AddToIndex(folder, index);
-  return index;
+  const std::string& kept = folder.probed.emplace_back(std::move(*host_name));
+  folder.entries.emplace_back().host_name = kept.c_str();
+  return folder.names.Insert(name);  // at the entry's index
 }
 
 ssize_t HostDrive::ReadXattrOnce(int folder_fd, const char* name, const char* attribute,

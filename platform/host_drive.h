@@ -5,7 +5,8 @@
 // fstatat, readlinkat, never a host path), so nothing outside the drive is ever named. A
 // symbolic link is followed only while its target stays inside the drive; one that leads
 // out, or loops, is as if absent. A component is looked up by its exact name first, then
-// by the first entry in listing order that equals it ignoring case.
+// by the first entry in listing order that equals it ignoring case (FolderNames, as the Win32
+// services do).
 //
 // A folder that can be passed through but not listed (mode 711) still answers exact names,
 // one look-up on the host each; any other name there can be neither found nor ruled out,
@@ -28,6 +29,7 @@
 #include "platform/dos_attributes.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/folder_names.h"
 
 struct stat;
 
@@ -64,14 +66,12 @@ class HostDrive {
     std::uint32_t index = 0;
   };
 
-  // An entry's names point into text its folder holds for all its entries at once, so a
-  // folder of 100,000 files is a few large blocks rather than 300,000 small ones.
+  // An entry's names are kept by its folder for all its entries at once (its name at the
+  // same index of Folder::names), so a folder of 100,000 files is a few large blocks rather
+  // than 300,000 small ones.
   struct Entry {
     const char* host_name = "";  // ends in a NUL, ready for the *at calls
-    std::u16string_view name;
-    std::u16string_view upper;
     bool examined = false;
-    bool removed = false;  // deleted by this scan
     bool is_link = false;
     bool attributes_known = true;  // false: the host could not tell them
     Kind kind = Kind::kAbsent;     // what it leads to, links followed
@@ -84,13 +84,6 @@ class HostDrive {
     std::unique_ptr<Folder> own_folder;
   };
 
-  // The names of an entry found by an exact look-up in a folder that cannot be listed.
-  struct ProbedName {
-    std::string host_name;
-    std::u16string name;
-    std::u16string upper;
-  };
-
   struct Folder {
     Folder* parent = nullptr;  // null for the drive root
     Place self;                // its own entry in the parent
@@ -100,12 +93,15 @@ class HostDrive {
     // Why the folder cannot be listed, once that is known; it then holds only the entries
     // found by exact look-ups, for the rest of the scan.
     std::optional<Error> list_error;
-    std::vector<Entry> entries;          // in listing order (listed folders)
-    std::string host_names;              // every entry's host name, each ending in a NUL
-    std::u16string names;                // every entry's name, then every upper-cased name
-    std::deque<ProbedName> probed;       // the names of entries found by exact look-ups
-    std::vector<std::uint32_t> by_name;  // open hash of the exact names: index + 1, 0 empty
-    int fd = -1;                         // open while in HostDrive::open_folders_
+    std::vector<Entry> entries;  // in listing order (listed folders)
+    // Their names: an entry the scan deleted is forgotten there and found no more.
+    FolderNames names;
+    std::string host_names;          // every entry's host name, each ending in a NUL
+    std::deque<std::string> probed;  // host names of entries found by exact look-ups
+    int fd = -1;                     // open while in HostDrive::open_folders_
+
+    std::u16string_view Name(std::uint32_t index) const { return names.Name(index); }
+    bool Removed(std::uint32_t index) const { return names.Forgotten(index); }
   };
 
   // What a Windows path leads to, and whether a folder on the way was reached through a
@@ -133,6 +129,8 @@ class HostDrive {
   Entry& At(Place place);
   // The entry a link leads to (the place itself for anything else).
   Place Target(Place place);
+  // The entry is deleted: found no more by this scan. Not the drive root.
+  static void Forget(Place place) { place.folder->names.Forget(place.index); }
 
   // Reads the folder's entries and examines every one (kind, size, attributes).
   Result<void> ExamineAll(Folder& folder);
@@ -161,13 +159,6 @@ class HostDrive {
   // The entry, not itself a link, that the link `index` of `folder` leads to. Nullopt when
   // the target is outside the drive, missing, unreadable or in a loop.
   std::optional<Place> FollowLink(Folder& folder, std::uint32_t index, int depth);
-
-  // Case-insensitive look-up over a listed folder: exact name first, then the first entry in
-  // listing order that equals it ignoring case.
-  static std::optional<std::uint32_t> FindExact(const Folder& folder, std::u16string_view name);
-  static std::optional<std::uint32_t> FindFolded(const Folder& folder, std::u16string_view name);
-  static void IndexByName(Folder& folder);
-  static void AddToIndex(Folder& folder, std::uint32_t index);
 
   // The entry named `name` in `folder` (exactly, or also ignoring case when `fold_case`),
   // listing the folder when it has not been yet, or asking the host for the exact name when

@@ -81,6 +81,11 @@ struct Found {
   HostDrive::Entry* entry;
   WindowsPath path;
   bool through_link;  // a folder on the way is a link
+
+  // The entry's own name; a drive root has none.
+  std::u16string_view Name() const {
+    return place.folder ? place.folder->Name(place.index) : std::u16string_view{};
+  }
 };
 
 class PosixFileSystem : public FileSystemService {
@@ -101,14 +106,14 @@ class PosixFileSystem : public FileSystemService {
     auto found = FindFile(path);
     if (!found) return std::unexpected(found.error());
     const HostDrive::Entry& entry = *found->entry;
-    return FileObject{std::u16string(path), std::u16string(entry.name), entry.size, entry.identity,
-                      nullptr};
+    return FileObject{std::u16string(path), std::u16string(found->Name()), entry.size,
+                      entry.identity, nullptr};
   }
 
   Result<FolderObject> GetFolder(std::u16string_view path) override {
     auto found = FindFolder(path);
     if (!found) return std::unexpected(found.error());
-    return FolderObject{std::u16string(path), std::u16string(found->entry->name)};
+    return FolderObject{std::u16string(path), std::u16string(found->Name())};
   }
 
   Result<std::vector<std::u16string>> ListFiles(std::u16string_view folder,
@@ -118,9 +123,12 @@ class PosixFileSystem : public FileSystemService {
     const HostDrive::Folder& host_folder = *found->entry->folder;
     const bool all = pattern == kAllFilesPattern;
     std::vector<std::u16string> names;
-    for (const HostDrive::Entry& entry : host_folder.entries) {
-      if (entry.removed || entry.kind != Kind::kFile || (entry.attributes & kDosHidden)) continue;
-      if (all || MatchesFilePattern(entry.name, pattern)) names.emplace_back(entry.name);
+    for (std::uint32_t i = 0; i < host_folder.entries.size(); ++i) {
+      const HostDrive::Entry& entry = host_folder.entries[i];
+      if (host_folder.Removed(i) || entry.kind != Kind::kFile || (entry.attributes & kDosHidden))
+        continue;
+      const std::u16string_view name = host_folder.Name(i);
+      if (all || MatchesFilePattern(name, pattern)) names.emplace_back(name);
     }
     return names;
   }
@@ -131,9 +139,11 @@ class PosixFileSystem : public FileSystemService {
     const HostDrive::Folder& host_folder = *found->entry->folder;
     WindowsPath path = std::move(found->path);
     std::vector<std::u16string> paths;
-    for (const HostDrive::Entry& entry : host_folder.entries) {
-      if (entry.removed || entry.kind != Kind::kFolder || (entry.attributes & kDosHidden)) continue;
-      path.components.emplace_back(entry.name);
+    for (std::uint32_t i = 0; i < host_folder.entries.size(); ++i) {
+      const HostDrive::Entry& entry = host_folder.entries[i];
+      if (host_folder.Removed(i) || entry.kind != Kind::kFolder || (entry.attributes & kDosHidden))
+        continue;
+      path.components.emplace_back(host_folder.Name(i));
       paths.push_back(JoinWindowsPath(path));
       path.components.pop_back();
     }
@@ -213,7 +223,7 @@ class PosixFileSystem : public FileSystemService {
       return Fail(ErrorCode::kChanged, "changed since it was fetched: " + Describe(file.path));
     if (::unlinkat(fd->get(), entry.host_name, 0) != 0)
       return std::unexpected(ErrorFromErrno(errno, "delete " + Describe(file.path)));
-    entry.removed = true;
+    HostDrive::Forget(found->place);
     return {};
   }
 
@@ -233,7 +243,7 @@ class PosixFileSystem : public FileSystemService {
     if (!fd) return Refused(std::move(fd.error()), folder.path);
     if (::unlinkat(fd->get(), entry.host_name, AT_REMOVEDIR) != 0)
       return std::unexpected(ErrorFromErrno(errno, "remove folder " + Describe(folder.path)));
-    entry.removed = true;
+    HostDrive::Forget(found->place);
     return {};
   }
 

@@ -86,7 +86,7 @@ class Win32FileSystem : public FileSystemService {
     auto found = FindFile(path);
     if (!found) return std::unexpected(found.error());
     return FileObject{std::u16string(path), std::u16string(found->drive->NameAt(found->place)),
-                      found->entry->size, found->entry->identity};
+                      found->entry->size, found->entry->identity, nullptr};
   }
 
   Result<FolderObject> GetFolder(std::u16string_view path) override {

@@ -172,16 +172,18 @@ TEST_P(FileSystemContract, ListsFilesMatchingEitherPattern) {
   EXPECT_EQ(ShowAll(*names), ShowAll({u".js", u"a.vbs", u"B.JS", u"e.VbS", u"f.Js"}));
 }
 
-TEST_P(FileSystemContract, ListsEveryEntryPastSixteenBits) {
-  constexpr int kCount = 32'800;
-  for (int i = 0; i < kCount; ++i) {
-    std::string name = std::to_string(100'000 + i);
-    drive_->AddFile(u"C:\\many\\" + std::u16string(name.begin(), name.end()), "");
+TEST_P(FileSystemContract, ListsEveryEntryOfALargeFolder) {
+  const int count = drive_->LargeFolderCount();
+  std::vector<std::u16string> expected;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = std::to_string(100'000 + i);
+    expected.emplace_back(name.begin(), name.end());
+    drive_->AddFile(u"C:\\many\\" + expected.back(), "");
   }
   auto names = Service()->ListFiles(u"C:\\many");
   ASSERT_TRUE(names.has_value());
-  ASSERT_EQ(names->size(), static_cast<std::size_t>(kCount));
-  EXPECT_EQ(names->back(), u"132799");
+  ASSERT_EQ(names->size(), expected.size());
+  EXPECT_TRUE(*names == expected);  // all of them, in listing order
 }
 
 TEST_P(FileSystemContract, ListsSubfoldersAsFullPaths) {

@@ -88,6 +88,9 @@ class TestDrive {
   // the services may not read (Wine, run as root, enforces no permissions).
   virtual bool HoldsFolderLinks() const { return true; }
   virtual bool EnforcesPermissions() const { return true; }
+  // How many files the test of a large folder makes in one folder: past 32,767, the most a
+  // signed 16-bit count holds, unless making them costs too much on this host.
+  virtual int LargeFolderCount() const { return 32'800; }
 };
 
 struct TestDriveKind {

@@ -34,6 +34,10 @@ void WriteHostFile(const fs::path& host, std::string_view content) {
   ::CloseHandle(file);
 }
 
+bool UnderWine() {
+  return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 // Removes a folder and all it holds by "\\?\" paths, so names ending in a dot go too, and
 // read-only entries with them.
 void RemoveTree(const std::wstring& folder) {
@@ -132,6 +136,12 @@ class Win32TestDrive : public TestDrive {
   bool HoldsSpecialFiles() const override { return false; }
   bool HoldsFolderLinks() const override { return false; }
   bool EnforcesPermissions() const override { return false; }
+  // Wine reads the whole host folder for every name it creates (to rule out one that differs
+  // only in case), so 32,800 files would take some ten minutes to make. Under Wine the folder
+  // has 2,000: still four bulk reads of the folder (a 64 KiB buffer holds 546 of these
+  // entries), the boundary that is the Win32 services' own. The 16-bit one is FolderNames',
+  // shared with the POSIX services and crossed by its own test and by the POSIX drive's run.
+  int LargeFolderCount() const override { return UnderWine() ? 2'000 : 32'800; }
 
  private:
   fs::path HostPath(std::u16string_view path) const {
