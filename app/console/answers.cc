@@ -1,5 +1,6 @@
 #include "app/console/answers.h"
 
+#include <limits>
 #include <string>
 
 namespace orvinta {
@@ -41,7 +42,20 @@ bool LineAnswers::Answer(std::string_view question) {
     *ask_ << question << " [y/N] " << std::flush;
   }
   std::string line;
-  if (!in_.good() || !std::getline(in_, line)) {
+  bool read_any = false;
+  while (in_.good()) {
+    const std::istream::int_type c = in_.get();
+    if (c == std::istream::traits_type::eof()) break;
+    read_any = true;
+    if (c == '\n') break;
+    if (line.size() == kLongestAnswerLine) {
+      // Too long to be an answer: the rest of the line goes unread into memory.
+      in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+      return false;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  if (!read_any) {
     if (ask_ != nullptr) *ask_ << '\n' << std::flush;
     return false;
   }

@@ -2,9 +2,11 @@
 // per prompt.
 //
 // Promises: a source never waits on input it cannot get; once input has ended (or cannot
-// be read at all) every later prompt is a No.
+// be read at all) every later prompt is a No. A line is held up to kLongestAnswerLine bytes,
+// so an endless line costs no memory: a longer one is read to its end and means No.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <ostream>
 #include <string_view>
@@ -12,6 +14,9 @@
 namespace orvinta {
 
 enum class AnswerMode { kAsk, kYes, kNo };
+
+// The longest line of input read as an answer.
+inline constexpr std::size_t kLongestAnswerLine = 4096;
 
 // One line of input as an answer: "y", "yes", "д" or "да" in any letter case, with
 // surrounding blanks ignored, mean Yes; anything else means No.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace orvinta {
 namespace {
@@ -43,6 +45,29 @@ TEST(LineAnswers, LastLineWithoutNewlineStillCounts) {
   LineAnswers answers(in, nullptr);
   EXPECT_TRUE(answers.Answer("q"));
   EXPECT_FALSE(answers.Answer("q"));
+}
+
+// A line is read up to 4 KiB: a longer one is No whatever it starts with, and the rest of it
+// is skipped, so the next line answers the next prompt.
+TEST(LineAnswers, ALineLongerThanFourKibIsNoAndIsSkippedWhole) {
+  const std::string longest = "yes" + std::string(4096 - 3, ' ');
+  struct Case {
+    const char* what;
+    std::string input;
+    std::vector<bool> answers;
+  };
+  const Case cases[] = {
+      {"4096 bytes", longest + "\ny\n", {true, true, false}},
+      {"4097 bytes", longest + " \ny\n", {false, true, false}},
+      {"1 MiB", "y" + std::string(1 << 20, ' ') + "\nда\nyes", {false, true, true, false}},
+      {"ends inside", "yes" + std::string(5000, ' '), {false, false}},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.input);
+    LineAnswers answers(in, nullptr);
+    for (std::size_t i = 0; i < c.answers.size(); ++i)
+      EXPECT_EQ(answers.Answer("q"), c.answers[i]) << c.what << ", prompt " << i;
+  }
 }
 
 TEST(LineAnswers, AsksWithNoAsTheDefault) {

@@ -132,6 +132,27 @@ TEST_F(OrvintaScanTest, MissingDatabaseCannotStart) {
   EXPECT_TRUE(fs::exists(help_hta()));
 }
 
+// Answers on a pipe: a line longer than 4 KiB (here 1 MiB) is No, however it starts, and
+// the next line answers the next prompt.
+TEST_F(OrvintaScanTest, AnOverlongAnswerLineOnAPipeIsNo) {
+  folder_.Write("drive/windows/system32/avserve_up.exe", "x");  // listed before help.hta
+  const fs::path answers =
+      folder_.Write("answers", "yes" + std::string(1 << 20, ' ') + "\nyes\n");
+  RunResult run = {testing::RunProgram(
+      folder_, "/bin/sh",
+      {"-c", "/bin/cat \"$1\" | exec \"$0\" --drive \"$2\" --json", ORVINTA_SCAN_BINARY,
+       answers.string(), drive_option()},
+      {"WINEPREFIX=" + (root_ / "no-prefix").string(), "HOME=" + root_.string()})};
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::vector<json> events = run.events();
+  ASSERT_GE(events.size(), 4u) << run.out;
+  EXPECT_EQ(events[1]["answer"], "no");
+  EXPECT_EQ(events[2]["text"], kTypicalPrompt);
+  EXPECT_EQ(events[2]["answer"], "yes");
+  EXPECT_TRUE(fs::exists(drive_ / "windows/system32/avserve_up.exe"));
+  EXPECT_FALSE(fs::exists(help_hta()));
+}
+
 // A sparse bd.orv of 40 GB: its first 64 KiB make the line, and the scan runs as usual.
 TEST_F(OrvintaScanTest, AHugeBdOrvShowsItsStartAndTheScanRuns) {
   const fs::path bd = drive_ / "Program Files/Orvinta AV 2007/bd.orv";
