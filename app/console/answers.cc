@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 
+#include "app/common/visible_text.h"
+
 namespace orvinta {
 namespace {
 
@@ -39,7 +41,7 @@ bool IsYesLine(std::string_view line) {
 
 bool LineAnswers::Answer(std::string_view question) {
   if (ask_ != nullptr && in_.good()) {
-    *ask_ << question << " [y/N] " << std::flush;
+    *ask_ << EscapeControls(question) << " [y/N] " << std::flush;
   }
   std::string line;
   bool read_any = false;

@@ -40,7 +40,8 @@ class FixedAnswers : public AnswerSource {
 };
 
 // One line of `in` per prompt. With `ask` set (a person at a terminal), each question is
-// first put on `ask` followed by the hint that No is the default.
+// first put on `ask`, control characters escaped, followed by the hint that No is the
+// default.
 class LineAnswers : public AnswerSource {
  public:
   LineAnswers(std::istream& in, std::ostream* ask) : in_(in), ask_(ask) {}

@@ -11,6 +11,7 @@
 #include "app/common/escaped_failure.h"
 #include "app/common/exit_status.h"
 #include "app/common/program_arguments.h"
+#include "app/common/visible_text.h"
 #include "app/console/answers.h"
 #include "app/console/console_options.h"
 #include "app/console/console_streams.h"
@@ -26,7 +27,7 @@ namespace orvinta {
 namespace {
 
 int CannotStart(const StartFailure& why) {
-  std::cerr << "orvinta-scan: " << Describe(why) << '\n';
+  std::cerr << "orvinta-scan: " << Describe(WithVisibleNames(why)) << '\n';
   return kExitCannotStart;
 }
 
@@ -48,7 +49,8 @@ int Main(int argc, char** argv, bool& scan_started) {
   UseUtf8Streams();
   auto options = ParseConsoleOptions(ProgramArguments(argc, argv));
   if (!options) {
-    (options.error().error ? std::cerr : std::cout) << options.error().text;
+    if (options.error().error) return CannotStart(options.error().failure);
+    std::cout << options.error().text;
     return options.error().status;
   }
   auto setup = OpenScanSetup(*options, CurrentWineEnvironment());
@@ -92,7 +94,8 @@ int Main(int argc, char** argv, bool& scan_started) {
 int Escaped(std::exception_ptr error, bool scan_started) noexcept {
   try {
     if (TakesTerminalEscapes(2)) std::cerr << "\r\x1b[K";
-    std::cerr << "orvinta-scan: " << Describe(EscapedFailure(error, scan_started)) << '\n'
+    std::cerr << "orvinta-scan: " << Describe(WithVisibleNames(EscapedFailure(error, scan_started)))
+              << '\n'
               << std::flush;
   } catch (...) {
     std::fputs("orvinta-scan: out of memory\n", stderr);

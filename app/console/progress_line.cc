@@ -1,6 +1,7 @@
 #include "app/console/progress_line.h"
 
 #include "app/common/front_end_texts.h"
+#include "app/common/visible_text.h"
 #include "platform/host_name.h"
 
 namespace orvinta {
@@ -10,31 +11,6 @@ namespace {
 constexpr std::string_view kReturn = "\r";
 constexpr std::string_view kEraseToEnd = "\x1b[K";
 constexpr std::string_view kCut = "...";
-
-// Every control character (C0, DEL, C1) of UTF-8 text as a visible \xNN.
-std::string EscapeControls(std::string_view text) {
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  auto escape = [&](unsigned int code) {
-    out += "\\x";
-    out += kHex[code >> 4];
-    out += kHex[code & 0xF];
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (byte < 0x20 || byte == 0x7F) {
-      escape(byte);
-    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080..U+009F
-      escape(next);
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 

@@ -5,18 +5,25 @@
 #include <string>
 #include <utility>
 
+#include "app/common/visible_text.h"
 #include "platform/host_name.h"
 #include "scan/texts.h"
 
 namespace orvinta {
+namespace {
+
+// A text of the run as it may be shown to a person: UTF-8, control characters escaped.
+std::string Visible(std::u16string_view text) { return EscapeControls(ToDisplayUtf8(text)); }
+
+}  // namespace
 
 void ReadableReport::Database(std::u16string_view line) {
-  out_ << ToDisplayUtf8(line) << '\n' << std::flush;
+  out_ << Visible(line) << '\n' << std::flush;
 }
 
 void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes) {
   if (!echo_prompts_) return;
-  out_ << ToDisplayUtf8(text) << (yes ? " [Да]" : " [Нет]") << '\n' << std::flush;
+  out_ << Visible(text) << (yes ? " [Да]" : " [Нет]") << '\n' << std::flush;
 }
 
 // A deletion shows nothing at once: the window shows none either, and a failed one comes
@@ -26,9 +33,9 @@ void ReadableReport::Deletion(std::u16string_view, const Error* error) {
 }
 
 void ReadableReport::Message(DialogButtons buttons, std::u16string_view text) {
-  out_ << (buttons == DialogButtons::kOkInformation ? "(i) " : "(!) ") << ToDisplayUtf8(text)
-       << '\n';
-  for (const std::string& detail : failure_details_) out_ << "    " << detail << '\n';
+  out_ << (buttons == DialogButtons::kOkInformation ? "(i) " : "(!) ") << Visible(text) << '\n';
+  for (const std::string& detail : failure_details_)
+    out_ << "    " << EscapeControls(detail) << '\n';
   failure_details_.clear();
   out_ << std::flush;
 }
@@ -43,11 +50,10 @@ void ReadableReport::Figures(const FigureTexts& figures) {
   // Captions are padded by characters, not bytes, so the figures line up on a terminal.
   std::size_t width = 0;
   for (const auto& [caption, value] : rows) width = std::max(width, caption.size());
-  out_ << '\n' << ToDisplayUtf8(figures.status) << '\n';
+  out_ << '\n' << Visible(figures.status) << '\n';
   for (const auto& [caption, value] : rows) {
-    out_ << ToDisplayUtf8(caption);
-    if (!value->empty())
-      out_ << std::string(width - caption.size() + 2, ' ') << ToDisplayUtf8(*value);
+    out_ << Visible(caption);
+    if (!value->empty()) out_ << std::string(width - caption.size() + 2, ' ') << Visible(*value);
     out_ << '\n';
   }
   out_ << std::flush;

@@ -12,6 +12,7 @@
 #include "app/common/escaped_failure.h"
 #include "app/common/exit_status.h"
 #include "app/common/front_end_texts.h"
+#include "app/common/visible_text.h"
 #include "app/window/form1.h"
 #include "app/window/message_box.h"
 #include "app/window/orvinta_window.h"
@@ -28,7 +29,7 @@ const CommandLine kCommandLine{.program = "orvinta",
 // language.
 int CannotStart(const StartFailure& failure, int status = kExitCannotStart) {
   const std::string why = DescribeInRussian(failure);
-  std::cerr << "orvinta: " << why << '\n';
+  std::cerr << "orvinta: " << DescribeInRussian(WithVisibleNames(failure)) << '\n';
   QtMessageDialog(nullptr).Show(Utf8ToQString(why).toStdU16String(), DialogButtons::kOkExclamation,
                                 texts::kTitle);
   return status;

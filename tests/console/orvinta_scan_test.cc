@@ -136,8 +136,7 @@ TEST_F(OrvintaScanTest, MissingDatabaseCannotStart) {
 // the next line answers the next prompt.
 TEST_F(OrvintaScanTest, AnOverlongAnswerLineOnAPipeIsNo) {
   folder_.Write("drive/windows/system32/avserve_up.exe", "x");  // listed before help.hta
-  const fs::path answers =
-      folder_.Write("answers", "yes" + std::string(1 << 20, ' ') + "\nyes\n");
+  const fs::path answers = folder_.Write("answers", "yes" + std::string(1 << 20, ' ') + "\nyes\n");
   RunResult run = {testing::RunProgram(
       folder_, "/bin/sh",
       {"-c", "/bin/cat \"$1\" | exec \"$0\" --drive \"$2\" --json", ORVINTA_SCAN_BINARY,
@@ -151,6 +150,25 @@ TEST_F(OrvintaScanTest, AnOverlongAnswerLineOnAPipeIsNo) {
   EXPECT_EQ(events[2]["answer"], "yes");
   EXPECT_TRUE(fs::exists(drive_ / "windows/system32/avserve_up.exe"));
   EXPECT_FALSE(fs::exists(help_hta()));
+}
+
+// Control characters in a file's name (ESC, CR, BS, DEL) reach neither the report nor the
+// terminal raw; in a folder given with --drive neither.
+TEST_F(OrvintaScanTest, ControlCharactersInNamesAreShownEscaped) {
+  const std::string raw = "a\x1b[2K\rb\bc\x7f.exe";
+  folder_.Write("drive/" + raw, "x");
+  folder_.Write("drive/Program Files/Orvinta AV 2007/bd1.orv", "C:\\" + raw + "#T.1#0##");
+  const std::string shown = "C:\\a\\x1b[2K\\x0db\\x08c\\x7f.exe";
+  RunResult run = Run({"--drive", drive_option()}, "y\ny\n", testing::ErrorStream::kTerminal);
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::string both = run.out + run.err;
+  EXPECT_NE(run.out.find(shown + "  возможно   T.1. Удалить? [Да]\n"), std::string::npos) << both;
+  EXPECT_EQ(both.find_first_of("\x08\x7f"), std::string::npos) << both;
+  EXPECT_EQ(both.find("\x1b[2K"), std::string::npos) << both;
+  EXPECT_FALSE(fs::exists(drive_ / raw));
+  const RunResult bad = Run({"--drive", "C=" + (root_ / "no\x1b]0;x\x07where").string()});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("no\\x1b]0;x\\x07where"), std::string::npos) << bad.err;
 }
 
 // A sparse bd.orv of 40 GB: its first 64 KiB make the line, and the scan runs as usual.

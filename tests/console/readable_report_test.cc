@@ -48,6 +48,41 @@ TEST(ReadableReport, ShowsARunLetterForLetter) {
             "Удалено             0\n");
 }
 
+// A name cannot rewrite what a person reads: every control character (C0, DEL, C1) in the
+// report, and in the question asked at the terminal, shows as \xNN.
+TEST(ReadableReport, ShowsControlCharactersEscaped) {
+  // ESC [2K, CR, BS, DEL and U+0085 (NEL) in a name; a tab and CR LF in the database line.
+  const std::u16string name = u"C:\\a\x1b[2Kb\rc\bd\x7f\x85" u"e.exe";
+  const std::string shown = "C:\\a\\x1b[2Kb\\x0dc\\x08d\\x7f\\x85e.exe";
+  std::ostringstream out;
+  ReadableReport report(out, /*echo_prompts=*/true);
+  std::istringstream in("y\n");
+  std::ostringstream asked;
+  LineAnswers answers(in, &asked);
+  ConsoleUi ui(answers, report);
+
+  report.Database(u"Антивирусная база:\t1\r\n2");
+  EXPECT_TRUE(ui.Ask(PromptKind::kFound, name + u"  возможно   T.1. Удалить?"));
+  const Error gone{ErrorCode::kChanged, "replaced: c:\\a\x1b]0;x\x07"};
+  ui.DeletionTried(name, &gone);
+  ui.Tell(DialogButtons::kOkExclamation, u"Не удалось удалить " + name + u": файл заменён.");
+  ui.SetLabel(Label::kLabel11, u"Сканирование\x9b завершено");
+  report.Figures(ui.figures());
+
+  EXPECT_EQ(asked.str(), shown + "  возможно   T.1. Удалить? [y/N] ");
+  EXPECT_EQ(out.str(),
+            "Антивирусная база:\\x091\\x0d\\x0a2\n" +
+            shown + "  возможно   T.1. Удалить? [Да]\n"
+            "(!) Не удалось удалить " + shown + ": файл заменён.\n"
+            "    replaced: c:\\a\\x1b]0;x\\x07\n"
+            "\n"
+            "Сканирование\\x9b завершено\n"
+            "Проверено\n"
+            "Обнаружено malware\n"
+            "Подозрительных\n"
+            "Удалено\n");
+}
+
 TEST(ReadableReport, LeavesOutPromptsThePersonHasJustAnswered) {
   std::ostringstream out;
   ReadableReport report(out, /*echo_prompts=*/false);

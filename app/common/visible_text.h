@@ -1,0 +1,20 @@
+// Text as it may safely reach a terminal or a report a person reads: every control
+// character (C0, DEL, C1) shown as a visible \xNN, so that a file name cannot move the
+// cursor, rewrite a line, retitle the terminal or hide part of a prompt.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/common/start_failure.h"
+
+namespace orvinta {
+
+// `text` (UTF-8) with every control character escaped as \xNN (ESC as \x1b, U+0085 as \x85).
+std::string EscapeControls(std::string_view text);
+
+// `failure` with the control characters of its names escaped (a folder, an option's text),
+// for a message on a terminal; the message's own line breaks stay.
+StartFailure WithVisibleNames(StartFailure failure);
+
+}  // namespace orvinta
