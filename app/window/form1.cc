@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/window/form1_layout.h"
+#include "app/form1/form1_layout.h"
 #include "app/window/qt_text.h"
 #include "scan/texts.h"
 
@@ -18,26 +18,17 @@ namespace orvinta::window {
 
 namespace {
 
-// The labels the engine writes, by their names on the form.
-struct EngineLabel {
-  Label label;
-  const char* name;
-};
-// clang-format off
-constexpr EngineLabel kEngineLabels[] = {
-    {Label::kLabel2, "Label2"},   {Label::kLabel4, "Label4"},   {Label::kLabel7, "Label7"},
-    {Label::kLabel10, "Label10"}, {Label::kLabel11, "Label11"}, {Label::kLabel14, "Label14"},
-};
-// clang-format on
-
-// How far inside the start picture its focus frame is drawn, clear of the picture's edge.
-constexpr int kFocusInset = 3;
-
-// The height of a one-line label.
-constexpr int kOneLineTwips = 255;
-
-// The status line's text colour.
-const QColor kStatusGreen(0, 128, 0);
+Qt::Alignment QtAlignment(Align align) {
+  switch (align) {
+    case Align::kCentre:
+      return Qt::AlignHCenter | Qt::AlignTop;
+    case Align::kRight:
+      return Qt::AlignRight | Qt::AlignTop;
+    case Align::kLeft:
+      break;
+  }
+  return Qt::AlignLeft | Qt::AlignTop;
+}
 
 QPixmap Artwork(Art art) {
   switch (art) {
@@ -57,11 +48,12 @@ QFont ClassicFont(bool bold) {
   QFont font;
   // Where the classic bitmap face is missing, a condensed sans-serif keeps the texts inside
   // their fixed label widths.
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+  font.setFamilies({QString::fromLatin1(kFontFace.data(), static_cast<qsizetype>(kFontFace.size())),
+                    QStringLiteral("Microsoft Sans Serif"),
                     QStringLiteral("Liberation Sans Narrow"),
                     QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
   font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8.25);
+  font.setPointSizeF(kFontPoints);
   font.setBold(bold);
   return font;
 }
@@ -113,7 +105,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
   // A fixed-size window with no maximise button: nothing on it follows a change of size.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(Px(kClientWidthTwips), Px(kClientHeightTwips));
+  setFixedSize(ClientArea(kStandardDpi).width, ClientArea(kStandardDpi).height);
   setFont(ClassicFont(false));
 
   // The window, the frame and every label share the system colour for highlighted text.
@@ -144,9 +136,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
       }
       case Kind::kLabel: {
         auto* label = new QLabel(ToQString(row.text), container);
-        label->setAlignment(row.alignment);
-        // Labels taller than one line wrap their text; one-line labels never do.
-        label->setWordWrap(row.height > kOneLineTwips);
+        label->setAlignment(QtAlignment(row.alignment));
+        label->setWordWrap(Wraps(row));
         label->setTextFormat(Qt::PlainText);
         control = label;
         break;
@@ -155,7 +146,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
         auto* picture =
             row.artwork == Art::kStartButton ? new PictureBox(container) : new QLabel(container);
         picture->setPixmap(Artwork(row.artwork));
-        picture->setAlignment(row.alignment);
+        picture->setAlignment(QtAlignment(row.alignment));
         // What a screen reader says for the picture.
         picture->setAccessibleName(ToQString(row.text));
         if (row.artwork == Art::kStartButton) {
@@ -170,9 +161,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     }
     control->setObjectName(
         QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size())));
-    // A line is one pixel wide across its length.
-    control->setGeometry(Px(row.left), Px(row.top), std::max(Px(row.width), 1),
-                         std::max(Px(row.height), 1));
+    // Qt scales for the screen itself: the places are those of the standard 96 dpi.
+    const PixelRect place = PlaceInContainer(row, kStandardDpi);
+    control->setGeometry(place.left, place.top, place.width, place.height);
     // Pictures stay see-through so the icon's transparent corners show the button beneath.
     control->setAutoFillBackground(row.kind == Kind::kLabel || row.kind == Kind::kFrame);
   }
@@ -184,13 +175,15 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
 
   static_assert(std::size(kEngineLabels) == std::tuple_size_v<decltype(labels_)>);
   for (const EngineLabel& row : kEngineLabels) {
-    labels_[static_cast<std::size_t>(row.label)] = findChild<QLabel*>(QLatin1String(row.name));
+    labels_[static_cast<std::size_t>(row.label)] =
+        findChild<QLabel*>(QLatin1StringView(row.name.data(), static_cast<qsizetype>(row.name.size())));
   }
 
   QLabel& status = label(Label::kLabel11);
   status.setFont(ClassicFont(true));
   QPalette green = status.palette();
-  green.setColor(QPalette::WindowText, kStatusGreen);
+  green.setColor(QPalette::WindowText,
+                 QColor(kStatusGreen.red, kStatusGreen.green, kStatusGreen.blue));
   status.setPalette(green);
 
   connect(image1_, &PictureBox::clicked, this, &Form1::image1Clicked);

@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextLayout>
 #include <algorithm>
@@ -42,10 +43,6 @@ constexpr BoxStyle kBoxStyles[] = {
 };
 // clang-format on
 
-// A comfortable measure for a box's text, in average letters of its font: a short prompt
-// reads on one line, a long one wraps well before the box spreads across the screen.
-constexpr int kMeasureLetters = 80;
-
 // Room for the window manager's frame and title bar around the box, which the box cannot
 // measure before it is shown.
 constexpr int kFrameAllowance = 16;
@@ -62,6 +59,16 @@ qreal DrawnWidth(QStringView run, const QFont& font) {
   line.setLineWidth(0);
   layout.endLayout();
   return line.naturalTextWidth();
+}
+
+// The places between the letters on screen of `paragraph`, as Qt's text engine finds them.
+std::vector<std::size_t> QtLetterBoundaries(std::u16string_view paragraph) {
+  std::vector<std::size_t> cuts;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, AsQStringView(paragraph));
+  for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary()) {
+    cuts.push_back(static_cast<std::size_t>(at));
+  }
+  return cuts;
 }
 
 // What a block shows for `run`: the run itself, unit for unit, except that characters the
@@ -103,14 +110,17 @@ BoxText::BoxText(QString text, QWidget* parent) : QTextEdit(parent), text_(std::
 
 qreal BoxText::LayOut(qreal max_width) {
   const QFont& font = document()->defaultFont();
-  lines_ =
-      BreakIntoLines(text_, max_width, [&font](QStringView run) { return DrawnWidth(run, font); });
+  lines_ = BreakIntoLines(
+      AsU16StringView(text_), max_width,
+      [&font](std::u16string_view run) { return DrawnWidth(AsQStringView(run), font); },
+      QtLetterBoundaries);
   document()->clear();
   QTextCursor cursor(document());
   qreal widest = 0;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (i > 0) cursor.insertBlock();
-    const QStringView run = QStringView(text_).sliced(lines_[i].start, lines_[i].length);
+    const QStringView run = QStringView(text_).sliced(static_cast<qsizetype>(lines_[i].start),
+                                                      static_cast<qsizetype>(lines_[i].length));
     cursor.insertText(Shown(run));
     widest = std::max(widest, DrawnWidth(run, font));
   }
@@ -121,9 +131,9 @@ qreal BoxText::LayOut(qreal max_width) {
 
 qsizetype BoxText::TextPosition(int document_position) const {
   const QTextBlock block = document()->findBlock(document_position);
-  const TextLine& line = lines_.at(static_cast<std::size_t>(block.blockNumber()));
-  const qsizetype column = document_position - block.position();
-  return line.start + std::min(column, line.length);
+  return static_cast<qsizetype>(
+      window::TextPosition(lines_, static_cast<std::size_t>(block.blockNumber()),
+                           static_cast<std::size_t>(document_position - block.position())));
 }
 
 QString BoxText::CopiedText() const {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/common/message_dialog.h"
-#include "app/window/text_lines.h"
+#include "app/form1/text_lines.h"
 
 class QPushButton;
 

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <set>
 
-#include "app/window/form1_layout.h"
+#include "app/form1/form1_layout.h"
 #include "app/window/qt_text.h"
 #include "scan/texts.h"
 
@@ -16,6 +16,20 @@ namespace {
 
 QWidget* Control(const Form1& form, const char* name) {
   return form.findChild<QWidget*>(QLatin1String(name));
+}
+
+// How each of the table's alignments shows in Qt: always from the top.
+Qt::Alignment Expected(Align align) {
+  constexpr std::pair<Align, Qt::Alignment> kShown[] = {
+      {Align::kLeft, Qt::AlignLeft | Qt::AlignTop},
+      {Align::kCentre, Qt::AlignHCenter | Qt::AlignTop},
+      {Align::kRight, Qt::AlignRight | Qt::AlignTop},
+  };
+  for (const auto& [from, shown] : kShown) {
+    if (from == align) return shown;
+  }
+  ADD_FAILURE() << "no alignment for " << static_cast<int>(align);
+  return {};
 }
 
 TEST(Form1Test, EveryControlHasItsNamePlaceSizeTextAndAlignment) {
@@ -36,7 +50,7 @@ TEST(Form1Test, EveryControlHasItsNamePlaceSizeTextAndAlignment) {
       auto* label = qobject_cast<QLabel*>(control);
       ASSERT_NE(label, nullptr);
       EXPECT_EQ(label->text(), ToQString(row.text));
-      EXPECT_EQ(label->alignment(), row.alignment);
+      EXPECT_EQ(label->alignment(), Expected(row.alignment));
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "app/window/stoppable_file_system.h"
+#include "app/form1/stoppable_file_system.h"
 
 namespace orvinta::window {
 

@@ -1,21 +1,31 @@
 // Where a box's text breaks into lines, with every letter one unit wide (a surrogate pair two,
-// as it is two units of the text).
-#include "app/window/text_lines.h"
+// as it is two units of the text), and letters on screen as a toolkit would give them.
+#include "app/form1/text_lines.h"
 
 #include <gtest/gtest.h>
 
-#include <QString>
+#include <string>
 #include <vector>
 
 namespace orvinta::window {
 namespace {
 
-qreal UnitsWide(QStringView run) { return static_cast<qreal>(run.size()); }
+double UnitsWide(std::u16string_view run) { return static_cast<double>(run.size()); }
 
-std::vector<QString> Lines(const QString& text, qreal width) {
-  std::vector<QString> lines;
-  for (const TextLine& line : BreakIntoLines(text, width, UnitsWide)) {
-    lines.push_back(text.sliced(line.start, line.length));
+// A letter on screen starts at every unit but a combining acute accent.
+std::vector<std::size_t> Letters(std::u16string_view paragraph) {
+  std::vector<std::size_t> cuts;
+  for (std::size_t at = 1; at <= paragraph.size(); ++at) {
+    if (at == paragraph.size() || paragraph[at] != u'\u0301') cuts.push_back(at);
+  }
+  return cuts;
+}
+
+std::vector<std::u16string> Lines(std::u16string_view text, double width,
+                                  const LetterBoundaries& letters = Letters) {
+  std::vector<std::u16string> lines;
+  for (const TextLine& line : BreakIntoLines(text, width, UnitsWide, letters)) {
+    lines.emplace_back(text.substr(line.start, line.length));
   }
   return lines;
 }
@@ -23,7 +33,7 @@ std::vector<QString> Lines(const QString& text, qreal width) {
 struct BreakCase {
   const char* name;
   const char16_t* text;
-  qreal width;
+  double width;
   std::vector<const char16_t*> lines;
 };
 
@@ -57,7 +67,8 @@ const BreakCase kBreakCases[] = {
      40,
      {u"Сканирование успешно завершено."}},
     {"an empty text is one empty line", u"", 10, {u""}},
-    {"a surrogate pair is never split", u"a\U0001F600b", 2, {u"a", u"\U0001F600", u"b"}},
+    {"a surrogate pair is never split, even where the toolkit would",
+     u"a\U0001F600b", 2, {u"a", u"\U0001F600", u"b"}},
     {"a letter and its accent stay together even when too wide",
      u"e\u0301e\u0301",
      1,
@@ -67,27 +78,48 @@ const BreakCase kBreakCases[] = {
 TEST(TextLinesTest, BreaksAtBackslashesAndSpacesFirstAndInsideOverlongWords) {
   for (const BreakCase& row : kBreakCases) {
     SCOPED_TRACE(row.name);
-    std::vector<QString> expected;
-    for (const char16_t* line : row.lines) expected.push_back(QString::fromUtf16(line));
-    EXPECT_EQ(Lines(QString::fromUtf16(row.text), row.width), expected);
+    const std::vector<std::u16string> expected(row.lines.begin(), row.lines.end());
+    EXPECT_EQ(Lines(row.text, row.width), expected);
+  }
+}
+
+TEST(TextLinesTest, BoundariesOutsideTheParagraphOrOutOfOrderAreIgnored) {
+  const LetterBoundaries wild = [](std::u16string_view paragraph) {
+    return std::vector<std::size_t>{0, 3, 2, 3, paragraph.size(), paragraph.size() + 5};
+  };
+  // Letters "abc" and "def": the only place inside the word that may end a line is 3.
+  EXPECT_EQ(Lines(u"abcdef", 4, wild), (std::vector<std::u16string>{u"abc", u"def"}));
+}
+
+TEST(TextLinesTest, PlacesInTheLinesLeadBackToTheText) {
+  const std::u16string_view text = u"C:\\Windows\\\nx";
+  const std::vector<TextLine> lines = BreakIntoLines(text, 8, UnitsWide, Letters);
+  ASSERT_EQ(lines, (std::vector<TextLine>{{0, 3}, {3, 8}, {12, 1}}));
+  struct Place {
+    std::size_t line, column, text;
+  };
+  for (const Place& place : {Place{0, 0, 0}, Place{0, 3, 3}, Place{1, 2, 5}, Place{1, 99, 11},
+                             Place{2, 1, 13}, Place{7, 0, 12}}) {
+    SCOPED_TRACE(testing::Message() << place.line << ":" << place.column);
+    EXPECT_EQ(TextPosition(lines, place.line, place.column), place.text);
   }
 }
 
 TEST(TextLinesTest, AThousandLetterPathFillsItsLinesAndLosesNothing) {
-  QString path = QStringLiteral("C:\\");
-  while (path.size() < 1000) path += QStringLiteral("abcdefghij");
-  path.truncate(1000);
-  const std::vector<TextLine> lines = BreakIntoLines(path, 80, UnitsWide);
+  std::u16string path = u"C:\\";
+  while (path.size() < 1000) path += u"abcdefghij";
+  path.resize(1000);
+  const std::vector<TextLine> lines = BreakIntoLines(path, 80, UnitsWide, Letters);
   // "C:\" and then the name in full lines of 80.
   ASSERT_EQ(lines.size(), 14u);
   EXPECT_EQ(lines[0], (TextLine{0, 3}));
-  qsizetype next = 0;
+  std::size_t next = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(lines[i].start, next);
-    EXPECT_LE(lines[i].length, 80);
+    EXPECT_LE(lines[i].length, 80u);
     if (i > 0 && i + 1 < lines.size()) {
-      EXPECT_EQ(lines[i].length, 80);
+      EXPECT_EQ(lines[i].length, 80u);
     }
     next = lines[i].start + lines[i].length;
   }

@@ -1,5 +1,5 @@
 // The engine's port for a scan that runs on a worker thread: every call is carried over to
-// the window's thread and served there by a ScanUi of the window (FormUi).
+// the window's thread (WindowThread) and served there by the window's own ScanUi.
 //
 // - Labels and Image1 are state, not events: a call records the newest value and at most one
 //   update is queued at a time, so a fast scan never floods the window's event queue and
@@ -14,7 +14,6 @@
 // Construct and destroy on the window's thread; the ScanUi calls come from one worker thread.
 #pragma once
 
-#include <QObject>
 #include <array>
 #include <condition_variable>
 #include <functional>
@@ -22,13 +21,15 @@
 #include <optional>
 #include <string>
 
+#include "app/form1/window_thread.h"
 #include "scan/scan_ui.h"
 
 namespace orvinta::window {
 
 class WorkerUi : public ScanUi {
  public:
-  explicit WorkerUi(ScanUi& window_ui) : window_ui_(window_ui) {}
+  WorkerUi(ScanUi& window_ui, WindowThread& window_thread)
+      : window_ui_(window_ui), window_thread_(window_thread) {}
 
   bool Ask(PromptKind kind, std::u16string_view text) override;
   void Tell(DialogButtons buttons, std::u16string_view text) override;
@@ -54,7 +55,7 @@ class WorkerUi : public ScanUi {
   void PostFlushLocked();
 
   ScanUi& window_ui_;
-  QObject context_;  // lives on the window's thread; queued calls die with it
+  WindowThread& window_thread_;
   std::mutex mutex_;
   std::condition_variable served_;
   bool stopped_ = false;

@@ -1,4 +1,4 @@
-#include "app/window/worker_ui.h"
+#include "app/form1/worker_ui.h"
 
 #include <memory>
 
@@ -12,9 +12,7 @@ bool WorkerUi::Serve(const std::function<void()>& serve) {
   auto request = std::make_shared<Request>();
   std::unique_lock lock(mutex_);
   if (stopped_) return false;
-  QMetaObject::invokeMethod(
-      &context_,
-      [this, request, &serve] {
+  window_thread_.Post([this, request, &serve] {
         {
           std::lock_guard guard(mutex_);
           // The worker has already gone on without an answer, and `serve` with it.
@@ -26,8 +24,7 @@ bool WorkerUi::Serve(const std::function<void()>& serve) {
         std::lock_guard guard(mutex_);
         request->done = true;
         served_.notify_all();
-      },
-      Qt::QueuedConnection);
+      });
   served_.wait(lock, [&] { return request->done || (stopped_ && !request->started); });
   return request->done && !stopped_;
 }
@@ -60,8 +57,7 @@ void WorkerUi::SetImage1Visible(bool visible) {
 void WorkerUi::PostFlushLocked() {
   if (flush_posted_) return;
   flush_posted_ = true;
-  QMetaObject::invokeMethod(
-      &context_, [this] { Flush(); }, Qt::QueuedConnection);
+  window_thread_.Post([this] { Flush(); });
 }
 
 void WorkerUi::Flush() {
