@@ -229,6 +229,28 @@ TEST_F(OrvintaScanTest, ADriveThatCannotBeReadCannotStart) {
   }
 }
 
+// A folder that may be passed through but not listed (mode 711): a record naming a file in
+// it with the right letter case still finds it by a direct look-up; the sweep of the folder
+// and a record in another case are named as unchecked, never passed as clean.
+TEST_F(OrvintaScanTest, AFolderThatCannotBeListedStillAnswersExactNames) {
+  folder_.Write("drive/windows/system32/sample.exe", "s");
+  folder_.Write("drive/Program Files/Orvinta AV 2007/bd1.orv",
+                "C:\\windows\\system32\\sample.exe#Trojan.Sample#0##"
+                "C:\\windows\\system32\\SAMPLE.EXE#Trojan.Sample#0##");
+  fs::permissions(drive_ / "windows/system32", fs::perms(0711));
+  RunResult run = RunUnprivileged({"--drive", drive_option(), "--answer", "no"});
+  fs::permissions(drive_ / "windows/system32", fs::perms(0755));
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find("\n(i) ")),
+            "Антивирусная база: База\n"
+            "C:\\windows\\system32\\sample.exe  возможно   Trojan.Sample. Удалить? [Нет]\n"
+            "(!) Не удалось проверить: C:\\windows\\system32: нет доступа; "
+            "C:\\windows\\system32\\3787\\Tools_programs_shared: нет доступа; "
+            "C:\\Windows\\System32\\I75-D2: нет доступа; C:\\windows\\System32\\ace: нет "
+            "доступа; C:\\windows\\system32\\SAMPLE.EXE: нет доступа.")
+      << run.out;
+}
+
 TEST_F(OrvintaScanTest, AKnownFolderThatIsALinkDeletesNothingThroughIt) {
   fs::remove(help_hta());
   const fs::path letter =
