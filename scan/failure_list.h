@@ -17,6 +17,12 @@ class FailureList {
   // Shows the message when anything was added.
   void Report(ScanUi& ui) const;
 
+ protected:
+  // Characters of the message so far.
+  std::size_t size() const { return text_.size(); }
+  // Adds `tail` as it stands, after what was added before.
+  void AddTail(std::u16string_view tail) { text_ += tail; }
+
  private:
   std::u16string_view heading_;
   std::u16string text_;

@@ -8,8 +8,8 @@
 
 #include "platform/code_page.h"
 #include "platform/drive_map.h"
-#include "platform/memory_file_system.h"
 #include "platform/host_file_system.h"
+#include "platform/memory_file_system.h"
 #include "recording_ui.h"
 #include "scan/texts.h"
 #include "tests/support/temp_folder.h"
@@ -228,6 +228,43 @@ TEST_F(ScanRunTest, PlacesThatCannotBeReadAreNamedBeforeTheFinalMessage) {
             "C:\\Documents and Settings\\Owner\\Local Settings\\Temporary Internet Files: "
             "нет доступа; C:\\\\s.js: ошибка ввода-вывода; C:\\locked\\evil.exe: нет доступа.");
   EXPECT_EQ(log[log.size() - 2], "tell information: Сканирование успешно завершено.");
+}
+
+// However many records name places that cannot be read, the message names the first 100
+// and then says there are others: what the run keeps does not grow with bd1.orv.
+TEST_F(ScanRunTest, TheUncheckedPlacesNamedAreBounded) {
+  ASSERT_TRUE(code_page);
+  std::string records;
+  std::string named = "Не удалось проверить: ";
+  for (int i = 0; i < 150; ++i) {
+    const std::string path = "C:\\locked\\f" + std::to_string(i) + ".exe";
+    records += path + "#T#0##" + path + "#T#0##";  // each place twice: named once
+    if (i < 100) named += (i > 0 ? "; " : "") + path + ": нет доступа";
+  }
+  drive.AddFolder(u"C:\\locked").AddFile(texts::kBd1Path, records).RefuseLookups(u"C:\\locked");
+  Run();
+  const std::vector<std::string>& log = ui.log();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3], "tell exclamation: " + named + "; и другие места.");
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel2)), "300");
+}
+
+// Long paths end the naming sooner: the message stops once it holds 16 K characters.
+TEST_F(ScanRunTest, LongUncheckedPathsStopTheNamingSooner) {
+  ASSERT_TRUE(code_page);
+  std::string records;
+  std::vector<std::string> paths;
+  for (char c : {'a', 'b', 'c'}) {
+    paths.push_back("C:\\locked\\" + std::string(9000, c));
+    records += paths.back() + "#T#0##";
+  }
+  drive.AddFolder(u"C:\\locked").AddFile(texts::kBd1Path, records).RefuseLookups(u"C:\\locked");
+  Run();
+  const std::vector<std::string>& log = ui.log();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3], "tell exclamation: Не удалось проверить: " + paths[0] +
+                                     ": нет доступа; " + paths[1] +
+                                     ": нет доступа; и другие места.");
 }
 
 TEST_F(ScanRunTest, SecondRunStartsFromZero) {
