@@ -23,7 +23,8 @@ set(CPACK_STRIP_FILES ON)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   list(APPEND CPACK_GENERATOR DEB)
 endif()
-# On Windows: a zip of the two programs and a short readme, made by every build.
+# On Windows: a zip of the two programs (the console one and the window) and a short readme,
+# made by every build.
 if(WIN32)
   list(APPEND CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "orvinta-${PROJECT_VERSION}-windows-x64")
@@ -34,7 +35,7 @@ if(WIN32)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     COMMENT "Packing ${CPACK_PACKAGE_FILE_NAME}.zip"
     VERBATIM)
-  add_dependencies(windows-zip orvinta-scan)
+  add_dependencies(windows-zip orvinta-scan orvinta)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORVINTA_MAINTAINER}")

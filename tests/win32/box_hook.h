@@ -1,0 +1,44 @@
+// What a test sees of the boxes its thread opens: a hook that reads each box as it opens
+// (its title, text, buttons and their captions, its default button, its title-bar icon) and
+// then presses one of its buttons, as a user would.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvinta::win32::testing {
+
+struct SeenBox {
+  std::wstring title;
+  std::wstring text;
+  std::vector<std::pair<int, std::wstring>> buttons;  // id and caption, for IDOK..IDNO
+  int default_button = 0;  // the button first given the focus
+  bool has_icon = false;
+};
+
+class BoxHook {
+ public:
+  // `press` picks the button to press for each box (by the boxes seen so far, this one
+  // last); 0 presses none.
+  explicit BoxHook(std::function<int(const std::vector<SeenBox>&)> press);
+  ~BoxHook();
+  BoxHook(const BoxHook&) = delete;
+  BoxHook& operator=(const BoxHook&) = delete;
+
+  std::vector<SeenBox> seen;
+
+ private:
+  static LRESULT CALLBACK Procedure(int code, WPARAM wparam, LPARAM lparam);
+  std::function<int(const std::vector<SeenBox>&)> press_;
+  HHOOK hook_ = nullptr;
+  HWND box_ = nullptr;    // the box seen last
+  HWND focus_ = nullptr;  // the window last given the focus
+};
+
+// Runs the thread's messages until `done` holds.
+void PumpUntil(const std::function<bool()>& done);
+
+}  // namespace orvinta::win32::testing

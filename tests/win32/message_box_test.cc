@@ -1,0 +1,60 @@
+// The boxes as Windows shows them: the engine's codes give the buttons, icon and default
+// the engine asks for, the buttons are captioned in Russian whatever the language of
+// Windows, and the pressed button comes back as its answer.
+#include "app/win32/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/win32/box_hook.h"
+
+namespace orvinta::win32 {
+namespace {
+
+using testing::BoxHook;
+using testing::SeenBox;
+
+struct BoxCase {
+  DialogButtons buttons;
+  int press;
+  DialogAnswer answer;
+  std::vector<std::pair<int, std::wstring>> captions;
+  int default_button;
+};
+
+TEST(Win32MessageDialogTest, CodesButtonsCaptionsAndAnswers) {
+  const std::vector<std::pair<int, std::wstring>> yes_no = {{IDYES, L"Да"}, {IDNO, L"Нет"}};
+  const std::vector<std::pair<int, std::wstring>> ok = {{IDOK, L"OK"}};
+  const BoxCase cases[] = {
+      {DialogButtons::kYesNoExclamation, IDYES, DialogAnswer::kYes, yes_no, IDYES},
+      {DialogButtons::kYesNoExclamation, IDNO, DialogAnswer::kNo, yes_no, IDYES},
+      {DialogButtons::kOkExclamation, IDOK, DialogAnswer::kOk, ok, IDOK},
+      {DialogButtons::kOkInformation, IDOK, DialogAnswer::kOk, ok, IDOK},
+  };
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.buttons) * 100 + c.press);
+    BoxHook hook([&](const std::vector<SeenBox>&) { return c.press; });
+    const DialogAnswer answer = Win32MessageDialog(nullptr).Show(
+        u"C:\\x.exe  возможно   W.1. Удалить?", c.buttons, u"Orvinta AntiVirus");
+    EXPECT_EQ(answer, c.answer);
+    ASSERT_EQ(hook.seen.size(), 1u);
+    const SeenBox& box = hook.seen[0];
+    EXPECT_EQ(box.title, L"Orvinta AntiVirus");
+    EXPECT_EQ(box.text, L"C:\\x.exe  возможно   W.1. Удалить?");
+    EXPECT_EQ(box.buttons, c.captions);
+    EXPECT_EQ(box.default_button, c.default_button);
+    EXPECT_TRUE(box.has_icon);
+  }
+}
+
+TEST(Win32MessageDialogTest, ABoxThatCannotOpenIsNeverAYes) {
+  // An owner that is no window: the box cannot be shown. Were it shown, the hook would say Yes.
+  BoxHook hook([](const std::vector<SeenBox>&) { return IDYES; });
+  const HWND gone = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  EXPECT_EQ(Win32MessageDialog(gone).Show(u"C:\\x.exe. Удалить?", DialogButtons::kYesNoExclamation,
+                                          u"Orvinta AntiVirus"),
+            DialogAnswer::kNo);
+}
+
+}  // namespace
+}  // namespace orvinta::win32
