@@ -85,6 +85,32 @@ TEST(Form1WindowTest, ControlsStandWhereTheFormPutsThemAtEachDensity) {
   }
 }
 
+TEST(Form1WindowTest, MovingToAScreenOfAnotherDensityPlacesEverythingAgain) {
+  Form1Window form({});
+  form.LayOut(96);
+  // What Windows sends a window that follows each screen's density: the new density and
+  // where it suggests the window go.
+  RECT suggested{40, 30, 800, 500};
+  SendMessageW(form.hwnd(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144),
+               reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(form.dpi(), 144);
+  RECT area{};
+  GetClientRect(form.hwnd(), &area);
+  EXPECT_EQ(area.right, 697);
+  EXPECT_EQ(area.bottom, 331);
+  const RECT frame = PlaceOf(form, form.control("Frame1"));
+  EXPECT_EQ(frame.left, 348);
+  EXPECT_EQ(frame.right, 673);
+  RECT outer{};
+  GetWindowRect(form.hwnd(), &outer);
+  EXPECT_EQ(outer.left, suggested.left);
+  EXPECT_EQ(outer.top, suggested.top);
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form.control("Label2"), WM_GETFONT, 0, 0)),
+             sizeof font, &font);
+  EXPECT_EQ(font.lfHeight, -17);
+}
+
 struct Expected {
   const char* name;
   const wchar_t* window_class;
