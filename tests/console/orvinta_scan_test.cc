@@ -58,8 +58,10 @@ class OrvintaScanTest : public ::testing::Test {
   }
 
   // Runs orvinta-scan where permissions apply: run by root, as the user nobody, from a copy
-  // of the binary that nobody may run, over folders nobody may pass through.
-  RunResult RunUnprivileged(std::vector<std::string> args) {
+  // of the binary that nobody may run, over folders nobody may pass through. WINEPREFIX is
+  // `prefix` in the test's folder.
+  RunResult RunUnprivileged(std::vector<std::string> args,
+                            const std::string& prefix = "no-prefix") {
     std::string binary = ORVINTA_SCAN_BINARY;
     if (::geteuid() == 0) {
       fs::permissions(root_, fs::perms(0755));
@@ -67,7 +69,7 @@ class OrvintaScanTest : public ::testing::Test {
       fs::permissions(root_ / "orvinta-scan", fs::perms(0755));
       binary = (root_ / "orvinta-scan").string();
     }
-    std::vector<std::string> env = {"WINEPREFIX=" + (root_ / "no-prefix").string(),
+    std::vector<std::string> env = {"WINEPREFIX=" + (root_ / prefix).string(),
                                     "HOME=" + root_.string()};
     return {testing::RunProgram(folder_, binary, std::move(args), std::move(env), {},
                                 testing::ErrorStream::kFile, testing::RunAs::kUnprivileged)};
@@ -215,17 +217,26 @@ TEST_F(OrvintaScanTest, BadSetUpCannotStartAndTouchesNothing) {
 // A drive folder that exists but that the scan may not list, or not pass through, cannot
 // start a scan: it is said so, not taken for an empty drive with its databases missing.
 TEST_F(OrvintaScanTest, ADriveThatCannotBeReadCannotStart) {
-  for (const fs::perms mode : {fs::perms(0), fs::perms(0311), fs::perms(0644)}) {
-    const std::string what = "mode " + std::to_string(static_cast<int>(mode));
-    fs::permissions(drive_, mode);
-    RunResult run = RunUnprivileged({"--drive", drive_option(), "--answer", "yes"});
-    fs::permissions(drive_, fs::perms(0755));
-    EXPECT_EQ(run.status, 2) << what;
-    EXPECT_EQ(run.out, "") << what;
-    EXPECT_EQ(run.err, "orvinta-scan: the folder " + drive_.string() +
-                           " given for drive C: cannot be read: Permission denied\n")
-        << what;
-    EXPECT_TRUE(fs::exists(help_hta())) << what;
+  // Drive C: given by hand, or found through the Wine prefix's dosdevices/c:.
+  fs::create_directories(root_ / "prefix/dosdevices");
+  fs::create_directory_symlink(drive_, root_ / "prefix/dosdevices/c:");
+  const std::vector<std::string> given = {"--drive", drive_option(), "--answer", "yes"};
+  for (const bool by_prefix : {false, true}) {
+    for (const fs::perms mode : {fs::perms(0), fs::perms(0311), fs::perms(0644)}) {
+      const std::string what = "mode " + std::to_string(static_cast<int>(mode)) +
+                               (by_prefix ? " through the prefix" : "");
+      fs::permissions(drive_, mode);
+      RunResult run =
+          by_prefix ? RunUnprivileged({"--answer", "yes"}, "prefix") : RunUnprivileged(given);
+      fs::permissions(drive_, fs::perms(0755));
+      EXPECT_EQ(run.status, 2) << what;
+      EXPECT_EQ(run.out, "") << what;
+      EXPECT_EQ(run.err, "orvinta-scan: the folder " +
+                             (by_prefix ? fs::canonical(drive_) : drive_).string() +
+                             " given for drive C: cannot be read: Permission denied\n")
+          << what;
+      EXPECT_TRUE(fs::exists(help_hta())) << what;
+    }
   }
 }
 
