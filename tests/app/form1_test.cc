@@ -168,6 +168,8 @@ TEST(Form1Test, TheStartPictureIsTheOneControlTabReachesAndShowsAFocusFrame) {
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   PictureBox& image1 = form.image1();
+  // The window opens with the focus on the start picture, the one control that takes it.
+  EXPECT_TRUE(image1.hasFocus());
   EXPECT_EQ(image1.accessibleName(), QStringLiteral(u"СТАРТ"));
   for (QWidget* control : form.findChildren<QWidget*>()) {
     SCOPED_TRACE(control->objectName().toStdString());

@@ -178,6 +178,67 @@ TEST_F(WindowScanTest, AnExceptionInTheScanIsToldInOneBoxAndEndsTheWindow) {
   }
 }
 
+// What the window shows while each box of a whole run is open, every prompt answered Yes.
+struct BoxState {
+  std::u16string_view text;
+  const char16_t* checked;  // Label2
+  const char16_t* found;    // Label4
+  const char16_t* deleted;  // Label10
+  const char16_t* suspicious;  // Label14
+  const char16_t* status;   // Label11
+};
+
+TEST_F(WindowScanTest, TheFiguresAtEveryBoxOfAWholeRun) {
+  MemoryDrive drive = InstalledDrive();
+  drive.AddFile(u"C:\\Program Files\\ISTsvc\\a.exe", "a")
+      .AddFile(u"C:\\Program Files\\ISTsvc\\b.dll", "b")
+      .AddFile(u"C:\\start.vbs", "InternetExplorer.App")
+      .AddFile(u"C:\\x.exe", "x")
+      .AddFile(u"C:\\y.exe", "y")
+      .AddFile(texts::kBd1Path,
+               "C:\\x.exe#Sample.Threat.A#1##C:\\nothing.exe#Sample.Threat.C#0##"
+               "C:\\y.exe#Sample.Threat.B#0##");
+  Open(std::move(drive), /*yes=*/true);
+  ASSERT_TRUE(window_->Load(Windows1251()));
+  ClickAndWait();
+
+  // The figures move after each file of the folder sweeps only; the known folder and the
+  // script count files that show at the next refresh; through bd1.orv Label2 follows the
+  // walk, one record behind the prompt; the end shows the rest.
+  // clang-format off
+  const BoxState kExpected[] = {
+      {kHelpPrompt, u"", u"", u"", u"", u"Начато сканирование"},
+      {u"C:\\Program Files\\ISTsvc -обнаружена папка, созданная malware.  Trojan.Par.IstBar.11.a.1 файлы в этой папке 2 malware. Удалить?",
+       u"2", u"1", u"1", u"0", u"Начато сканирование"},
+      {u"C:\\\\start.vbs Эвристический анализатор: возможно VBS_Malware. Удалить?",
+       u"2", u"1", u"1", u"0", u"Начато сканирование"},
+      {u"C:\\x.exe  возможно   Sample.Threat.A. Удалить?", u"5", u"1", u"1", u"0", u"Начато сканирование"},
+      {u"C:\\y.exe  возможно   Sample.Threat.B. Удалить?", u"7", u"1", u"1", u"0", u"Начато сканирование"},
+      {u"Сканирование успешно завершено.", u"8", u"4", u"5", u"1", u"Сканирование завершено"},
+  };
+  // clang-format on
+  ASSERT_EQ(dialog_->shown.size(), std::size(kExpected));
+  for (std::size_t i = 0; i < std::size(kExpected); ++i) {
+    SCOPED_TRACE(i);
+    const auto& box = dialog_->shown[i];
+    const BoxState& want = kExpected[i];
+    EXPECT_EQ(box.text, want.text);
+    EXPECT_TRUE(box.image1_hidden);
+    EXPECT_EQ(box.checked, QString::fromUtf16(want.checked));
+    EXPECT_EQ(box.found, QString::fromUtf16(want.found));
+    EXPECT_EQ(box.deleted, QString::fromUtf16(want.deleted));
+    EXPECT_EQ(box.suspicious, QString::fromUtf16(want.suspicious));
+    EXPECT_EQ(box.status, QString::fromUtf16(want.status));
+  }
+  EXPECT_EQ(Text(Label::kLabel2), QStringLiteral("8"));
+  EXPECT_EQ(Text(Label::kLabel4), QStringLiteral("4"));
+  EXPECT_EQ(Text(Label::kLabel10), QStringLiteral("5"));
+  EXPECT_EQ(Text(Label::kLabel14), QStringLiteral("1"));
+  EXPECT_FALSE(window_->form().image1().isHidden());
+  EXPECT_FALSE(drive_.Contains(u"C:\\y.exe"));
+  EXPECT_TRUE(drive_.Contains(kNotepad));
+}
+
 // Keys pressed on the focused start picture.
 struct KeyCase {
   const char* name;
