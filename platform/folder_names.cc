@@ -6,6 +6,21 @@
 #include "platform/windows_path.h"
 
 namespace orvinta {
+namespace {
+
+// How UpperCase(name) orders against `upper`, an upper-cased name, unit by unit as the
+// listing order does: below zero, zero or above. Upper-casing keeps the length, so no copy
+// is made.
+int CompareFolded(std::u16string_view name, std::u16string_view upper) {
+  const std::size_t common = std::min(name.size(), upper.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const char16_t unit = UpperCaseUnit(name[i]);
+    if (unit != upper[i]) return unit < upper[i] ? -1 : 1;
+  }
+  return name.size() == upper.size() ? 0 : name.size() < upper.size() ? -1 : 1;
+}
+
+}  // namespace
 
 void FolderNames::Add(std::u16string_view name) {
   const std::size_t start = names_.size();
@@ -19,13 +34,16 @@ void FolderNames::AddAppended(std::size_t start) {
 }
 
 std::vector<std::uint32_t> FolderNames::Sort() {
-  upper_base_ = names_.size();
-  names_.reserve(2 * upper_base_);
-  for (std::size_t i = 0; i < upper_base_; ++i) names_.push_back(UpperCaseUnit(names_[i]));
+  names_.shrink_to_fit();  // no more Add: the block keeps no room to grow
+  // The upper-cased names only for as long as the sort takes.
+  std::u16string upper(names_.size(), u'\0');
+  std::ranges::transform(names_, upper.begin(), UpperCaseUnit);
 
   const std::u16string_view all = names_;
   auto name_of = [&](const Span& s) { return all.substr(s.offset, s.length); };
-  auto upper_of = [&](const Span& s) { return all.substr(upper_base_ + s.offset, s.length); };
+  auto upper_of = [&](const Span& s) {
+    return std::u16string_view(upper).substr(s.offset, s.length);
+  };
   std::vector<std::uint32_t> order(spans_.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   std::ranges::sort(order, [&](std::uint32_t a, std::uint32_t b) {
@@ -44,7 +62,6 @@ std::vector<std::uint32_t> FolderNames::Sort() {
 std::uint32_t FolderNames::Insert(std::u16string_view name) {
   const auto start = static_cast<std::uint32_t>(names_.size());
   names_.append(name);
-  for (char16_t unit : name) names_.push_back(UpperCaseUnit(unit));
   spans_.push_back({start, static_cast<std::uint32_t>(name.size())});
   forgotten_.push_back(false);
   const std::uint32_t place = size() - 1;
@@ -75,12 +92,6 @@ std::u16string_view FolderNames::Name(std::uint32_t place) const {
   return std::u16string_view(names_).substr(spans_[place].offset, spans_[place].length);
 }
 
-std::u16string_view FolderNames::Upper(std::uint32_t place) const {
-  const Span& span = spans_[place];
-  const std::size_t upper = place < sorted_ ? upper_base_ + span.offset : span.offset + span.length;
-  return std::u16string_view(names_).substr(upper, span.length);
-}
-
 std::optional<std::uint32_t> FolderNames::Known(std::u16string_view name) const {
   if (by_name_.empty()) return std::nullopt;
   const std::size_t mask = by_name_.size() - 1;
@@ -104,16 +115,17 @@ std::optional<std::uint32_t> FolderNames::Lookup(std::u16string_view name) const
   std::uint32_t low = 0, high = sorted_;
   while (low < high) {  // the first place whose upper-cased name is not below `upper`
     const std::uint32_t middle = low + (high - low) / 2;
-    if (Upper(middle) < std::u16string_view(upper)) {
+    if (CompareFolded(Name(middle), upper) < 0) {
       low = middle + 1;
     } else {
       high = middle;
     }
   }
-  for (std::uint32_t place = low; place < sorted_ && Upper(place) == upper; ++place)
+  for (std::uint32_t place = low; place < sorted_ && CompareFolded(Name(place), upper) == 0;
+       ++place)
     if (!forgotten_[place]) return place;
   for (std::uint32_t place = sorted_; place < size(); ++place)  // inserted: few, unsorted
-    if (!forgotten_[place] && Upper(place) == upper) return place;
+    if (!forgotten_[place] && CompareFolded(Name(place), upper) == 0) return place;
   return std::nullopt;
 }
 

@@ -40,9 +40,8 @@ class FolderNames {
   std::uint32_t Insert(std::u16string_view name);
 
   std::uint32_t size() const { return static_cast<std::uint32_t>(spans_.size()); }
-  // The name and its upper-cased form at a place; valid until the next Insert.
+  // The name at a place; valid until the next Insert.
   std::u16string_view Name(std::uint32_t place) const;
-  std::u16string_view Upper(std::uint32_t place) const;
 
   // The place of the entry named exactly `name`, forgotten or not.
   std::optional<std::uint32_t> Known(std::u16string_view name) const;
@@ -63,10 +62,10 @@ class FolderNames {
   void Index(std::uint32_t place);  // into by_name_, which has room for it
   void IndexAll(std::size_t slots);
 
-  // Every name as added, then (after Sort) every upper-cased name; then each inserted name
-  // directly followed by its upper-cased form.
+  // Every name as added, then each inserted name. Upper-cased forms are not kept: a folded
+  // look-up upper-cases the names it compares as it goes, so a folder's names cost their
+  // own length once.
   std::u16string names_;
-  std::size_t upper_base_ = 0;
   std::uint32_t sorted_ = 0;            // places before it are in listing order
   std::vector<Span> spans_;             // by place once sorted
   std::vector<std::uint32_t> by_name_;  // open hash of the exact names: place + 1, 0 empty

@@ -74,7 +74,8 @@ Result<std::unique_ptr<HostDrive>> HostDrive::Open(const std::filesystem::path& 
   drive->root_.fd = fd;
   drive->root_entry_.examined = true;
   drive->root_entry_.kind = Kind::kFolder;
-  drive->root_entry_.folder = &drive->root_;
+  drive->root_entry_.reach = std::make_unique<Reach>();
+  drive->root_entry_.reach->folder = &drive->root_;
   struct stat st;
   if (::fstat(fd, &st) == 0) drive->root_entry_.identity = IdentityOf(st);
   // Absolute link targets are inside the drive when they start with the drive's folder,
@@ -105,7 +106,7 @@ HostDrive::Entry& HostDrive::At(Place place) {
 
 HostDrive::Place HostDrive::Target(Place place) {
   Entry& entry = At(place);
-  return entry.is_link ? entry.target : place;
+  return entry.is_link ? entry.target() : place;
 }
 
 Result<int> HostDrive::FolderFd(Folder& folder) {
@@ -191,6 +192,7 @@ Result<void> HostDrive::Load(Folder& folder) {
 
   const std::vector<std::uint32_t> order = names.Sort();
   folder.names = std::move(names);
+  host_names.shrink_to_fit();  // kept for the whole scan: no room to grow
   folder.host_names = std::move(host_names);
   folder.entries.resize(order.size());
   for (std::uint32_t i = 0; i < order.size(); ++i)
@@ -328,12 +330,13 @@ Result<void> HostDrive::Examine(Folder& folder, std::uint32_t index, int depth) 
     Entry& entry = folder.entries[index];
     if (!target) return {};
     const Entry& reached = At(*target);
-    entry.target = *target;
+    entry.reach = std::make_unique<Reach>();
+    entry.reach->target = *target;
+    entry.reach->folder = reached.folder();
     entry.kind = reached.kind;
     entry.size = reached.size;
     entry.attributes = reached.attributes;
     entry.attributes_known = reached.attributes_known;
-    entry.folder = reached.folder;
     return {};
   }
   Entry& entry = folder.entries[index];
@@ -344,11 +347,12 @@ Result<void> HostDrive::Examine(Folder& folder, std::uint32_t index, int depth) 
   } else if (S_ISDIR(st.st_mode)) {
     entry.kind = Kind::kFolder;
     SetAttributes(entry, ReadAttributes(*fd, entry.host_name, st.st_mode), st.st_mode);
-    entry.own_folder = std::make_unique<Folder>();
-    entry.own_folder->parent = &folder;
-    entry.own_folder->host_name = entry.host_name;
-    entry.own_folder->self = {&folder, index};
-    entry.folder = entry.own_folder.get();
+    entry.reach = std::make_unique<Reach>();
+    Folder& own = *(entry.reach->own_folder = std::make_unique<Folder>());
+    own.parent = &folder;
+    own.host_name = entry.host_name;
+    own.self = {&folder, index};
+    entry.reach->folder = &own;
   } else {
     entry.kind = Kind::kOther;
   }
@@ -402,10 +406,10 @@ std::optional<HostDrive::Place> HostDrive::FollowLink(Folder& folder, std::uint3
     Entry& next = at->entries[**found];
     if (next.kind == Kind::kAbsent) return std::nullopt;
     if (next.kind == Kind::kFolder) {
-      at = next.folder;
+      at = next.folder();
       place = at->self;
     } else {
-      place = next.is_link ? next.target : Place{at, **found};
+      place = next.is_link ? next.target() : Place{at, **found};
       at_file = true;
     }
   }
@@ -430,7 +434,7 @@ Result<HostDrive::Resolved> HostDrive::Resolve(const std::vector<std::u16string>
     if (i + 1 < components.size()) {
       if (entry.kind != Kind::kFolder) return Fail(ErrorCode::kNotFound, "not a folder");
       if (entry.is_link) resolved.through_link = true;
-      at = entry.folder;
+      at = entry.folder();
     }
   }
   return resolved;

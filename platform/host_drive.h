@@ -66,23 +66,34 @@ class HostDrive {
     std::uint32_t index = 0;
   };
 
+  // Where a folder or a link leads. Files, nearly every entry of a drive, need none, so
+  // their entries stay small.
+  struct Reach {
+    Folder* folder = nullptr;  // for kFolder: the folder it leads to
+    Place target;              // for a link: the entry, not itself a link, it leads to
+    std::unique_ptr<Folder> own_folder;
+  };
+
   // An entry's names are kept by its folder for all its entries at once (its name at the
   // same index of Folder::names), so a folder of 100,000 files is a few large blocks rather
-  // than 300,000 small ones.
+  // than 300,000 small ones; an entry itself is 64 bytes.
   struct Entry {
     const char* host_name = "";  // ends in a NUL, ready for the *at calls
+    std::unique_ptr<Reach> reach;  // for a folder or a link that leads somewhere
+    std::uint64_t size = 0;
+    FileIdentity identity;  // of the entry itself, a link not followed
+    DosAttributes attributes = 0;
+    int error_number = 0;  // for kUnreadable: why
     bool examined = false;
     bool is_link = false;
     bool attributes_known = true;  // false: the host could not tell them
     Kind kind = Kind::kAbsent;     // what it leads to, links followed
-    int error_number = 0;          // for kUnreadable: why
-    std::uint64_t size = 0;
-    FileIdentity identity;  // of the entry itself, a link not followed
-    DosAttributes attributes = 0;
-    Folder* folder = nullptr;  // for kFolder: the folder it leads to
-    Place target;              // for a link to a file: the file's own entry
-    std::unique_ptr<Folder> own_folder;
+
+    Folder* folder() const { return reach ? reach->folder : nullptr; }
+    Place target() const { return reach ? reach->target : Place{}; }
   };
+  // A drive of 140,000 files keeps as many entries for the whole scan.
+  static_assert(sizeof(Entry) <= 64);
 
   struct Folder {
     Folder* parent = nullptr;  // null for the drive root

@@ -120,7 +120,7 @@ class PosixFileSystem : public FileSystemService {
                                                 std::u16string_view pattern) override {
     auto found = ExaminedFolder(folder);
     if (!found) return std::unexpected(found.error());
-    const HostDrive::Folder& host_folder = *found->entry->folder;
+    const HostDrive::Folder& host_folder = *found->entry->folder();
     const bool all = pattern == kAllFilesPattern;
     std::vector<std::u16string> names;
     for (std::uint32_t i = 0; i < host_folder.entries.size(); ++i) {
@@ -136,7 +136,7 @@ class PosixFileSystem : public FileSystemService {
   Result<std::vector<std::u16string>> ListFolders(std::u16string_view folder) override {
     auto found = ExaminedFolder(folder);
     if (!found) return std::unexpected(found.error());
-    const HostDrive::Folder& host_folder = *found->entry->folder;
+    const HostDrive::Folder& host_folder = *found->entry->folder();
     WindowsPath path = std::move(found->path);
     std::vector<std::u16string> paths;
     for (std::uint32_t i = 0; i < host_folder.entries.size(); ++i) {
@@ -305,7 +305,7 @@ class PosixFileSystem : public FileSystemService {
   Result<Found> ExaminedFolder(std::u16string_view path) {
     auto found = FindFolder(path);
     if (!found) return found;
-    if (auto examined = found->drive->ExamineAll(*found->entry->folder); !examined)
+    if (auto examined = found->drive->ExamineAll(*found->entry->folder()); !examined)
       return std::unexpected(examined.error());
     return found;
   }

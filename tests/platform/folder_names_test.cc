@@ -71,7 +71,10 @@ TEST(FolderNames, InsertedNamesAreLookedUpLikeListedOnes) {
       EXPECT_EQ(names->Name(before + i), inserted[i]);
       EXPECT_EQ(names->FindExact(inserted[i]), before + i);
       EXPECT_EQ(names->Lookup(UpperCase(inserted[i])), before + i);
-      EXPECT_EQ(names->Upper(before + i), UpperCase(inserted[i]));
+      // Neither as inserted nor all upper-cased: only folding each letter finds it.
+      std::u16string mixed = inserted[i];
+      mixed[1] = UpperCaseUnit(mixed[1]);
+      EXPECT_EQ(names->Lookup(mixed), before + i);
     }
     EXPECT_EQ(names->Lookup(u"ФАЙЛZZ"), std::nullopt);
     names->Forget(before + 3);
