@@ -49,7 +49,7 @@ class NoUi : public ScanUi {
   void Tell(DialogButtons, std::u16string_view) override { ++messages; }
   void SetLabel(Label, std::u16string_view) override {}
   void SetImage1Visible(bool) override {}
-  void DeletionTried(std::u16string_view, const Error*) override {}
+  void DeletionTried(std::u16string_view, const Error*, std::string_view) override {}
 
   std::uint64_t prompts = 0;
   std::uint64_t messages = 0;

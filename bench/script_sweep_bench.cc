@@ -59,7 +59,7 @@ class CountingUi final : public ScanUi {
   void Tell(DialogButtons, std::u16string_view) override {}
   void SetLabel(Label, std::u16string_view) override {}
   void SetImage1Visible(bool) override {}
-  void DeletionTried(std::u16string_view, const Error*) override {}
+  void DeletionTried(std::u16string_view, const Error*, std::string_view) override {}
   long prompts = 0;
 };
 

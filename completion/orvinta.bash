@@ -1,6 +1,6 @@
 # Bash completion for orvinta-scan and orvinta: their options, drive letters with "=" after
-# --drive, folders after "L=", code page names after --codepage, the three answers after
-# --answer. Installed under both program names; needs nothing from the bash-completion package.
+# --drive, folders after "L=" and after --move, code page names after --codepage, the three
+# answers after --answer. Installed under both program names; needs nothing from the bash-completion package.
 
 # The single-byte Windows code pages a Windows XP installation keeps its texts in.
 _orvinta_code_pages="WINDOWS-1250 WINDOWS-1251 WINDOWS-1252 WINDOWS-1253 WINDOWS-1254
@@ -31,6 +31,7 @@ _orvinta_value() {
       ;;
     --answer) _orvinta_words "ask yes no" "$2" ;;
     --codepage) _orvinta_words "$_orvinta_code_pages" "$2" ;;
+    --move) _orvinta_folders "$2" ;;
   esac
 }
 
@@ -67,12 +68,12 @@ _orvinta_complete() {
 }
 
 _orvinta_scan() {
-  _orvinta_complete "--drive --answer --codepage --json --help --version" \
-    "--drive --answer --codepage"
+  _orvinta_complete "--drive --answer --codepage --move --json --help --version" \
+    "--drive --answer --codepage --move"
 }
 
 _orvinta() {
-  _orvinta_complete "--drive --codepage --help --version" "--drive --codepage"
+  _orvinta_complete "--drive --codepage --move --help --version" "--drive --codepage --move"
 }
 
 complete -F _orvinta_scan orvinta-scan

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <utility>
 
 #include "platform/host_name.h"
+#include "platform/move_manifest.h"
+#include "platform/sha256.h"
 #include "platform/windows_path.h"
 
 namespace orvinta {
@@ -54,8 +57,20 @@ struct MemoryDrive::Store {
   static constexpr std::uint64_t kDevice = 1;
   // As many links in one look-up as the host drives follow.
   static constexpr int kMaxLinkDepth = 40;
+  // Where Move keeps files, and the faults it meets there.
+  struct MoveFolder {
+    std::string host_path;
+    bool other_file_system = false;
+    std::map<std::string, std::string> files;  // stored name → content
+    std::vector<std::string> manifest;         // its lines, each ending in "\n"
+    std::optional<std::pair<std::uint64_t, ErrorCode>> fail_copy;  // after so many bytes
+    bool corrupt_copy = false;
+    std::optional<ErrorCode> refuse_manifest;
+  };
+
   std::array<std::unique_ptr<Node>, 26> drives;
   std::vector<std::unique_ptr<Node>> moved_out;
+  std::optional<MoveFolder> move_folder;
   std::uint64_t next_inode = 1;
 
   static std::unique_ptr<Node>& DriveRoot(Store& store, char16_t letter) {
@@ -137,6 +152,11 @@ struct MemoryDrive::Store {
   }
 
   Node& Existing(std::u16string_view path) { return *ExistingPlace(path).entry; }
+
+  MoveFolder& ExistingMoveFolder() {
+    if (!move_folder) SetupFault(u"", "no move folder: UseMoveFolder first");
+    return *move_folder;
+  }
 
   Node& ExistingFile(std::u16string_view path) {
     Node& node = Existing(path);
@@ -276,18 +296,52 @@ class MemoryFileSystem : public FileSystemService {
   }
 
   Result<void> Remove(const FileObject& file) override {
-    auto place = store_->Resolve(file.path);
+    auto place = CheckRemovable(file);
     if (!place) return std::unexpected(std::move(place.error()));
-    Store::Node& node = *place->node;
-    if (node.kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, "not a file");
-    if (place->through_link) return Fail(ErrorCode::kThroughLink, "a folder on the way is a link");
-    if (node.file->inode != file.identity.inode) return Fail(ErrorCode::kChanged, "replaced");
-    if (node.refuse_remove) return Fail(*node.refuse_remove, "delete refused");
-    if (node.file->unknown_attributes)
-      return Fail(ErrorCode::kUnknownAttributes, "attributes cannot be told");
-    if (node.file->attributes & kDosReadOnly) return Fail(ErrorCode::kReadOnly, "read-only");
+    // The host's own unlink, refused.
+    if (place->node->refuse_remove) return Fail(*place->node->refuse_remove, "delete refused");
     Store::Erase(*place);
     return {};
+  }
+
+  // The host's steps in memory: the file is stored under its digest and recorded, then
+  // removed by Remove with all its checks; a failure at any step takes back the earlier ones.
+  Result<MovedFile> Move(const FileObject& file, std::u16string_view threat) override {
+    if (!store_->move_folder) return Fail(ErrorCode::kAccessDenied, "no folder to move files into");
+    Store::MoveFolder& folder = *store_->move_folder;
+    auto place = CheckRemovable(file);
+    if (!place) return std::unexpected(std::move(place.error()));
+    const std::string& content = place->node->file->content;
+    // A file with other names on its drive is copied, so that they keep an own file.
+    if (folder.other_file_system || place->node->file.use_count() > 1) {
+      auto copied = Copy(folder, content);
+      if (!copied) return std::unexpected(std::move(copied.error()));
+    }
+    const std::string sha256 = Sha256Hex(content);
+    const std::string name = StoredName(sha256);
+    auto held = folder.files.find(name);
+    if (held != folder.files.end() && Sha256Hex(held->second) != sha256)
+      return Fail(ErrorCode::kIo, "another content holds the stored name " + name);
+    const bool created = held == folder.files.end();
+    if (created) folder.files.emplace(name, content);
+    auto take_back = [&] {
+      if (created) folder.files.erase(name);
+    };
+    if (folder.refuse_manifest) {
+      take_back();
+      return Fail(*folder.refuse_manifest, "manifest.jsonl refused");
+    }
+    folder.manifest.push_back(ManifestLine({.path = file.path,
+                                            .size = content.size(),
+                                            .sha256 = sha256,
+                                            .threat = threat,
+                                            .time = std::chrono::system_clock::now()}));
+    if (auto removed = Remove(file); !removed) {
+      folder.manifest.pop_back();
+      take_back();
+      return std::unexpected(std::move(removed.error()));
+    }
+    return MovedFile{folder.host_path + "/" + name, sha256};
   }
 
   Result<void> RemoveFolder(const FolderObject& folder) override {
@@ -303,6 +357,33 @@ class MemoryFileSystem : public FileSystemService {
   }
 
  private:
+  // Every check a delete makes before it removes anything.
+  Result<Store::Place> CheckRemovable(const FileObject& file) {
+    auto place = store_->Resolve(file.path);
+    if (!place) return std::unexpected(std::move(place.error()));
+    Store::Node& node = *place->node;
+    if (node.kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, "not a file");
+    if (place->through_link) return Fail(ErrorCode::kThroughLink, "a folder on the way is a link");
+    if (node.file->inode != file.identity.inode) return Fail(ErrorCode::kChanged, "replaced");
+    if (node.file->unknown_attributes)
+      return Fail(ErrorCode::kUnknownAttributes, "attributes cannot be told");
+    if (node.file->attributes & kDosReadOnly) return Fail(ErrorCode::kReadOnly, "read-only");
+    return place;
+  }
+
+  // A copy into the move folder, read back against the file's digest; its faults strike
+  // here. The copy itself is thrown away: the folder keeps the content once it is named.
+  static Result<void> Copy(const Store::MoveFolder& folder, const std::string& content) {
+    if (folder.fail_copy && folder.fail_copy->first < content.size())
+      return Fail(folder.fail_copy->second,
+                  "copy failed after " + std::to_string(folder.fail_copy->first) + " bytes");
+    std::string copy = content;
+    if (folder.corrupt_copy) copy.push_back('\0');
+    if (Sha256Hex(copy) != Sha256Hex(content))
+      return Fail(ErrorCode::kIo, "the copy read back differs from the file");
+    return {};
+  }
+
   Result<Store::Place> FindFile(std::u16string_view path) {
     auto place = store_->Resolve(path);
     if (place && place->node->kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, "not a file");
@@ -419,6 +500,33 @@ MemoryDrive& MemoryDrive::UnknownAttributes(std::u16string_view path) {
   return *this;
 }
 
+MemoryDrive& MemoryDrive::UseMoveFolder(std::string host_path, bool other_file_system) {
+  store_->move_folder.emplace();
+  store_->move_folder->host_path = std::move(host_path);
+  store_->move_folder->other_file_system = other_file_system;
+  return *this;
+}
+
+MemoryDrive& MemoryDrive::PutInMoveFolder(std::string name, std::string content) {
+  store_->ExistingMoveFolder().files[std::move(name)] = std::move(content);
+  return *this;
+}
+
+MemoryDrive& MemoryDrive::FailMoveCopy(std::uint64_t after_bytes, ErrorCode code) {
+  store_->ExistingMoveFolder().fail_copy = {after_bytes, code};
+  return *this;
+}
+
+MemoryDrive& MemoryDrive::CorruptMoveCopy() {
+  store_->ExistingMoveFolder().corrupt_copy = true;
+  return *this;
+}
+
+MemoryDrive& MemoryDrive::RefuseManifest(ErrorCode code) {
+  store_->ExistingMoveFolder().refuse_manifest = code;
+  return *this;
+}
+
 bool MemoryDrive::Contains(std::u16string_view path) const {
   return store_->Resolve(path).has_value();
 }
@@ -432,6 +540,14 @@ std::optional<std::string> MemoryDrive::Content(std::u16string_view path) const 
 bool MemoryDrive::MovedOut(std::u16string_view name) const {
   return std::ranges::any_of(store_->moved_out,
                              [&](const auto& node) { return node->name == name; });
+}
+
+std::map<std::string, std::string> MemoryDrive::MoveFolderFiles() const {
+  return store_->move_folder ? store_->move_folder->files : std::map<std::string, std::string>{};
+}
+
+std::vector<std::string> MemoryDrive::ManifestLines() const {
+  return store_->move_folder ? store_->move_folder->manifest : std::vector<std::string>{};
 }
 
 FileSystemFactory MemoryDrive::Factory() const {

@@ -10,7 +10,7 @@
 // vanishes after its folder is listed, a refused delete, an unreadable file, a file replaced
 // between fetch and delete, a folder that cannot be listed or entered, attributes that
 // cannot be told; and the shapes a real disk takes: links to folders, files with two names,
-// folders moved out of the drive.
+// folders moved out of the drive. Files a Yes moves go to a move folder in memory.
 //
 //   MemoryDrive drive;
 //   drive.AddFile(u"C:\\windows\\system32\\help.hta", std::string(5000, 'x'))
@@ -19,10 +19,13 @@
 //   FileSystemFactory factory = drive.Factory();
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_attributes.h"
 #include "platform/error.h"
@@ -55,6 +58,14 @@ class MemoryDrive {
   // is kept, untouched, for MovedOut to find.
   MemoryDrive& MoveOut(std::u16string_view path);
 
+  // A move folder for the services Factory() makes, shown as `host_path`: Move stores files
+  // in it under their digest and records them in its manifest. On the drive's own file
+  // system a move takes the file itself; on another one (or for a file with more than one
+  // name) it copies it first, where the copy faults below strike.
+  MemoryDrive& UseMoveFolder(std::string host_path = "/moved", bool other_file_system = false);
+  // A file already in the move folder under `name` (one a Move might also want).
+  MemoryDrive& PutInMoveFolder(std::string name, std::string content);
+
   // Faults. Each one names an entry added before it.
   // The file is gone as soon as a listing of its folder has named it.
   MemoryDrive& VanishAfterListing(std::u16string_view path);
@@ -73,12 +84,22 @@ class MemoryDrive {
   MemoryDrive& RefuseLookups(std::u16string_view path, ErrorCode code = ErrorCode::kAccessDenied);
   // The file's DOS attributes cannot be told: it is listed, but never removed.
   MemoryDrive& UnknownAttributes(std::u16string_view path);
+  // Faults of the move folder (after UseMoveFolder). A copy fails with `code` once
+  // `after_bytes` of a larger file have been written.
+  MemoryDrive& FailMoveCopy(std::uint64_t after_bytes, ErrorCode code = ErrorCode::kIo);
+  // A copy reads back other than it was written (a disk that lost a write).
+  MemoryDrive& CorruptMoveCopy();
+  // Writing to the manifest fails with `code`.
+  MemoryDrive& RefuseManifest(ErrorCode code = ErrorCode::kIo);
 
   // What is there now, looked up as the services look it up.
   bool Contains(std::u16string_view path) const;
   std::optional<std::string> Content(std::u16string_view path) const;
   // Whether an entry named `name` was moved out of the drive by MoveOut and is still there.
   bool MovedOut(std::u16string_view name) const;
+  // What the move folder holds: each stored name with its content; and its manifest lines.
+  std::map<std::string, std::string> MoveFolderFiles() const;
+  std::vector<std::string> ManifestLines() const;
 
   FileSystemFactory Factory() const;
 

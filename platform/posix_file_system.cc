@@ -11,6 +11,7 @@
 
 #include "platform/host_drive.h"
 #include "platform/host_file_system.h"
+#include "platform/host_move_folder.h"
 #include "platform/host_name.h"
 #include "platform/posix_error.h"
 #include "platform/windows_path.h"
@@ -90,7 +91,8 @@ struct Found {
 
 class PosixFileSystem : public FileSystemService {
  public:
-  explicit PosixFileSystem(DriveMap drives) : drives_(std::move(drives)) {}
+  PosixFileSystem(DriveMap drives, std::shared_ptr<HostMoveFolder> move_folder)
+      : drives_(std::move(drives)), move_folder_(std::move(move_folder)) {}
 
   bool FileExists(std::u16string_view path) override {
     auto found = Find(path);
@@ -189,6 +191,80 @@ class PosixFileSystem : public FileSystemService {
   }
 
   Result<void> Remove(const FileObject& file) override {
+    auto removable = CheckRemovable(file);
+    if (!removable) return std::unexpected(std::move(removable.error()));
+    HostDrive::Entry& entry = *removable->found.entry;
+    if (::unlinkat(removable->folder.get(), entry.host_name, 0) != 0)
+      return std::unexpected(ErrorFromErrno(errno, "delete " + Describe(file.path)));
+    HostDrive::Forget(removable->found.place);
+    return {};
+  }
+
+  Result<MovedFile> Move(const FileObject& file, std::u16string_view threat) override {
+    if (!move_folder_) return Fail(ErrorCode::kAccessDenied, "no folder to move files into");
+    auto removable = CheckRemovable(file);
+    if (!removable) return std::unexpected(std::move(removable.error()));
+    if (S_ISLNK(removable->status.st_mode))
+      return Fail(ErrorCode::kNotAFile, "a link in the file's place: " + Describe(file.path));
+    // Held open from here on: whatever happens to its name, this is the file that is
+    // stored, and no new file can take its identity.
+    UniqueFd held(::openat(removable->folder.get(), removable->found.entry->host_name,
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
+    if (held.get() < 0 || ::fstat(held.get(), &st) != 0)
+      return std::unexpected(ErrorFromErrno(errno, "open " + Describe(file.path)));
+    if (!S_ISREG(st.st_mode) || IdentityOf(st) != IdentityOf(removable->status))
+      return Fail(ErrorCode::kChanged, "replaced while it was opened: " + Describe(file.path));
+    auto pending = move_folder_->Begin(held.get(), st, file.path, threat);
+    if (!pending) return Refused(std::move(pending.error()), file.path);
+    // The delete itself, with every check made again at the last moment; the open file is
+    // its pin, so what this move did to the file's metadata is no change of file.
+    FileObject pinned = file;
+    pinned.pin = std::make_shared<PosixPin>(UniqueFd(::fcntl(held.get(), F_DUPFD_CLOEXEC, 0)),
+                                            live_pins_);
+    if (auto removed = Remove(pinned); !removed) return std::unexpected(std::move(removed.error()));
+    (*pending)->Commit();
+    return MovedFile{(*pending)->stored_path(), (*pending)->sha256()};
+  }
+
+  Result<void> RemoveFolder(const FolderObject& folder) override {
+    auto found = FindFolder(folder.path);
+    if (!found) return std::unexpected(found.error());
+    HostDrive::Entry& entry = *found->entry;
+    if (found->place.folder == nullptr)
+      return Fail(ErrorCode::kAccessDenied, "a drive root is never removed");
+    if (found->through_link)
+      return Fail(ErrorCode::kThroughLink,
+                  "a folder on the way is a link: " + Describe(folder.path));
+    // Removing a link would not remove the folder the user was shown; leave both.
+    if (entry.is_link)
+      return Fail(ErrorCode::kAccessDenied, "a link to a folder: " + Describe(folder.path));
+    auto fd = found->drive->ReopenByPath(*found->place.folder);
+    if (!fd) return Refused(std::move(fd.error()), folder.path);
+    if (::unlinkat(fd->get(), entry.host_name, AT_REMOVEDIR) != 0)
+      return std::unexpected(ErrorFromErrno(errno, "remove folder " + Describe(folder.path)));
+    HostDrive::Forget(found->place);
+    return {};
+  }
+
+ private:
+  static std::string Describe(std::u16string_view path) { return ToDisplayUtf8(path); }
+
+  static std::unexpected<Error> Refused(Error error, std::u16string_view path) {
+    error.detail += ": " + Describe(path);
+    return std::unexpected(std::move(error));
+  }
+
+  // What the checks of a delete found: the file's folder reached again from the drive root,
+  // and the status of the file's entry there now.
+  struct Removable {
+    Found found;
+    UniqueFd folder;
+    struct stat status;
+  };
+
+  // Every check a delete makes before it removes anything (see FileSystemService::Remove).
+  Result<Removable> CheckRemovable(const FileObject& file) {
     auto found = Find(file.path);
     if (!found) return std::unexpected(found.error());
     HostDrive::Entry& entry = *found->entry;
@@ -221,38 +297,7 @@ class PosixFileSystem : public FileSystemService {
     // Without a pin the inode number alone could belong to a new file by now.
     if (!PinnedAsFetched(file) && now.change_time != file.identity.change_time)
       return Fail(ErrorCode::kChanged, "changed since it was fetched: " + Describe(file.path));
-    if (::unlinkat(fd->get(), entry.host_name, 0) != 0)
-      return std::unexpected(ErrorFromErrno(errno, "delete " + Describe(file.path)));
-    HostDrive::Forget(found->place);
-    return {};
-  }
-
-  Result<void> RemoveFolder(const FolderObject& folder) override {
-    auto found = FindFolder(folder.path);
-    if (!found) return std::unexpected(found.error());
-    HostDrive::Entry& entry = *found->entry;
-    if (found->place.folder == nullptr)
-      return Fail(ErrorCode::kAccessDenied, "a drive root is never removed");
-    if (found->through_link)
-      return Fail(ErrorCode::kThroughLink,
-                  "a folder on the way is a link: " + Describe(folder.path));
-    // Removing a link would not remove the folder the user was shown; leave both.
-    if (entry.is_link)
-      return Fail(ErrorCode::kAccessDenied, "a link to a folder: " + Describe(folder.path));
-    auto fd = found->drive->ReopenByPath(*found->place.folder);
-    if (!fd) return Refused(std::move(fd.error()), folder.path);
-    if (::unlinkat(fd->get(), entry.host_name, AT_REMOVEDIR) != 0)
-      return std::unexpected(ErrorFromErrno(errno, "remove folder " + Describe(folder.path)));
-    HostDrive::Forget(found->place);
-    return {};
-  }
-
- private:
-  static std::string Describe(std::u16string_view path) { return ToDisplayUtf8(path); }
-
-  static std::unexpected<Error> Refused(Error error, std::u16string_view path) {
-    error.detail += ": " + Describe(path);
-    return std::unexpected(std::move(error));
+    return Removable{std::move(*found), std::move(*fd), st};
   }
 
   // The drive of `letter`, or why it holds nothing: unmapped (kNotFound), or mapped onto a
@@ -335,13 +380,17 @@ class PosixFileSystem : public FileSystemService {
   std::array<bool, 26> opened_{};
   std::array<std::unique_ptr<HostDrive>, 26> open_drives_;
   std::array<std::optional<Error>, 26> open_errors_;
+  std::shared_ptr<HostMoveFolder> move_folder_;
   std::shared_ptr<std::atomic<int>> live_pins_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace
 
-FileSystemFactory PosixFileSystemFactory(DriveMap drives) {
-  return [drives = std::move(drives)] { return std::make_unique<PosixFileSystem>(drives); };
+FileSystemFactory PosixFileSystemFactory(DriveMap drives,
+                                         std::shared_ptr<HostMoveFolder> move_folder) {
+  return [drives = std::move(drives), move_folder = std::move(move_folder)] {
+    return std::make_unique<PosixFileSystem>(drives, move_folder);
+  };
 }
 
 }  // namespace orvinta
@@ -350,6 +399,13 @@ namespace orvinta {
 
 FileSystemFactory HostFileSystemFactory(DriveMap drives) {
   return PosixFileSystemFactory(std::move(drives));
+}
+
+Result<FileSystemFactory> HostFileSystemFactory(DriveMap drives,
+                                                const std::filesystem::path& move_folder) {
+  auto folder = HostMoveFolder::Open(move_folder, drives);
+  if (!folder) return std::unexpected(std::move(folder.error()));
+  return PosixFileSystemFactory(std::move(drives), std::move(*folder));
 }
 
 }  // namespace orvinta

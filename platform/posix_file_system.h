@@ -9,13 +9,20 @@
 //   DriveMap drives;
 //   drives.Map(u'C', "/home/owner/.wine/drive_c");
 //   FileSystemFactory factory = PosixFileSystemFactory(drives);
+//
+// With a move folder (HostMoveFolder::Open), its services can Move files into it.
 #pragma once
+
+#include <memory>
 
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
 
 namespace orvinta {
 
-FileSystemFactory PosixFileSystemFactory(DriveMap drives);
+class HostMoveFolder;
+
+FileSystemFactory PosixFileSystemFactory(DriveMap drives,
+                                         std::shared_ptr<HostMoveFolder> move_folder = nullptr);
 
 }  // namespace orvinta

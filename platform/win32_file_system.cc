@@ -205,6 +205,11 @@ class Win32FileSystem : public FileSystemService {
     return {};
   }
 
+  // This build keeps no move folder (HostFileSystemFactory refuses one): nothing moves.
+  Result<MovedFile> Move(const FileObject&, std::u16string_view) override {
+    return Fail(ErrorCode::kAccessDenied, "no folder to move files into");
+  }
+
   Result<void> RemoveFolder(const FolderObject& folder) override {
     auto found = FindFolder(folder.path);
     if (!found) return std::unexpected(found.error());
@@ -338,6 +343,10 @@ namespace orvinta {
 
 FileSystemFactory HostFileSystemFactory(DriveMap drives) {
   return Win32FileSystemFactory(std::move(drives));
+}
+
+Result<FileSystemFactory> HostFileSystemFactory(DriveMap, const std::filesystem::path&) {
+  return Fail(ErrorCode::kAccessDenied, "the Windows build cannot move files yet");
 }
 
 }  // namespace orvinta

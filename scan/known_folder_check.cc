@@ -83,7 +83,7 @@ void CheckFolder(RunContext& run, const KnownFolder& entry) {
     Result<void> removed = fs.RemoveFolder(*folder);
     const bool left_standing = !removed && removed.error().code == ErrorCode::kNotEmpty;
     if (!left_standing) {
-      run.ui().DeletionTried(entry.path, removed ? nullptr : &removed.error());
+      run.ui().DeletionTried(entry.path, removed ? nullptr : &removed.error(), {});
       if (!removed) left.Add(entry.path, removed.error());
     }
   }

@@ -36,6 +36,7 @@ void RunContext::TakeRecord() {
 
 void RunContext::Prompt(PromptKind kind, std::u16string_view text) {
   answer_ = ui_.Ask(kind, text) ? ItemAnswer::kYes : ItemAnswer::kNo;
+  prompt_.assign(text);
   if (kind == PromptKind::kFound) {
     ++counters_.found;
   } else {
@@ -56,8 +57,15 @@ bool RunContext::DecideDeletion(const FileObject& file) {
 }
 
 Result<void> RunContext::TryRemove(const FileObject& file) {
+  if (disposal_ == Disposal::kMove) {
+    Result<MovedFile> moved = fs_.Move(file, prompt_);
+    ui_.DeletionTried(file.path, moved ? nullptr : &moved.error(),
+                      moved ? std::string_view(moved->stored_path) : std::string_view());
+    if (!moved) return std::unexpected(std::move(moved.error()));
+    return {};
+  }
   Result<void> removed = fs_.Remove(file);
-  ui_.DeletionTried(file.path, removed ? nullptr : &removed.error());
+  ui_.DeletionTried(file.path, removed ? nullptr : &removed.error(), {});
   return removed;
 }
 

@@ -4,13 +4,15 @@
 //
 // An item (a file of a sweep, a known folder, a script file, a database record) starts with
 // no answer. Each prompt shown for it replaces the answer; when the pass is done with the
-// item, the last answer alone decides: Yes deletes, anything else keeps the file.
+// item, the last answer alone decides: Yes deletes (or, with Disposal::kMove, moves the
+// file into the move folder, with the text of that prompt), anything else keeps the file.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "scan/disposal.h"
 #include "scan/file_record.h"
 #include "scan/scan_counters.h"
 #include "scan/scan_ui.h"
@@ -22,7 +24,8 @@ enum class ItemAnswer { kNone, kYes, kNo };
 
 class RunContext {
  public:
-  RunContext(FileSystemService& fs, ScanUi& ui) : fs_(fs), ui_(ui) {}
+  RunContext(FileSystemService& fs, ScanUi& ui, Disposal disposal = Disposal::kDelete)
+      : fs_(fs), ui_(ui), disposal_(disposal) {}
 
   FileSystemService& fs() { return fs_; }
   ScanUi& ui() { return ui_; }
@@ -37,7 +40,10 @@ class RunContext {
   // A record of bd1.orv: counts it and starts it as the current item.
   void TakeRecord();
   // Starts an item that is no single file (a known folder): its answer is none.
-  void BeginItem() { answer_ = ItemAnswer::kNone; }
+  void BeginItem() {
+    answer_ = ItemAnswer::kNone;
+    prompt_.clear();
+  }
   ItemAnswer item_answer() const { return answer_; }
 
   // Shows a DetectionPrompt for the current item, makes its answer the item answer, then
@@ -49,8 +55,9 @@ class RunContext {
   // happened, and a failure is put to the user and the run goes on.
   bool DecideDeletion(const FileObject& file);
 
-  // Deletes, with force off, one file the user agreed to delete and tells the front end of
-  // the attempt. Touches no counter and shows no message: the caller words any failure.
+  // Deletes (or moves), with force off, one file the user agreed to delete and tells the
+  // front end of the attempt. Touches no counter and shows no message: the caller words any
+  // failure.
   Result<void> TryRemove(const FileObject& file);
   // An item of several files has been deleted whole.
   void CountDeletion() { ++counters_.deleted; }
@@ -74,8 +81,10 @@ class RunContext {
   ScanUi& ui_;
   ScanCounters counters_;
   std::u16string profile_name_;
+  Disposal disposal_;
   ItemAnswer answer_ = ItemAnswer::kNone;
   UncheckedPlaces unchecked_;
+  std::u16string prompt_;  // the text of the current item's last prompt
 };
 
 }  // namespace orvinta

@@ -37,9 +37,10 @@ void EndRun(RunContext& run) {
 
 }  // namespace
 
-void RunScan(const FileSystemFactory& make_fs, ScanUi& ui, const CodePage& code_page) {
+void RunScan(const FileSystemFactory& make_fs, ScanUi& ui, const CodePage& code_page,
+             Disposal disposal) {
   std::unique_ptr<FileSystemService> fs = make_fs();
-  RunContext run(*fs, ui);
+  RunContext run(*fs, ui, disposal);
   StartRun(run);
 
   for (const SweepPaths& paths : kSweepPaths) {

@@ -5,12 +5,15 @@
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "scan/disposal.h"
 #include "scan/scan_ui.h"
 
 namespace orvinta {
 
 // Runs one whole scan. `make_fs` gives the file service the run keeps until it ends; the
-// code page decodes bd1.orv. Returns when the final message has been answered.
-void RunScan(const FileSystemFactory& make_fs, ScanUi& ui, const CodePage& code_page);
+// code page decodes bd1.orv; `disposal` says what a Yes does with a file (with kMove, the
+// service must have a move folder). Returns when the final message has been answered.
+void RunScan(const FileSystemFactory& make_fs, ScanUi& ui, const CodePage& code_page,
+             Disposal disposal = Disposal::kDelete);
 
 }  // namespace orvinta

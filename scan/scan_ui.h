@@ -46,8 +46,10 @@ class ScanUi {
   virtual void SetLabel(Label label, std::u16string_view text) = 0;
   virtual void SetImage1Visible(bool visible) = 0;
   // A deletion the user agreed to has been tried on `path`; `error` is null when it worked.
-  // Called before any message about the failure is shown.
-  virtual void DeletionTried(std::u16string_view path, const Error* error) = 0;
+  // When the file was moved rather than deleted, `moved_to` is the host path it is kept
+  // under ("" otherwise). Called before any message about a failure is shown.
+  virtual void DeletionTried(std::u16string_view path, const Error* error,
+                             std::string_view moved_to) = 0;
   // A pass begins. Nothing the window shows depends on it; a front end that shows how far a
   // long scan has come may use it.
   virtual void PassStarted(ScanPass /*pass*/) {}

@@ -12,12 +12,12 @@ namespace {
 // Where the help of each option starts, so that "  --answer ask|yes|no" fits before it.
 constexpr std::size_t kHelpColumn = 24;
 
-EarlyExit Failed(std::string_view program, StartFailure failure) {
+}  // namespace
+
+EarlyExit CannotStartEarly(std::string_view program, StartFailure failure) {
   std::string text = std::string(program) + ": " + Describe(failure) + "\n";
   return EarlyExit{kExitCannotStart, std::move(text), true, std::move(failure)};
 }
-
-}  // namespace
 
 std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& command_line,
                                                        std::span<const std::string> args) {
@@ -36,6 +36,8 @@ std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& comman
   // The help says the default in words.
   app.add_option("--codepage", options.code_page, std::string(front_end_texts::kCodePageHelp))
       ->type_name("NAME");
+  app.add_option("--move", options.move_folder, std::string(front_end_texts::kMoveHelp))
+      ->type_name("DIR");
   command_line.add_own(app);
 
   // CLI11 takes the arguments last first.
@@ -47,12 +49,12 @@ std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& comman
   } catch (const CLI::CallForVersion& version) {
     return std::unexpected(EarlyExit{kExitNoPrompt, std::string(version.what()) + "\n", false, {}});
   } catch (const CLI::ParseError& error) {
-    return std::unexpected(Failed(program, {StartProblem::kBadOption, {error.what()}}));
+    return std::unexpected(CannotStartEarly(program, {StartProblem::kBadOption, {error.what()}}));
   }
 
   for (const std::string& text : drive_texts) {
     auto mapping = ParseDriveOption(text);
-    if (!mapping) return std::unexpected(Failed(program, std::move(mapping.error())));
+    if (!mapping) return std::unexpected(CannotStartEarly(program, std::move(mapping.error())));
     options.drives.push_back(*mapping);
   }
   return options;
@@ -69,7 +71,13 @@ std::expected<ScanSetup, StartFailure> OpenScanSetup(const ScanOptions& options,
   auto code_page = CodePage::Open(options.code_page);
   if (!code_page)
     return std::unexpected(StartFailure{StartProblem::kBadCodePage, {options.code_page}});
-  return ScanSetup{HostFileSystemFactory(std::move(*drive_map)), std::move(*code_page)};
+  if (options.move_folder.empty())
+    return ScanSetup{HostFileSystemFactory(std::move(*drive_map)), std::move(*code_page)};
+  auto make_fs = HostFileSystemFactory(std::move(*drive_map), options.move_folder);
+  if (!make_fs)
+    return std::unexpected(
+        StartFailure{StartProblem::kBadMoveFolder, {options.move_folder, make_fs.error().detail}});
+  return ScanSetup{std::move(*make_fs), std::move(*code_page), Disposal::kMove};
 }
 
 }  // namespace orvinta

@@ -1,7 +1,7 @@
 // The command line every front end shares: "--drive L=DIR" (repeatable), "--codepage NAME",
-// "--help" and "--version", defined once here so that both programs take them with the same
-// words, and the scan set-up they lead to (the drive map with the Wine prefix fallback, the
-// code page).
+// "--move DIR", "--help" and "--version", defined once here so that both programs take them
+// with the same words, and the scan set-up they lead to (the drive map with the Wine prefix
+// fallback, the code page, the move folder).
 //
 // Promises: nothing is thrown and nothing is printed; either options to run with, or how the
 // program ends at once (help and version text for standard output with status 0, or a failure
@@ -21,6 +21,7 @@
 #include "app/common/start_failure.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "scan/disposal.h"
 
 namespace orvinta {
 
@@ -28,6 +29,7 @@ namespace orvinta {
 struct ScanOptions {
   std::vector<DriveMapping> drives;  // --drive, in the order given
   std::string code_page;             // --codepage, the databases' code page
+  std::string move_folder = {};      // --move: where a Yes moves files; "" deletes them
 };
 
 // How a program ends without scanning.
@@ -52,14 +54,19 @@ struct CommandLine {
 std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& command_line,
                                                        std::span<const std::string> args);
 
-// What a scan runs with: the host file services over the drive map (C: always mapped) and
-// the databases' code page.
+// How `program` ends when it cannot start for `failure`.
+EarlyExit CannotStartEarly(std::string_view program, StartFailure failure);
+
+// What a scan runs with: the host file services over the drive map (C: always mapped), with
+// the move folder when one was asked for, the databases' code page, and what a Yes does.
 struct ScanSetup {
   FileSystemFactory make_fs;
   CodePage code_page;
+  Disposal disposal = Disposal::kDelete;
 };
 
-// The set-up the options ask for, the Wine prefix filling in when C: is not given.
+// The set-up the options ask for, the Wine prefix filling in when C: is not given. The move
+// folder is made when missing, and refused when it lies inside a mapped drive.
 std::expected<ScanSetup, StartFailure> OpenScanSetup(const ScanOptions& options,
                                                      const WineEnvironment& env);
 

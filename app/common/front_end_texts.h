@@ -21,6 +21,10 @@ inline constexpr std::string_view kDriveHelp =
 inline constexpr std::string_view kCodePageHelp =
     "Reads the two database files in the code page NAME\n"
     "(default WINDOWS-1251).";
+inline constexpr std::string_view kMoveHelp =
+    "Moves each file answered Yes into the folder DIR instead of\n"
+    "deleting it, named by its SHA-256 with .orvq and without\n"
+    "execute bits, and adds a line for it to DIR/manifest.jsonl.";
 
 // Help of orvinta-scan's own options.
 inline constexpr std::string_view kAnswers = "ask|yes|no";
@@ -88,6 +92,8 @@ inline constexpr StartMessage kEnglishStartMessages[] = {
     {StartProblem::kStartError, {"the scan could not start: ", "", ""}},
     {StartProblem::kScanOutOfMemory, {"the scan broke off: not enough memory. What was deleted before stays deleted; the rest was not checked.", "", ""}},
     {StartProblem::kScanError, {"the scan broke off: ", ". What was deleted before stays deleted; the rest was not checked.", ""}},
+    {StartProblem::kBadMoveFolder, {"cannot move files into ", ": ", ""}},
+    {StartProblem::kMoveAnswersNo, {"--move moves nothing with --answer no, which answers every finding No; leave out one of them", "", ""}},
 };
 // clang-format on
 
@@ -108,6 +114,8 @@ inline constexpr StartMessage kRussianStartMessages[] = {
     {StartProblem::kStartError, {"Не удалось начать проверку: ", ".", ""}},
     {StartProblem::kScanOutOfMemory, {"Проверка прервана: недостаточно памяти. Удалённое до этого остаётся удалённым; остальное не проверено.", "", ""}},
     {StartProblem::kScanError, {"Проверка прервана: ", ". Удалённое до этого остаётся удалённым; остальное не проверено.", ""}},
+    {StartProblem::kBadMoveFolder, {"Не удаётся перемещать файлы в папку ", ": ", ""}},
+    {StartProblem::kMoveAnswersNo, {"С --answer no, который отвечает «Нет» на каждую находку, --move ничего не переместит; уберите один из них.", "", ""}},
 };
 // clang-format on
 

@@ -19,6 +19,8 @@ enum class StartProblem {
   kBadCodePage,       // names: the code page
   kNoCodePageName,    // no names: --codepage was given an empty name
   kDriveUnreadable,   // names: the folder, the drive, the host's reason
+  kBadMoveFolder,     // names: the --move folder, why it cannot serve (the platform's detail)
+  kMoveAnswersNo,     // --move with --answer no; no names
   // Something went wrong inside the program itself (see escaped_failure.h): before the scan
   // started, or once it had started and was broken off.
   kOutOfMemory,          // no names

@@ -56,6 +56,10 @@ std::expected<ConsoleOptions, EarlyExit> ParseConsoleOptions(std::span<const std
   auto shared = ParseCommandLine(command_line, args);
   if (!shared) return std::unexpected(std::move(shared.error()));
   static_cast<ScanOptions&>(options) = std::move(*shared);
+  // Every finding answered No would move nothing: a move folder asked for in vain is more
+  // likely a slip than a wish.
+  if (!options.move_folder.empty() && options.answer == AnswerMode::kNo)
+    return std::unexpected(CannotStartEarly(command_line.program, {StartProblem::kMoveAnswersNo, {}}));
   return options;
 }
 

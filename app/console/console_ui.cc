@@ -21,9 +21,10 @@ void ConsoleUi::SetLabel(Label label, std::u16string_view text) {
   labels_[static_cast<std::size_t>(label)] = text;
 }
 
-void ConsoleUi::DeletionTried(std::u16string_view path, const Error* error) {
+void ConsoleUi::DeletionTried(std::u16string_view path, const Error* error,
+                              std::string_view moved_to) {
   ClearProgress();
-  report_.Deletion(path, error);
+  report_.Deletion(path, error, moved_to);
 }
 
 void ConsoleUi::PassStarted(ScanPass pass) {

@@ -25,7 +25,8 @@ class ConsoleUi : public ScanUi {
   void Tell(DialogButtons buttons, std::u16string_view text) override;
   void SetLabel(Label label, std::u16string_view text) override;
   void SetImage1Visible(bool) override {}
-  void DeletionTried(std::u16string_view path, const Error* error) override;
+  void DeletionTried(std::u16string_view path, const Error* error,
+                     std::string_view moved_to) override;
   void PassStarted(ScanPass pass) override;
 
   // The label's text as last set; "" for a label never set.

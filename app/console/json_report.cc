@@ -29,8 +29,10 @@ void JsonReport::Prompt(PromptKind kind, std::u16string_view text, bool yes) {
                    {"answer", yes ? "yes" : "no"}});
 }
 
-void JsonReport::Deletion(std::u16string_view path, const Error* error) {
+void JsonReport::Deletion(std::u16string_view path, const Error* error,
+                          std::string_view moved_to) {
   ordered_json event = {{"event", "delete"}, {"path", ToDisplayUtf8(path)}, {"ok", !error}};
+  if (!moved_to.empty()) event["moved_to"] = moved_to;
   if (error != nullptr) {
     event["error"] = ToDisplayUtf8(DescribeFailure(*error));
     event["detail"] = error->detail;

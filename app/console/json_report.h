@@ -2,9 +2,9 @@
 //
 //   {"event":"database","text":...}
 //   {"event":"prompt","kind":"found"|"suspicious","text":...,"answer":"yes"|"no"}
-//   {"event":"delete","path":...,"ok":true|false,"error":...,"detail":...}
-//       (error, the reason in the user's words, and detail, the host's own words, only when
-//       not ok)
+//   {"event":"delete","path":...,"ok":true|false,"moved_to":...,"error":...,"detail":...}
+//       (moved_to, the host path the file is kept under, only when it was moved; error, the
+//       reason in the user's words, and detail, the host's own words, only when not ok)
 //   {"event":"message","icon":"exclamation"|"information","text":...}
 //   {"event":"figures","checked":...,"found":...,"suspicious":...,"deleted":...,"status":...}
 //
@@ -22,7 +22,7 @@ class JsonReport : public RunReport {
   explicit JsonReport(std::ostream& out) : out_(out) {}
   void Database(std::u16string_view line) override;
   void Prompt(PromptKind kind, std::u16string_view text, bool yes) override;
-  void Deletion(std::u16string_view path, const Error* error) override;
+  void Deletion(std::u16string_view path, const Error* error, std::string_view moved_to) override;
   void Message(DialogButtons buttons, std::u16string_view text) override;
   void Figures(const FigureTexts& figures) override;
 

@@ -83,7 +83,8 @@ int Main(int argc, char** argv, bool& scan_started) {
   report->Database(*database_line);
 
   scan_started = true;
-  RunScan(progress ? ProgressFactory(make_fs, *progress) : make_fs, ui, code_page);
+  RunScan(progress ? ProgressFactory(make_fs, *progress) : make_fs, ui, code_page,
+          setup->disposal);
   if (progress) progress->Clear();
   report->Figures(ui.figures());
   return ui.prompts() > 0 ? kExitPrompted : kExitNoPrompt;

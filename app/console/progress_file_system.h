@@ -27,6 +27,9 @@ class ProgressFileSystem : public FileSystemService {
     return inner_->OpenRead(file);
   }
   Result<void> Remove(const FileObject& file) override { return inner_->Remove(file); }
+  Result<MovedFile> Move(const FileObject& file, std::u16string_view threat) override {
+    return inner_->Move(file, threat);
+  }
   Result<void> RemoveFolder(const FolderObject& folder) override {
     return inner_->RemoveFolder(folder);
   }

@@ -28,7 +28,7 @@ void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes) {
 
 // A deletion shows nothing at once: the window shows none either, and a failed one comes
 // with its message, under which its detail goes.
-void ReadableReport::Deletion(std::u16string_view, const Error* error) {
+void ReadableReport::Deletion(std::u16string_view, const Error* error, std::string_view) {
   if (error != nullptr) failure_details_.push_back(error->detail);
 }
 

@@ -19,7 +19,7 @@ class ReadableReport : public RunReport {
   ReadableReport(std::ostream& out, bool echo_prompts) : out_(out), echo_prompts_(echo_prompts) {}
   void Database(std::u16string_view line) override;
   void Prompt(PromptKind kind, std::u16string_view text, bool yes) override;
-  void Deletion(std::u16string_view path, const Error* error) override;
+  void Deletion(std::u16string_view path, const Error* error, std::string_view moved_to) override;
   void Message(DialogButtons buttons, std::u16string_view text) override;
   void Figures(const FigureTexts& figures) override;
 

@@ -26,8 +26,10 @@ class RunReport {
   virtual void Database(std::u16string_view line) = 0;
   // A DetectionPrompt, once answered.
   virtual void Prompt(PromptKind kind, std::u16string_view text, bool yes) = 0;
-  // A deletion tried; `error` is null when it worked.
-  virtual void Deletion(std::u16string_view path, const Error* error) = 0;
+  // A deletion tried; `error` is null when it worked; `moved_to` is where the file is kept
+  // when it was moved instead ("" otherwise).
+  virtual void Deletion(std::u16string_view path, const Error* error,
+                        std::string_view moved_to) = 0;
   // An OK message box.
   virtual void Message(DialogButtons buttons, std::u16string_view text) = 0;
   // The end of the run.

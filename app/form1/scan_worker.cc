@@ -5,9 +5,9 @@
 
 namespace orvinta::window {
 
-Engine MakeScanEngine(const CodePage& code_page) {
-  return [&code_page](const FileSystemFactory& make_fs, ScanUi& ui) {
-    RunScan(make_fs, ui, code_page);
+Engine MakeScanEngine(const CodePage& code_page, Disposal disposal) {
+  return [&code_page, disposal](const FileSystemFactory& make_fs, ScanUi& ui) {
+    RunScan(make_fs, ui, code_page, disposal);
   };
 }
 

@@ -25,6 +25,7 @@
 #include "app/form1/worker_ui.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "scan/disposal.h"
 #include "scan/scan_ui.h"
 
 namespace orvinta::window {
@@ -32,8 +33,9 @@ namespace orvinta::window {
 // One scan: ScanRun with the code page bound (MakeScanEngine), or a stand-in in tests.
 using Engine = std::function<void(const FileSystemFactory&, ScanUi&)>;
 
-// The engine of the programs: ScanRun with `code_page`, which must outlive it.
-Engine MakeScanEngine(const CodePage& code_page);
+// The engine of the programs: ScanRun with `code_page`, which must outlive it, doing
+// `disposal` with each file answered Yes.
+Engine MakeScanEngine(const CodePage& code_page, Disposal disposal = Disposal::kDelete);
 
 class ScanWorker {
  public:

@@ -74,6 +74,11 @@ Result<void> StoppableFileSystem::Remove(const FileObject& file) {
   return inner_->Remove(file);
 }
 
+Result<MovedFile> StoppableFileSystem::Move(const FileObject& file, std::u16string_view threat) {
+  if (stopped()) return Stopped();
+  return inner_->Move(file, threat);
+}
+
 Result<void> StoppableFileSystem::RemoveFolder(const FolderObject& folder) {
   if (stopped()) return Stopped();
   return inner_->RemoveFolder(folder);

@@ -4,7 +4,8 @@
 // looks empty: nothing exists, every fetch, read and delete fails. A scan that is under way
 // then runs down its remaining passes without touching the disk, so closing the window never
 // leaves a deletion the user did not see through. A call already inside the real service
-// when the flag rises finishes as it is (a delete is one atomic unlink).
+// when the flag rises finishes as it is (a delete is one atomic unlink; a move either
+// completes or takes itself back).
 #pragma once
 
 #include <atomic>
@@ -30,6 +31,7 @@ class StoppableFileSystem : public FileSystemService {
   Result<std::string> ReadAll(const FileObject& file) override;
   Result<std::unique_ptr<FileReader>> OpenRead(const FileObject& file) override;
   Result<void> Remove(const FileObject& file) override;
+  Result<MovedFile> Move(const FileObject& file, std::u16string_view threat) override;
   Result<void> RemoveFolder(const FolderObject& folder) override;
 
  private:

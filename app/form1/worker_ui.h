@@ -37,7 +37,7 @@ class WorkerUi : public ScanUi {
   void SetImage1Visible(bool visible) override;
   // The window shows nothing for a deletion attempt: a failure reaches the user as the
   // engine's own message.
-  void DeletionTried(std::u16string_view, const Error*) override {}
+  void DeletionTried(std::u16string_view, const Error*, std::string_view) override {}
 
   // Called on the window's thread when the window closes.
   void Stop();

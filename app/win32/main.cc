@@ -45,7 +45,7 @@ int Run(int argc, char** argv, bool& scan_started) {
   auto setup = OpenScanSetup(*options, CurrentWineEnvironment());
   if (!setup) return CannotStart(setup.error());
 
-  OrvintaWindow window(window::MakeScanEngine(setup->code_page), setup->make_fs);
+  OrvintaWindow window(window::MakeScanEngine(setup->code_page, setup->disposal), setup->make_fs);
   if (!window.Load(setup->code_page, SW_SHOWDEFAULT)) return kExitCannotStart;
   window.OnScanStarted([&scan_started] { scan_started = true; });
   return RunMessageLoop(window.form());

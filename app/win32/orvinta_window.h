@@ -27,7 +27,7 @@ class FormUi : public ScanUi {
   void SetLabel(Label label, std::u16string_view text) override { form_.SetLabel(label, text); }
   void SetImage1Visible(bool visible) override { form_.SetImage1Visible(visible); }
   // A failed deletion reaches the user as the engine's own message.
-  void DeletionTried(std::u16string_view, const Error*) override {}
+  void DeletionTried(std::u16string_view, const Error*, std::string_view) override {}
 
  private:
   Form1Window& form_;

@@ -18,7 +18,7 @@ class FormUi : public ScanUi {
   void SetLabel(Label label, std::u16string_view text) override;
   void SetImage1Visible(bool visible) override;
   // The window shows nothing of its own for a deletion: a failure comes as the engine's message.
-  void DeletionTried(std::u16string_view, const Error*) override {}
+  void DeletionTried(std::u16string_view, const Error*, std::string_view) override {}
 
  private:
   Form1& form_;

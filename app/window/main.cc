@@ -53,7 +53,7 @@ int Run(int argc, char** argv, bool& scan_started) {
   auto setup = OpenScanSetup(*options, CurrentWineEnvironment());
   if (!setup) return CannotStart(setup.error());
 
-  OrvintaWindow window(MakeScanEngine(setup->code_page), setup->make_fs);
+  OrvintaWindow window(MakeScanEngine(setup->code_page, setup->disposal), setup->make_fs);
   if (!window.Load(setup->code_page)) return kExitCannotStart;
   QObject::connect(&window.form(), &Form1::image1Clicked, [&scan_started] { scan_started = true; });
   QObject::connect(&window, &OrvintaWindow::scanBrokeOff,

@@ -36,6 +36,9 @@ TEST(OrvintaProgram, HelpAndVersionWithoutADisplay) {
             "                        repeat it for more drives.\n"
             "  --codepage NAME       Reads the two database files in the code page NAME\n"
             "                        (default WINDOWS-1251).\n"
+            "  --move DIR            Moves each file answered Yes into the folder DIR instead of\n"
+            "                        deleting it, named by its SHA-256 with .orvq and without\n"
+            "                        execute bits, and adds a line for it to DIR/manifest.jsonl.\n"
             "\n");
 }
 

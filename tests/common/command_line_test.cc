@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/common/front_end_texts.h"
+#include "tests/support/temp_folder.h"
 
 namespace orvinta {
 namespace {
@@ -19,13 +20,16 @@ std::expected<ScanOptions, EarlyExit> Parse(std::initializer_list<const char*> a
 }
 
 TEST(CommandLine, SharedOptionsNeedNoOptionsOfTheProgram) {
-  auto options = Parse({"--drive", "c=/srv/xp", "--drive=A=/mnt", "--codepage", "CP1252"});
+  auto options = Parse(
+      {"--drive", "c=/srv/xp", "--drive=A=/mnt", "--codepage", "CP1252", "--move", "/srv/q"});
   ASSERT_TRUE(options.has_value()) << options.error().text;
   EXPECT_EQ(options->drives, (std::vector<DriveMapping>{{'C', "/srv/xp"}, {'A', "/mnt"}}));
   EXPECT_EQ(options->code_page, "CP1252");
+  EXPECT_EQ(options->move_folder, "/srv/q");
   auto defaults = Parse({});
   ASSERT_TRUE(defaults.has_value());
   EXPECT_EQ(defaults->code_page, "WINDOWS-1251");
+  EXPECT_EQ(defaults->move_folder, "");
 }
 
 TEST(CommandLine, HelpAndVersionNameTheProgramAndTheSharedOptions) {
@@ -44,7 +48,10 @@ TEST(CommandLine, HelpAndVersionNameTheProgramAndTheSharedOptions) {
         "  --drive L=DIR ...     Maps drive letter L (either case) onto the host folder DIR;\n"
         "                        repeat it for more drives.\n",
         "  --codepage NAME       Reads the two database files in the code page NAME\n"
-        "                        (default WINDOWS-1251).\n"}) {
+        "                        (default WINDOWS-1251).\n",
+        "  --move DIR            Moves each file answered Yes into the folder DIR instead of\n"
+        "                        deleting it, named by its SHA-256 with .orvq and without\n"
+        "                        execute bits, and adds a line for it to DIR/manifest.jsonl.\n"}) {
     EXPECT_NE(help.error().text.find(says), std::string::npos) << says << help.error().text;
   }
 }
@@ -89,6 +96,8 @@ TEST(StartFailure, EnglishWordsOfEveryProblem) {
       {{StartProblem::kStartError, {"bad lock"}}, "the scan could not start: bad lock"},
       {{StartProblem::kScanOutOfMemory, {}}, "the scan broke off: not enough memory. What was deleted before stays deleted; the rest was not checked."},
       {{StartProblem::kScanError, {"bad lock"}}, "the scan broke off: bad lock. What was deleted before stays deleted; the rest was not checked."},
+      {{StartProblem::kBadMoveFolder, {"/srv/q", "it is not a folder"}}, "cannot move files into /srv/q: it is not a folder"},
+      {{StartProblem::kMoveAnswersNo, {}}, "--move moves nothing with --answer no, which answers every finding No; leave out one of them"},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -110,10 +119,35 @@ TEST(ScanSetup, FailsForADriveMapOrCodePageItCannotMake) {
   ASSERT_TRUE(ok.has_value()) << Describe(ok.error());
   EXPECT_NE(ok->make_fs(), nullptr);
 
+  EXPECT_EQ(ok->disposal, Disposal::kDelete);
+
   const DriveMapping not_a_letter[] = {{'1', here}};
   auto map = ToDriveMap(not_a_letter);
   ASSERT_FALSE(map.has_value());
   EXPECT_EQ(map.error(), (StartFailure{StartProblem::kCannotMapDrive, {"1:"}}));
+}
+
+// A move folder is made outside the drives, or refused with the platform's reason; a scan
+// with one moves what is answered Yes.
+TEST(ScanSetup, MakesTheMoveFolderOnlyOutsideTheDrives) {
+  const testing::TempFolder folder("setup");
+  const std::filesystem::path drive = folder.path() / "c";
+  std::filesystem::create_directory(drive);
+  const WineEnvironment nowhere{"/nonexistent-prefix", std::nullopt};
+  const std::string inside = (drive / "q").string();
+
+  auto refused = OpenScanSetup({{{'C', drive}}, "WINDOWS-1251", inside}, nowhere);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), (StartFailure{StartProblem::kBadMoveFolder,
+                                           {inside, "it lies inside the folder of drive C:"}}));
+  EXPECT_FALSE(std::filesystem::exists(inside));
+
+  const std::string outside = (folder.path() / "q").string();
+  auto ok = OpenScanSetup({{{'C', drive}}, "WINDOWS-1251", outside}, nowhere);
+  ASSERT_TRUE(ok.has_value()) << Describe(ok.error());
+  EXPECT_EQ(ok->disposal, Disposal::kMove);
+  EXPECT_TRUE(std::filesystem::is_directory(outside));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "q" / "manifest.jsonl"));
 }
 
 }  // namespace

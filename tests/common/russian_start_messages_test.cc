@@ -28,6 +28,8 @@ TEST(StartFailure, RussianWordsOfEveryProblem) {
       {{StartProblem::kStartError, {"bad lock"}}, "Не удалось начать проверку: bad lock."},
       {{StartProblem::kScanOutOfMemory, {}}, "Проверка прервана: недостаточно памяти. Удалённое до этого остаётся удалённым; остальное не проверено."},
       {{StartProblem::kScanError, {"bad lock"}}, "Проверка прервана: bad lock. Удалённое до этого остаётся удалённым; остальное не проверено."},
+      {{StartProblem::kBadMoveFolder, {"/srv/q", "it is not a folder"}}, "Не удаётся перемещать файлы в папку /srv/q: it is not a folder"},
+      {{StartProblem::kMoveAnswersNo, {}}, "С --answer no, который отвечает «Нет» на каждую находку, --move ничего не переместит; уберите один из них."},
   };
   // clang-format on
   for (const Case& c : cases) {

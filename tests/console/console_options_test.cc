@@ -80,6 +80,9 @@ TEST(ConsoleOptions, HelpVersionAndBadOptionsEndEarly) {
       {{"--drive"}, 2, true, "--drive"},
       {{"--frobnicate"}, 2, true, "--frobnicate"},
       {{"stray"}, 2, true, "stray"},
+      {{"--move"}, 2, true, "--move"},
+      {{"--answer", "No", "--move", "/srv/q"}, 2, true, "orvinta-scan: --move moves nothing with --answer no, which answers every finding No; leave out one of them\n"},
+      {{"--move=/srv/q", "--answer=no"}, 2, true, "--move moves nothing"},
   };
   // clang-format on
   for (const ExitCase& c : cases) {
@@ -90,6 +93,14 @@ TEST(ConsoleOptions, HelpVersionAndBadOptionsEndEarly) {
     EXPECT_NE(options.error().text.find(c.says), std::string::npos)
         << Joined(c.args) << ": " << options.error().text;
     EXPECT_TRUE(options.error().text.ends_with('\n')) << Joined(c.args);
+  }
+}
+
+TEST(ConsoleOptions, MoveGoesWithAnswersThatCanBeYes) {
+  for (const char* answer : {"ask", "yes"}) {
+    auto options = Parse({"--move", "/srv/q", "--answer", answer});
+    ASSERT_TRUE(options.has_value()) << answer << ": " << options.error().text;
+    EXPECT_EQ(options->move_folder, "/srv/q") << answer;
   }
 }
 
@@ -111,6 +122,9 @@ TEST(ConsoleOptions, HelpTellsEachOptionInASentence) {
       "                        repeat it for more drives.\n"
       "  --codepage NAME       Reads the two database files in the code page NAME\n"
       "                        (default WINDOWS-1251).\n"
+      "  --move DIR            Moves each file answered Yes into the folder DIR instead of\n"
+      "                        deleting it, named by its SHA-256 with .orvq and without\n"
+      "                        execute bits, and adds a line for it to DIR/manifest.jsonl.\n"
       "  --answer ask|yes|no   Says how findings are answered: ask (the default) asks at a\n"
       "                        terminal, No being the default, or reads one line per finding\n"
       "                        from a pipe, where y, yes, д or да mean Yes; yes deletes every\n"

@@ -32,10 +32,11 @@ TEST(JsonReport, WritesOneLinePerEventInOrder) {
   report.Database(u"Антивирусная база: 12.05.2007\r\nвторая строка");
   ui.SetLabel(Label::kLabel11, u"Начато сканирование");
   EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\x.exe  возможно   T.1. Удалить?"));
-  ui.DeletionTried(u"c:\\x.exe", nullptr);
+  ui.DeletionTried(u"c:\\x.exe", nullptr, {});
+  ui.DeletionTried(u"c:\\z.exe", nullptr, "/home/owner/moved/ab12.orvq");
   EXPECT_TRUE(ui.Ask(PromptKind::kSuspicious, u"C:\\y\xDCE9.exe   H. Удалить?"));
   Error denied{ErrorCode::kReadOnly, "EACCES"};
-  ui.DeletionTried(u"c:\\y\xDCE9.exe", &denied);
+  ui.DeletionTried(u"c:\\y\xDCE9.exe", &denied, {});
   ui.Tell(DialogButtons::kOkExclamation, u"Не удалось удалить c:\\y");
   ui.SetLabel(Label::kLabel2, u"12");
   ui.SetLabel(Label::kLabel4, u"1");
@@ -50,6 +51,10 @@ TEST(JsonReport, WritesOneLinePerEventInOrder) {
        {"text", "C:\\x.exe  возможно   T.1. Удалить?"},
        {"answer", "yes"}},
       {{"event", "delete"}, {"path", "c:\\x.exe"}, {"ok", true}},
+      {{"event", "delete"},
+       {"path", "c:\\z.exe"},
+       {"ok", true},
+       {"moved_to", "/home/owner/moved/ab12.orvq"}},
       {{"event", "prompt"},
        {"kind", "suspicious"},
        {"text", "C:\\y\uFFFD.exe   H. Удалить?"},

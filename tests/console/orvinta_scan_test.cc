@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -260,6 +261,64 @@ TEST_F(OrvintaScanTest, AFolderThatCannotBeListedStillAnswersExactNames) {
             "C:\\Windows\\System32\\I75-D2: нет доступа; C:\\windows\\System32\\ace: нет "
             "доступа; C:\\windows\\system32\\SAMPLE.EXE: нет доступа.")
       << run.out;
+}
+
+// help.hta's 5000 bytes, as sha256sum names them.
+constexpr const char* kHelpHtaStored =
+    "c59d3c0480cc2d71d8f646e735e92da65450311eec46e81a5db8c7e6e8a92054.orvq";
+
+TEST_F(OrvintaScanTest, MoveKeepsTheFileAnsweredYesInTheFolderGiven) {
+  const fs::path moved = root_ / "moved";
+  RunResult run =
+      Run({"--drive", drive_option(), "--answer", "yes", "--json", "--move", moved.string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::vector<json> events = run.events();
+  ASSERT_EQ(events.size(), 5u) << run.out;
+  const json want = {{"event", "delete"},
+                     {"path", "c:\\windows\\system32\\help.hta"},
+                     {"ok", true},
+                     {"moved_to", (moved / kHelpHtaStored).string()}};
+  EXPECT_EQ(events[2], want);
+  EXPECT_EQ(events[4]["deleted"], "1");
+  EXPECT_FALSE(fs::exists(help_hta()));
+  EXPECT_EQ(fs::file_size(moved / kHelpHtaStored), 5000u);
+  std::ifstream manifest(moved / "manifest.jsonl");
+  std::string line;
+  ASSERT_TRUE(std::getline(manifest, line));
+  const json record = json::parse(line);
+  EXPECT_EQ(record["path"], "c:\\windows\\system32\\help.hta");
+  EXPECT_EQ(record["size"], 5000);
+  EXPECT_EQ(record["threat"], kTypicalPrompt);
+  EXPECT_FALSE(std::getline(manifest, line));
+}
+
+TEST_F(OrvintaScanTest, MoveCannotStartWhereItWouldMoveNothingOrNowhere) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  std::ofstream(root_ / "a-file") << "x";
+  // clang-format off
+  const Case cases[] = {
+      {{"--answer", "no", "--move", (root_ / "moved").string()},
+       "orvinta-scan: --move moves nothing with --answer no, which answers every finding No; leave out one of them\n"},
+      {{"--answer", "yes", "--move", (drive_ / "quarantine").string()},
+       "orvinta-scan: cannot move files into " + (drive_ / "quarantine").string() + ": it lies inside the folder of drive C:\n"},
+      {{"--answer", "yes", "--move", (root_ / "a-file").string()},
+       "orvinta-scan: cannot move files into " + (root_ / "a-file").string() + ": it is not a folder\n"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--drive", drive_option()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult run = Run(args);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.says);
+  }
+  EXPECT_TRUE(fs::exists(help_hta()));
+  EXPECT_FALSE(fs::exists(root_ / "moved"));
+  EXPECT_FALSE(fs::exists(drive_ / "quarantine"));
 }
 
 TEST_F(OrvintaScanTest, AKnownFolderThatIsALinkDeletesNothingThroughIt) {

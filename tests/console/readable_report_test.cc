@@ -20,10 +20,10 @@ TEST(ReadableReport, ShowsARunLetterForLetter) {
 
   report.Database(u"Антивирусная база: 12.05.2007");
   EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\x.exe  возможно   T.1. Удалить?"));
-  ui.DeletionTried(u"c:\\x.exe", nullptr);
+  ui.DeletionTried(u"c:\\x.exe", nullptr, {});
   report.Prompt(PromptKind::kSuspicious, u"C:\\y.exe   H. Удалить?", false);
   const Error read_only{ErrorCode::kReadOnly, "c:\\y.exe: read-only"};
-  ui.DeletionTried(u"c:\\y.exe", &read_only);
+  ui.DeletionTried(u"c:\\y.exe", &read_only, {});
   ui.Tell(DialogButtons::kOkExclamation, u"Не удалось удалить c:\\y.exe: файл только для чтения.");
   ui.Tell(DialogButtons::kOkInformation, u"Сканирование успешно завершено.");
   ui.SetLabel(Label::kLabel2, u"12");

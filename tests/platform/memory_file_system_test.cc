@@ -55,6 +55,82 @@ TEST_F(MemoryFaults, FileReplacedBetweenFetchAndDeleteIsKept) {
   EXPECT_FALSE(drive_.Contains(u"C:\\windows\\a.exe"));
 }
 
+enum class MoveFault { kNone, kCopyFailsAfter2Bytes, kCopyFailsAfter100Bytes, kCopyReadsBackWrong,
+                       kManifestRefused, kDeleteRefused };
+
+struct MoveFaultCase {
+  const char* name;
+  MoveFault fault;
+  bool other_file_system;
+  bool moved;      // false: the file stays and nothing is kept
+  ErrorCode code;  // when not moved
+};
+
+// clang-format off
+constexpr MoveFaultCase kMoveFaults[] = {
+    {"copy fails midway", MoveFault::kCopyFailsAfter2Bytes, true, false, ErrorCode::kIo},
+    {"copy reads back wrong", MoveFault::kCopyReadsBackWrong, true, false, ErrorCode::kIo},
+    {"manifest refused", MoveFault::kManifestRefused, false, false, ErrorCode::kAccessDenied},
+    {"manifest refused after a copy", MoveFault::kManifestRefused, true, false, ErrorCode::kAccessDenied},
+    {"delete refused at the end", MoveFault::kDeleteRefused, true, false, ErrorCode::kAccessDenied},
+    {"copy would fail past the end", MoveFault::kCopyFailsAfter100Bytes, true, true, ErrorCode::kIo},
+    {"no copy within one file system", MoveFault::kCopyFailsAfter2Bytes, false, true, ErrorCode::kIo},
+    {"no fault", MoveFault::kNone, true, true, ErrorCode::kIo},
+};
+// clang-format on
+
+TEST(MemoryMoveFaults, AFailureAtAnyStepLeavesTheFileAndKeepsNothing) {
+  for (const MoveFaultCase& row : kMoveFaults) {
+    SCOPED_TRACE(row.name);
+    MemoryDrive drive;
+    drive.AddFile(u"C:\\windows\\a.exe", "abcdef").UseMoveFolder("/moved", row.other_file_system);
+    switch (row.fault) {
+      case MoveFault::kNone:
+        break;
+      case MoveFault::kCopyFailsAfter2Bytes:
+        drive.FailMoveCopy(2);
+        break;
+      case MoveFault::kCopyFailsAfter100Bytes:
+        drive.FailMoveCopy(100);
+        break;
+      case MoveFault::kCopyReadsBackWrong:
+        drive.CorruptMoveCopy();
+        break;
+      case MoveFault::kManifestRefused:
+        drive.RefuseManifest(ErrorCode::kAccessDenied);
+        break;
+      case MoveFault::kDeleteRefused:
+        drive.RefuseRemove(u"C:\\windows\\a.exe", ErrorCode::kAccessDenied);
+        break;
+    }
+    auto fs = drive.Factory()();
+    auto moved = fs->Move(fs->GetFile(u"C:\\windows\\a.exe").value(), u"threat");
+    EXPECT_EQ(moved.has_value(), row.moved);
+    if (row.moved) {
+      EXPECT_FALSE(drive.Contains(u"C:\\windows\\a.exe"));
+      EXPECT_EQ(drive.MoveFolderFiles().size(), 1u);
+      EXPECT_EQ(drive.ManifestLines().size(), 1u);
+    } else {
+      if (!moved) {
+        EXPECT_EQ(moved.error().code, row.code) << moved.error().detail;
+      }
+      EXPECT_EQ(drive.Content(u"C:\\windows\\a.exe"), "abcdef");
+      EXPECT_EQ(drive.MoveFolderFiles(), (std::map<std::string, std::string>{}));
+      EXPECT_EQ(drive.ManifestLines(), std::vector<std::string>{});
+    }
+  }
+}
+
+TEST(MemoryMoveFaults, WithoutAMoveFolderNothingMoves) {
+  MemoryDrive drive;
+  drive.AddFile(u"C:\\windows\\a.exe", "a");
+  auto fs = drive.Factory()();
+  auto moved = fs->Move(fs->GetFile(u"C:\\windows\\a.exe").value(), u"threat");
+  ASSERT_FALSE(moved.has_value());
+  EXPECT_EQ(moved.error().code, ErrorCode::kAccessDenied);
+  EXPECT_TRUE(drive.Contains(u"C:\\windows\\a.exe"));
+}
+
 TEST(MemoryDrive, CopiesShareOneStoreAndDrivesStayUnmappedUntilUsed) {
   MemoryDrive drive;
   MemoryDrive copy = drive;

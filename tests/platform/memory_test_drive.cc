@@ -44,6 +44,18 @@ class MemoryTestDrive : public TestDrive {
     return true;
   }
   bool HasEntry(std::u16string_view path) const override { return drive_.Contains(path); }
+  bool UseMoveFolder(bool other_file_system) override {
+    drive_.UseMoveFolder("/moved", other_file_system);
+    return true;
+  }
+  void PutInMoveFolder(std::string_view name, std::string_view content) override {
+    drive_.PutInMoveFolder(std::string(name), std::string(content));
+  }
+  std::map<std::string, std::string> MoveFolderFiles() const override {
+    return drive_.MoveFolderFiles();
+  }
+  std::vector<std::string> ManifestLines() const override { return drive_.ManifestLines(); }
+  void MakeUndeletable(std::u16string_view path) override { drive_.RefuseRemove(path); }
   FileSystemFactory Factory() const override { return drive_.Factory(); }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -10,15 +11,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "platform/host_move_folder.h"
 #include "platform/host_name.h"
+#include "platform/move_manifest.h"
 #include "platform/posix_file_system.h"
 #include "platform/windows_path.h"
 
 namespace orvinta::testing {
 
-PosixTestDrive::PosixTestDrive() : root_(base_.path() / "c"), outside_(base_.path() / "outside") {
+PosixTestDrive::PosixTestDrive()
+    : root_(base_.path() / "c"), outside_(base_.path() / "outside"), moved_(base_.path() / "moved") {
   std::filesystem::create_directory(root_);
   std::filesystem::create_directory(outside_);
   // Open to every user, so that checks run as nobody can reach the drive.
@@ -165,10 +171,69 @@ bool PosixTestDrive::HasEntry(std::u16string_view path) const {
   return ::lstat(HostPath(path).c_str(), &st) == 0;
 }
 
+PosixTestDrive::~PosixTestDrive() {
+  for (const std::filesystem::path& folder : undeletable_)  // so that it can be cleared away
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+  move_folder_.reset();
+  if (mounted_) ::umount2(moved_.c_str(), MNT_DETACH);
+}
+
+bool PosixTestDrive::UseMoveFolder(bool other_file_system) {
+  std::filesystem::create_directory(moved_);
+  if (other_file_system) {
+    // A small tmpfs of its own: another file system whatever the drive's folder is on.
+    if (::geteuid() != 0 || ::mount("orvinta-moved", moved_.c_str(), "tmpfs", 0, "size=8m") != 0)
+      return false;
+    mounted_ = true;
+  }
+  DriveMap drives;
+  drives.Map(u'C', root_);
+  auto folder = HostMoveFolder::Open(moved_, drives);
+  if (!folder) std::abort();
+  move_folder_ = std::move(*folder);
+  // Sticky and open to every user, as /tmp is, so that checks run as nobody can move files.
+  std::filesystem::permissions(moved_, std::filesystem::perms(01777));
+  return true;
+}
+
+void PosixTestDrive::PutInMoveFolder(std::string_view name, std::string_view content) {
+  WriteHostFile(moved_ / name, content);
+  std::filesystem::permissions(moved_ / name, std::filesystem::perms(0600));
+}
+
+std::map<std::string, std::string> PosixTestDrive::MoveFolderFiles() const {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(moved_)) {
+    const std::string name = entry.path().filename().string();
+    if (name == kManifestName) continue;
+    std::string& content = files[name];
+    if (!entry.is_regular_file() || entry.is_symlink()) {
+      content = "(no plain file)";
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    content.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+std::vector<std::string> PosixTestDrive::ManifestLines() const {
+  std::ifstream in(moved_ / kManifestName, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+  return lines;
+}
+
+void PosixTestDrive::MakeUndeletable(std::u16string_view path) {
+  // No user may change the folder that holds it; root still may.
+  undeletable_.push_back(HostPath(path).parent_path());
+  std::filesystem::permissions(undeletable_.back(), std::filesystem::perms(0555));
+}
+
 FileSystemFactory PosixTestDrive::Factory() const {
   DriveMap drives;
   drives.Map(u'C', root_);
-  return PosixFileSystemFactory(drives);
+  return PosixFileSystemFactory(drives, move_folder_);
 }
 
 std::vector<TestDriveKind> ContractDriveKinds() {

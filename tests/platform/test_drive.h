@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -14,6 +15,10 @@
 #include "platform/dos_attributes.h"
 #include "platform/file_system.h"
 #include "tests/support/temp_folder.h"
+
+namespace orvinta {
+class HostMoveFolder;
+}  // namespace orvinta
 
 namespace orvinta::testing {
 
@@ -66,6 +71,20 @@ class TestDrive {
   virtual bool MakeAttributesUnknown(std::u16string_view path) = 0;
   // Whether the entry is still there, looked up behind the back of the services.
   virtual bool HasEntry(std::u16string_view path) const = 0;
+
+  // Gives the services Factory() makes from now on a move folder outside the drive, on the
+  // drive's own file system or on another one. False when this drive cannot make one here
+  // (another file system needs root on a host); the caller skips.
+  virtual bool UseMoveFolder(bool other_file_system) = 0;
+  // A file put in the move folder under `name`, as an earlier move (or anyone) left it.
+  virtual void PutInMoveFolder(std::string_view name, std::string_view content) = 0;
+  // Every entry of the move folder but its manifest, with its content ("(no plain file)" for
+  // anything but a plain file); and the manifest's lines, each with its "\n".
+  virtual std::map<std::string, std::string> MoveFolderFiles() const = 0;
+  virtual std::vector<std::string> ManifestLines() const = 0;
+  // The last step of a delete (the host's unlink) fails for this file, and only for
+  // unprivileged checks on a host drive (see RunUnprivileged).
+  virtual void MakeUndeletable(std::u16string_view path) = 0;
 
   virtual FileSystemFactory Factory() const = 0;
 
@@ -122,6 +141,11 @@ class PosixTestDrive : public TestDrive {
   void MakeUnreadable(std::u16string_view path) override;
   bool MakeAttributesUnknown(std::u16string_view path) override;
   bool HasEntry(std::u16string_view path) const override;
+  bool UseMoveFolder(bool other_file_system) override;
+  void PutInMoveFolder(std::string_view name, std::string_view content) override;
+  std::map<std::string, std::string> MoveFolderFiles() const override;
+  std::vector<std::string> ManifestLines() const override;
+  void MakeUndeletable(std::u16string_view path) override;
   FileSystemFactory Factory() const override;
   std::string RunUnprivileged(const std::function<void(Checks&)>& body) const override;
 
@@ -130,11 +154,19 @@ class PosixTestDrive : public TestDrive {
   // A folder beside the drive's folder, outside the drive.
   const std::filesystem::path& outside() const { return outside_; }
   const std::filesystem::path& root() const { return root_; }
+  // The move folder, beside the drive's folder.
+  const std::filesystem::path& moved() const { return moved_; }
+
+  ~PosixTestDrive() override;
 
  private:
   TempFolder base_{"drive"};
   std::filesystem::path root_;
   std::filesystem::path outside_;
+  std::filesystem::path moved_;
+  bool mounted_ = false;  // a file system of its own is mounted on moved_
+  std::vector<std::filesystem::path> undeletable_;
+  std::shared_ptr<HostMoveFolder> move_folder_;
 };
 
 // Every implementation the contract tests run over.

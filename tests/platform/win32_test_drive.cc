@@ -126,6 +126,12 @@ class Win32TestDrive : public TestDrive {
   bool HasEntry(std::u16string_view path) const override {
     return ::GetFileAttributesW(Long(HostPath(path)).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
+  // The Win32 services keep no move folder.
+  bool UseMoveFolder(bool) override { return false; }
+  void PutInMoveFolder(std::string_view, std::string_view) override { std::abort(); }
+  std::map<std::string, std::string> MoveFolderFiles() const override { return {}; }
+  std::vector<std::string> ManifestLines() const override { return {}; }
+  void MakeUndeletable(std::u16string_view) override { std::abort(); }  // EnforcesPermissions()
   FileSystemFactory Factory() const override {
     DriveMap drives;
     (void)drives.Map(u'C', root_);

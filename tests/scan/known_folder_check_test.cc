@@ -28,9 +28,9 @@ std::u16string In(std::u16string_view folder, std::u16string_view name) {
 class KnownFolderCheckTest : public ::testing::Test {
  protected:
   // Runs the check once over the drive as it stands.
-  ScanCounters Check() {
+  ScanCounters Check(Disposal disposal = Disposal::kDelete) {
     std::unique_ptr<FileSystemService> fs = drive_.Factory()();
-    RunContext run(*fs, ui_);
+    RunContext run(*fs, ui_, disposal);
     RunKnownFolderCheck(run);
     return run.counters();
   }
@@ -93,6 +93,28 @@ TEST_F(KnownFolderCheckTest, YesDeletesTheListedFilesAndTheEmptiedFolder) {
   EXPECT_FALSE(drive_.Contains(In(kIstsvc, u"c.ini")));
   EXPECT_FALSE(drive_.Contains(kIstsvc));
   EXPECT_TRUE(drive_.Contains(u"C:\\Program Files\\ISTsvc.txt"));
+  EXPECT_THAT(ui_.messages(), IsEmpty());
+}
+
+// Moved instead, each file is kept with the folder's prompt as its threat.
+TEST_F(KnownFolderCheckTest, YesMovesTheListedFilesWithTheFoldersPrompt) {
+  AddIstsvcWithThreeFiles();
+  drive_.UseMoveFolder("/moved");
+  ui_.answers = {true};
+  const ScanCounters counters = Check(Disposal::kMove);
+  EXPECT_EQ(counters.deleted, 1u);
+  EXPECT_FALSE(drive_.Contains(kIstsvc));
+  EXPECT_EQ(drive_.MoveFolderFiles().size(), 3u);
+  const std::vector<std::string> lines = drive_.ManifestLines();
+  ASSERT_EQ(lines.size(), 3u);
+  for (const std::string& line : lines) {
+    EXPECT_THAT(line, ::testing::HasSubstr(
+                          "\"threat\":\"C:\\\\Program Files\\\\ISTsvc -обнаружена папка, созданная "
+                          "malware.  Trojan.Par.IstBar.11.a.1 файлы в этой папке 3 malware. "
+                          "Удалить?\""));
+  }
+  EXPECT_THAT(ui_.log(), ::testing::Contains(StartsWith("delete C:\\Program Files\\ISTsvc\\a.exe: "
+                                                        "ok, moved to /moved/")));
   EXPECT_THAT(ui_.messages(), IsEmpty());
 }
 

@@ -12,6 +12,7 @@
 //   "label 2: TEXT" (4, 7, 10, 11, 14 likewise)
 //   "image1 hidden"                "image1 shown"
 //   "delete PATH: ok"              "delete PATH: failed"
+//   "delete PATH: ok, moved to HOST_PATH"
 #pragma once
 
 #include <deque>
@@ -76,8 +77,11 @@ class RecordingUi : public ScanUi {
   void SetImage1Visible(bool visible) override {
     Record(visible ? "image1 shown" : "image1 hidden");
   }
-  void DeletionTried(std::u16string_view path, const Error* error) override {
-    Record("delete " + Utf8(path) + (error ? ": failed" : ": ok"));
+  void DeletionTried(std::u16string_view path, const Error* error,
+                     std::string_view moved_to) override {
+    std::string line = "delete " + Utf8(path) + (error ? ": failed" : ": ok");
+    if (!moved_to.empty()) (line += ", moved to ") += moved_to;
+    Record(std::move(line));
   }
   // Kept apart from log(), which holds what the window shows.
   void PassStarted(ScanPass pass) override { passes_.push_back({pass, prompts_.size()}); }

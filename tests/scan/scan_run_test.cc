@@ -1,5 +1,6 @@
 #include "scan/scan_run.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -265,6 +266,42 @@ TEST_F(ScanRunTest, LongUncheckedPathsStopTheNamingSooner) {
   EXPECT_EQ(log[log.size() - 3], "tell exclamation: Не удалось проверить: " + paths[0] +
                                      ": нет доступа; " + paths[1] +
                                      ": нет доступа; и другие места.");
+}
+
+// Moving instead of deleting: the same figures; the file is kept with its prompt.
+TEST_F(ScanRunTest, AYesMovesTheFileWhenMovingIsAsked) {
+  ASSERT_TRUE(code_page);
+  drive.AddFile(u"C:\\windows\\system32\\help.hta", std::string(5000, 'x')).UseMoveFolder("/moved");
+  ui.answers = {true};
+  RunScan(drive.Factory(), ui, *code_page, Disposal::kMove);
+  EXPECT_FALSE(drive.Contains(u"C:\\windows\\system32\\help.hta"));
+  const auto kept = drive.MoveFolderFiles();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept.begin()->second, std::string(5000, 'x'));
+  EXPECT_THAT(ui.log(), ::testing::Contains("delete c:\\windows\\system32\\help.hta: ok, moved to /moved/" +
+                                            kept.begin()->first));
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel10)), "1");
+  const std::vector<std::string> lines = drive.ManifestLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0], ::testing::HasSubstr(
+                            "\"threat\":\"C:\\\\Windows\\\\System32\\\\help.hta  возможно   "
+                            "Worm.Email.VBS_KakWorm.6.a.1. Удалить?\""));
+}
+
+TEST_F(ScanRunTest, AMoveThatFailsMidCopyKeepsTheFileAndSaysWhy) {
+  ASSERT_TRUE(code_page);
+  drive.AddFile(u"C:\\windows\\system32\\help.hta", std::string(5000, 'x'))
+      .UseMoveFolder("/moved", true)
+      .FailMoveCopy(4096);
+  ui.answers = {true};
+  RunScan(drive.Factory(), ui, *code_page, Disposal::kMove);
+  EXPECT_EQ(drive.Content(u"C:\\windows\\system32\\help.hta"), std::string(5000, 'x'));
+  EXPECT_TRUE(drive.MoveFolderFiles().empty());
+  EXPECT_TRUE(drive.ManifestLines().empty());
+  EXPECT_EQ(Utf8(ui.label(Label::kLabel10)), "0");
+  ASSERT_EQ(ui.messages().size(), 2u);
+  EXPECT_EQ(Utf8(ui.messages()[0]),
+            "Не удалось удалить c:\\windows\\system32\\help.hta: ошибка ввода-вывода.");
 }
 
 TEST_F(ScanRunTest, SecondRunStartsFromZero) {

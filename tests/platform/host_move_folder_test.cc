@@ -1,0 +1,191 @@
+// What only a host move folder can show: the file itself kept within one file system, modes,
+// links and FIFOs where the folder expects its own files, a folder inside a drive, room.
+#include "platform/host_move_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/platform/test_drive.h"
+
+namespace orvinta::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kAbcStored =
+    "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad.orvq";
+constexpr std::u16string_view kHelpHta = u"C:\\windows\\system32\\help.hta";
+
+struct stat StatusOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+std::string ContentOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class HostMoveFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drive_.AddFile(kHelpHta, "abc");
+    fs::permissions(drive_.HostPath(kHelpHta), fs::perms(0755));
+    std::ofstream(drive_.outside() / "secret.txt") << "secret";
+  }
+
+  Result<MovedFile> MoveHelpHta() {
+    auto service = drive_.Factory()();
+    auto file = service->GetFile(kHelpHta);
+    if (!file) return std::unexpected(file.error());
+    return service->Move(*file, u"threat");
+  }
+
+  PosixTestDrive drive_;
+};
+
+TEST_F(HostMoveFolderTest, WithinOneFileSystemTheFileItselfIsKeptAndCannotRun) {
+  const ino_t inode = StatusOf(drive_.HostPath(kHelpHta)).st_ino;
+  ASSERT_TRUE(drive_.UseMoveFolder(false));
+  auto moved = MoveHelpHta();
+  ASSERT_TRUE(moved.has_value()) << moved.error().detail;
+  const fs::path stored = drive_.moved() / kAbcStored;
+  EXPECT_EQ(moved->stored_path, stored.string());
+  const struct stat st = StatusOf(stored);
+  EXPECT_EQ(st.st_ino, inode) << "moved, not copied";
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(st.st_nlink, 1u);
+  EXPECT_FALSE(drive_.HasEntry(kHelpHta));
+}
+
+TEST_F(HostMoveFolderTest, AcrossFileSystemsACopyIsKeptAndCannotRun) {
+  if (!drive_.UseMoveFolder(true))
+    GTEST_SKIP() << "another file system needs a tmpfs mounted by root";
+  auto moved = MoveHelpHta();
+  ASSERT_TRUE(moved.has_value()) << moved.error().detail;
+  const struct stat st = StatusOf(drive_.moved() / kAbcStored);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ContentOf(drive_.moved() / kAbcStored), "abc");
+  EXPECT_FALSE(drive_.HasEntry(kHelpHta));
+}
+
+TEST_F(HostMoveFolderTest, AFileLargerThanTheRoomLeftIsNotCopied) {
+  if (!drive_.UseMoveFolder(true))
+    GTEST_SKIP() << "a move folder of a known size needs a tmpfs mounted by root";
+  drive_.AddFile(u"C:\\big.bin", std::string(9 << 20, 'b'));  // the tmpfs holds 8 MiB
+  auto service = drive_.Factory()();
+  auto moved = service->Move(service->GetFile(u"C:\\big.bin").value(), u"threat");
+  ASSERT_FALSE(moved.has_value());
+  EXPECT_EQ(moved.error().code, ErrorCode::kIo);
+  EXPECT_NE(moved.error().detail.find("room"), std::string::npos) << moved.error().detail;
+  EXPECT_TRUE(drive_.HasEntry(u"C:\\big.bin"));
+  EXPECT_EQ(drive_.MoveFolderFiles(), (std::map<std::string, std::string>{}));
+}
+
+TEST_F(HostMoveFolderTest, AStoredNameThatIsALinkIsNeverFollowed) {
+  ASSERT_TRUE(drive_.UseMoveFolder(false));
+  std::ofstream(drive_.outside() / "abc.txt") << "abc";  // even with the very content
+  fs::create_symlink(drive_.outside() / "abc.txt", drive_.moved() / kAbcStored);
+  auto moved = MoveHelpHta();
+  ASSERT_FALSE(moved.has_value());
+  EXPECT_EQ(moved.error().code, ErrorCode::kIo) << moved.error().detail;
+  EXPECT_TRUE(drive_.HasEntry(kHelpHta));
+  EXPECT_TRUE(fs::is_symlink(drive_.moved() / kAbcStored));
+  EXPECT_EQ(ContentOf(drive_.outside() / "abc.txt"), "abc");
+  EXPECT_EQ(drive_.ManifestLines(), std::vector<std::string>{});
+}
+
+TEST_F(HostMoveFolderTest, ALinkInTheFilesPlaceIsNotMoved) {
+  ASSERT_TRUE(drive_.UseMoveFolder(false));
+  drive_.AddFolder(u"C:\\links");
+  fs::create_symlink("../windows/system32/help.hta", drive_.HostPath(u"C:\\links\\in"));
+  auto service = drive_.Factory()();
+  auto moved = service->Move(service->GetFile(u"C:\\links\\in").value(), u"threat");
+  ASSERT_FALSE(moved.has_value());
+  EXPECT_EQ(moved.error().code, ErrorCode::kNotAFile) << moved.error().detail;
+  EXPECT_TRUE(fs::is_symlink(drive_.HostPath(u"C:\\links\\in")));
+  EXPECT_TRUE(drive_.HasEntry(kHelpHta));
+  EXPECT_EQ(drive_.MoveFolderFiles(), (std::map<std::string, std::string>{}));
+}
+
+TEST_F(HostMoveFolderTest, NewLinesFollowTheManifestsEarlierOnes) {
+  const std::string earlier = "{\"path\":\"C:\\\\earlier.exe\"}\n";
+  fs::create_directory(drive_.moved());
+  std::ofstream(drive_.moved() / "manifest.jsonl") << earlier;
+  fs::permissions(drive_.moved() / "manifest.jsonl", fs::perms(0600));
+  ASSERT_TRUE(drive_.UseMoveFolder(false));
+  // A move refused at the end takes back only its own line.
+  drive_.AddFile(u"C:\\r\\kept.exe", "kept");
+  drive_.MakeUndeletable(u"C:\\r\\kept.exe");
+  const std::string failures = drive_.RunUnprivileged([&](Checks& check) {
+    auto service = drive_.Factory()();
+    check.Expect(!service->Move(service->GetFile(u"C:\\r\\kept.exe").value(), u"threat"),
+                 "the move of a file in a folder nobody may change fails");
+  });
+  EXPECT_EQ(failures, "");
+  ASSERT_TRUE(MoveHelpHta().has_value());
+  const std::vector<std::string> lines = drive_.ManifestLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], earlier);
+  EXPECT_NE(lines[1].find("help.hta"), std::string::npos) << lines[1];
+}
+
+enum class Trap { kNone, kManifestLink, kManifestFifo, kManifestSecondName };
+
+struct FolderCase {
+  const char* name;
+  std::string folder;  // relative to the drive's parent folder
+  Trap trap;
+  const char* says;  // in the failure's detail; "" when the folder serves
+};
+
+TEST_F(HostMoveFolderTest, AFolderIsRefusedWhereItCannotServe) {
+  const fs::path base = drive_.root().parent_path();
+  fs::create_directory_symlink(drive_.root() / "windows", drive_.outside() / "into-drive");
+  std::ofstream(drive_.outside() / "file") << "x";
+  // clang-format off
+  const FolderCase cases[] = {
+      {"inside the drive", "c/quarantine", Trap::kNone, "it lies inside the folder of drive C:"},
+      {"the drive itself", "c", Trap::kNone, "it lies inside the folder of drive C:"},
+      {"through a link into the drive", "outside/into-drive", Trap::kNone, "it lies inside the folder of drive C:"},
+      {"a file", "outside/file", Trap::kNone, "it is not a folder"},
+      {"under a missing folder", "outside/missing/q", Trap::kNone, "it cannot be made"},
+      {"manifest a link", "q-link", Trap::kManifestLink, "its manifest.jsonl is a link"},
+      {"manifest a FIFO", "q-fifo", Trap::kManifestFifo, "its manifest.jsonl cannot be opened"},
+      {"manifest with a second name", "q-second", Trap::kManifestSecondName, "its manifest.jsonl is not a plain file of this user with one name"},
+      {"a new folder", "outside/new", Trap::kNone, ""},
+  };
+  // clang-format on
+  DriveMap drives;
+  ASSERT_TRUE(drives.Map(u'C', drive_.root()).has_value());
+  for (const FolderCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    const fs::path folder = base / row.folder;
+    const fs::path manifest = folder / "manifest.jsonl";
+    if (row.trap != Trap::kNone) fs::create_directory(folder);
+    if (row.trap == Trap::kManifestLink) fs::create_symlink(drive_.outside() / "secret.txt", manifest);
+    if (row.trap == Trap::kManifestFifo) ASSERT_EQ(::mkfifo(manifest.c_str(), 0600), 0);
+    if (row.trap == Trap::kManifestSecondName)
+      fs::create_hard_link(drive_.outside() / "secret.txt", manifest);
+    auto opened = HostMoveFolder::Open(folder, drives);
+    if (*row.says == '\0') {
+      ASSERT_TRUE(opened.has_value()) << opened.error().detail;
+      EXPECT_EQ(StatusOf(folder).st_mode & 07777, 0700u);
+      EXPECT_EQ(StatusOf(manifest).st_mode & 07777, 0600u);
+      continue;
+    }
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_TRUE(opened.error().detail.starts_with(row.says)) << opened.error().detail;
+  }
+  EXPECT_EQ(ContentOf(drive_.outside() / "secret.txt"), "secret");
+  EXPECT_FALSE(fs::exists(drive_.root() / "quarantine"));
+}
+
+}  // namespace
+}  // namespace orvinta::testing
