@@ -125,15 +125,14 @@ Result<std::shared_ptr<HostMoveFolder>> HostMoveFolder::Open(const std::filesyst
                                                              const DriveMap& drives) {
   std::shared_ptr<HostMoveFolder> opened(new HostMoveFolder);
   std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-  opened->display_path_ = (error ? folder : absolute.lexically_normal()).string();
-  while (opened->display_path_.size() > 1 && opened->display_path_.back() == '/')
-    opened->display_path_.pop_back();
-
   struct stat st;
   if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT) {
-    // Made only outside every drive: not even an empty folder is left on a drive.
-    const std::filesystem::path parent = std::filesystem::path(opened->display_path_).parent_path();
+    // Made only outside every drive: not even an empty folder is left on a drive. The parent
+    // is the one mkdir uses, taken from the path as given: "link/../q" is made beside the
+    // link's target, not beside the link.
+    std::string given = std::filesystem::absolute(folder, error).string();
+    while (given.size() > 1 && given.back() == '/') given.pop_back();
+    const std::filesystem::path parent = std::filesystem::path(given).parent_path();
     UniqueFd parent_fd(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (parent_fd.get() < 0) return FromErrno("it cannot be made");
     if (auto outside = CheckOutsideDrives(parent_fd.get(), drives); !outside)
@@ -147,6 +146,13 @@ Result<std::shared_ptr<HostMoveFolder>> HostMoveFolder::Open(const std::filesyst
   }
   if (::fstat(opened->folder_.get(), &st) != 0) return FromErrno("it cannot be examined");
   opened->device_ = st.st_dev;
+  // Where the folder really is, links and ".." resolved as the host resolved them.
+  const std::filesystem::path real = std::filesystem::read_symlink(
+      "/proc/self/fd/" + std::to_string(opened->folder_.get()), error);
+  opened->display_path_ =
+      (error ? std::filesystem::absolute(folder, error).lexically_normal() : real).string();
+  while (opened->display_path_.size() > 1 && opened->display_path_.back() == '/')
+    opened->display_path_.pop_back();
   if (auto outside = CheckOutsideDrives(opened->folder_.get(), drives); !outside)
     return std::unexpected(outside.error());
 

@@ -92,7 +92,7 @@ class HostMoveFolder {
   Result<void> Record(Pending& pending, std::u16string_view path, std::u16string_view threat);
   void TakeBack(Pending& pending);
 
-  std::string display_path_;  // the folder as the user named it, absolute
+  std::string display_path_;  // the folder's absolute host path, links resolved
   UniqueFd folder_;
   UniqueFd manifest_;
   dev_t device_ = 0;

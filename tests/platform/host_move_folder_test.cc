@@ -3,13 +3,18 @@
 #include "platform/host_move_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/posix_file_system.h"
 #include "tests/platform/test_drive.h"
 
 namespace orvinta::testing {
@@ -88,6 +93,34 @@ TEST_F(HostMoveFolderTest, AFileLargerThanTheRoomLeftIsNotCopied) {
   EXPECT_EQ(drive_.MoveFolderFiles(), (std::map<std::string, std::string>{}));
 }
 
+// The disk fills up in the middle of a copy: in a child process whose files cannot grow past
+// 64 KiB, the write of a 100 KiB copy stops halfway, as it does on a full disk.
+TEST_F(HostMoveFolderTest, AWriteThatFailsMidCopyLeavesTheFileAndKeepsNothing) {
+  if (!drive_.UseMoveFolder(true))
+    GTEST_SKIP() << "a copy between file systems needs a tmpfs mounted by root";
+  const std::string content(100 << 10, 'v');
+  drive_.AddFile(u"C:\\big.bin", content);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{64 << 10, 64 << 10};
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    auto service = drive_.Factory()();
+    auto moved = service->Move(service->GetFile(u"C:\\big.bin").value(), u"threat");
+    const bool failed_in_copy =
+        !moved && moved.error().detail.starts_with("copy into the move folder: ");
+    ::_exit(moved ? 1 : failed_in_copy ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: moved; 2: failed elsewhere; 3: no limit";
+  EXPECT_EQ(ContentOf(drive_.HostPath(u"C:\\big.bin")), content);
+  EXPECT_EQ(drive_.MoveFolderFiles(), (std::map<std::string, std::string>{}));
+  EXPECT_EQ(drive_.ManifestLines(), std::vector<std::string>{});
+}
+
 TEST_F(HostMoveFolderTest, AStoredNameThatIsALinkIsNeverFollowed) {
   ASSERT_TRUE(drive_.UseMoveFolder(false));
   std::ofstream(drive_.outside() / "abc.txt") << "abc";  // even with the very content
@@ -136,6 +169,23 @@ TEST_F(HostMoveFolderTest, NewLinesFollowTheManifestsEarlierOnes) {
   EXPECT_NE(lines[1].find("help.hta"), std::string::npos) << lines[1];
 }
 
+// The stored path names where the file really is, however the folder was named.
+TEST_F(HostMoveFolderTest, TheStoredPathResolvesLinksAndDotDotAsTheHostDoes) {
+  fs::create_directories(drive_.outside() / "far" / "deep");
+  fs::create_directory_symlink(drive_.outside() / "far" / "deep", drive_.outside() / "ln");
+  DriveMap drives;
+  ASSERT_TRUE(drives.Map(u'C', drive_.root()).has_value());
+  auto folder = HostMoveFolder::Open(drive_.outside() / "ln" / ".." / "q", drives);
+  ASSERT_TRUE(folder.has_value()) << folder.error().detail;
+  auto service = PosixFileSystemFactory(drives, *folder)();
+  auto moved = service->Move(service->GetFile(kHelpHta).value(), u"threat");
+  ASSERT_TRUE(moved.has_value()) << moved.error().detail;
+  const fs::path stored = drive_.outside() / "far" / "q" / kAbcStored;
+  EXPECT_EQ(moved->stored_path, fs::canonical(stored).string());
+  EXPECT_EQ(ContentOf(stored), "abc");
+  EXPECT_FALSE(fs::exists(drive_.outside() / "q"));
+}
+
 enum class Trap { kNone, kManifestLink, kManifestFifo, kManifestSecondName };
 
 struct FolderCase {
@@ -154,6 +204,7 @@ TEST_F(HostMoveFolderTest, AFolderIsRefusedWhereItCannotServe) {
       {"inside the drive", "c/quarantine", Trap::kNone, "it lies inside the folder of drive C:"},
       {"the drive itself", "c", Trap::kNone, "it lies inside the folder of drive C:"},
       {"through a link into the drive", "outside/into-drive", Trap::kNone, "it lies inside the folder of drive C:"},
+      {"up from a link into the drive", "outside/into-drive/../q", Trap::kNone, "it lies inside the folder of drive C:"},
       {"a file", "outside/file", Trap::kNone, "it is not a folder"},
       {"under a missing folder", "outside/missing/q", Trap::kNone, "it cannot be made"},
       {"manifest a link", "q-link", Trap::kManifestLink, "its manifest.jsonl is a link"},
@@ -170,7 +221,9 @@ TEST_F(HostMoveFolderTest, AFolderIsRefusedWhereItCannotServe) {
     const fs::path manifest = folder / "manifest.jsonl";
     if (row.trap != Trap::kNone) fs::create_directory(folder);
     if (row.trap == Trap::kManifestLink) fs::create_symlink(drive_.outside() / "secret.txt", manifest);
-    if (row.trap == Trap::kManifestFifo) ASSERT_EQ(::mkfifo(manifest.c_str(), 0600), 0);
+    if (row.trap == Trap::kManifestFifo) {
+      ASSERT_EQ(::mkfifo(manifest.c_str(), 0600), 0);
+    }
     if (row.trap == Trap::kManifestSecondName)
       fs::create_hard_link(drive_.outside() / "secret.txt", manifest);
     auto opened = HostMoveFolder::Open(folder, drives);
@@ -185,6 +238,7 @@ TEST_F(HostMoveFolderTest, AFolderIsRefusedWhereItCannotServe) {
   }
   EXPECT_EQ(ContentOf(drive_.outside() / "secret.txt"), "secret");
   EXPECT_FALSE(fs::exists(drive_.root() / "quarantine"));
+  EXPECT_FALSE(fs::exists(drive_.root() / "q"));
 }
 
 }  // namespace
