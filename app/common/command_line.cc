@@ -52,6 +52,11 @@ std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& comman
     return std::unexpected(CannotStartEarly(program, {StartProblem::kBadOption, {error.what()}}));
   }
 
+  // An empty or blank folder (an unset variable, say) would have the scan delete what the user
+  // meant to keep.
+  if (app.count("--move") > 0 &&
+      std::ranges::none_of(options.move_folder, [](unsigned char c) { return std::isgraph(c); }))
+    return std::unexpected(CannotStartEarly(program, {StartProblem::kNoMoveFolderName, {}}));
   for (const std::string& text : drive_texts) {
     auto mapping = ParseDriveOption(text);
     if (!mapping) return std::unexpected(CannotStartEarly(program, std::move(mapping.error())));

@@ -94,6 +94,7 @@ inline constexpr StartMessage kEnglishStartMessages[] = {
     {StartProblem::kScanError, {"the scan broke off: ", ". What was deleted before stays deleted; the rest was not checked.", ""}},
     {StartProblem::kBadMoveFolder, {"cannot move files into ", ": ", ""}},
     {StartProblem::kMoveAnswersNo, {"--move moves nothing with --answer no, which answers every finding No; leave out one of them", "", ""}},
+    {StartProblem::kNoMoveFolderName, {"--move needs the name of a folder", "", ""}},
 };
 // clang-format on
 
@@ -116,6 +117,7 @@ inline constexpr StartMessage kRussianStartMessages[] = {
     {StartProblem::kScanError, {"Проверка прервана: ", ". Удалённое до этого остаётся удалённым; остальное не проверено.", ""}},
     {StartProblem::kBadMoveFolder, {"Не удаётся перемещать файлы в папку ", ": ", ""}},
     {StartProblem::kMoveAnswersNo, {"С --answer no, который отвечает «Нет» на каждую находку, --move ничего не переместит; уберите один из них.", "", ""}},
+    {StartProblem::kNoMoveFolderName, {"Параметру --move нужно имя папки.", "", ""}},
 };
 // clang-format on
 

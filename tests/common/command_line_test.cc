@@ -98,6 +98,7 @@ TEST(StartFailure, EnglishWordsOfEveryProblem) {
       {{StartProblem::kScanError, {"bad lock"}}, "the scan broke off: bad lock. What was deleted before stays deleted; the rest was not checked."},
       {{StartProblem::kBadMoveFolder, {"/srv/q", "it is not a folder"}}, "cannot move files into /srv/q: it is not a folder"},
       {{StartProblem::kMoveAnswersNo, {}}, "--move moves nothing with --answer no, which answers every finding No; leave out one of them"},
+      {{StartProblem::kNoMoveFolderName, {}}, "--move needs the name of a folder"},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -30,6 +30,7 @@ TEST(StartFailure, RussianWordsOfEveryProblem) {
       {{StartProblem::kScanError, {"bad lock"}}, "Проверка прервана: bad lock. Удалённое до этого остаётся удалённым; остальное не проверено."},
       {{StartProblem::kBadMoveFolder, {"/srv/q", "it is not a folder"}}, "Не удаётся перемещать файлы в папку /srv/q: it is not a folder"},
       {{StartProblem::kMoveAnswersNo, {}}, "С --answer no, который отвечает «Нет» на каждую находку, --move ничего не переместит; уберите один из них."},
+      {{StartProblem::kNoMoveFolderName, {}}, "Параметру --move нужно имя папки."},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -306,6 +306,7 @@ TEST_F(OrvintaScanTest, MoveCannotStartWhereItWouldMoveNothingOrNowhere) {
        "orvinta-scan: cannot move files into " + (drive_ / "quarantine").string() + ": it lies inside the folder of drive C:\n"},
       {{"--answer", "yes", "--move", (root_ / "a-file").string()},
        "orvinta-scan: cannot move files into " + (root_ / "a-file").string() + ": it is not a folder\n"},
+      {{"--answer", "yes", "--move", ""}, "orvinta-scan: --move needs the name of a folder\n"},
   };
   // clang-format on
   for (const Case& c : cases) {
