@@ -64,7 +64,7 @@ TEST(ReadableReport, ShowsControlCharactersEscaped) {
   report.Database(u"Антивирусная база:\t1\r\n2");
   EXPECT_TRUE(ui.Ask(PromptKind::kFound, name + u"  возможно   T.1. Удалить?"));
   const Error gone{ErrorCode::kChanged, "replaced: c:\\a\x1b]0;x\x07"};
-  ui.DeletionTried(name, &gone);
+  ui.DeletionTried(name, &gone, {});
   ui.Tell(DialogButtons::kOkExclamation, u"Не удалось удалить " + name + u": файл заменён.");
   ui.SetLabel(Label::kLabel11, u"Сканирование\x9b завершено");
   report.Figures(ui.figures());
