@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -71,11 +70,15 @@ std::int64_t Now() {
 
 // Seconds since the epoch of "2007-03-01T12:00:00Z"; -1 when the text has another form.
 std::int64_t ParseUtc(const std::string& text) {
-  static const std::regex kForm(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)");
-  std::tm tm{};
-  if (!std::regex_match(text, kForm) || ::strptime(text.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm) == nullptr)
-    return -1;
-  return ::timegm(&tm);
+  static const std::regex kForm(R"((\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)Z)");
+  std::smatch part;
+  if (!std::regex_match(text, part, kForm)) return -1;
+  auto number = [&](int i) { return std::stoi(part[i].str()); };
+  const std::chrono::sys_days day = std::chrono::year(number(1)) /
+                                    static_cast<unsigned>(number(2)) /
+                                    static_cast<unsigned>(number(3));
+  return day.time_since_epoch() / std::chrono::seconds(1) + number(4) * 3600 + number(5) * 60 +
+         number(6);
 }
 
 TEST_P(MoveContract, StoresTheFileUnderItsDigestAndRecordsIt) {
