@@ -501,7 +501,7 @@ MemoryDrive& MemoryDrive::UnknownAttributes(std::u16string_view path) {
 }
 
 MemoryDrive& MemoryDrive::UseMoveFolder(std::string host_path, bool other_file_system) {
-  store_->move_folder.emplace();
+  store_->move_folder = Store::MoveFolder{};
   store_->move_folder->host_path = std::move(host_path);
   store_->move_folder->other_file_system = other_file_system;
   return *this;
