@@ -417,6 +417,7 @@ std::optional<HostDrive::Place> HostDrive::FollowLink(Folder& folder, std::uint3
 }
 
 Result<HostDrive::Resolved> HostDrive::Resolve(const std::vector<std::u16string>& components) {
+  CloseSpareFolders();
   Folder* at = &root_;
   Resolved resolved;
   for (std::size_t i = 0; i < components.size(); ++i) {

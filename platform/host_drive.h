@@ -110,9 +110,6 @@ class HostDrive {
     std::string host_names;          // every entry's host name, each ending in a NUL
     std::deque<std::string> probed;  // host names of entries found by exact look-ups
     int fd = -1;                     // open while in HostDrive::open_folders_
-
-    std::u16string_view Name(std::uint32_t index) const { return names.Name(index); }
-    bool Removed(std::uint32_t index) const { return names.Forgotten(index); }
   };
 
   // What a Windows path leads to, and whether a folder on the way was reached through a
@@ -135,7 +132,8 @@ class HostDrive {
 
   // The entry that the Windows path components name, links on the way followed; the final
   // entry is examined but, if it is a link, not followed (see Target). kNotFound only when
-  // the entry is known to be absent.
+  // the entry is known to be absent. Called at the start of each operation of the services:
+  // it first closes the spare folder descriptors of the last ones.
   Result<Resolved> Resolve(const std::vector<std::u16string>& components);
   Entry& At(Place place);
   // The entry a link leads to (the place itself for anything else).
@@ -146,15 +144,12 @@ class HostDrive {
   // Reads the folder's entries and examines every one (kind, size, attributes).
   Result<void> ExamineAll(Folder& folder);
   // A descriptor of the folder (O_PATH: enough to look names up and open them), owned by
-  // the drive and valid until CloseSpareFolders.
+  // the drive and valid until the next Resolve.
   Result<int> FolderFd(Folder& folder);
   // A new descriptor of what the folder's path names on the disk now: opened from the drive
   // root by the host names on the way, no link followed. Fails with kChanged when a folder
   // on the way is gone, moved or is now a link.
   Result<UniqueFd> ReopenByPath(const Folder& folder);
-  // Closes the descriptors kept for folders other than the root once there are many; called
-  // between operations, never while a descriptor is in use.
-  void CloseSpareFolders();
 
   // The DOS attributes the host keeps for `name` in the folder `folder_fd`, with read-only
   // added when `mode` has no write bit at all. Fails (kUnknownAttributes) when the host
@@ -164,6 +159,10 @@ class HostDrive {
 
  private:
   HostDrive() = default;
+
+  // Closes the descriptors kept for folders other than the root once there are many; called
+  // between operations, never while a descriptor is in use.
+  void CloseSpareFolders();
 
   Result<void> Load(Folder& folder);
   Result<void> Examine(Folder& folder, std::uint32_t index, int depth);

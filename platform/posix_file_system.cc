@@ -4,22 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <utility>
 
+#include "platform/drive_file_system.h"
 #include "platform/host_drive.h"
 #include "platform/host_file_system.h"
 #include "platform/host_move_folder.h"
-#include "platform/host_name.h"
 #include "platform/posix_error.h"
-#include "platform/windows_path.h"
 
 namespace orvinta {
 namespace {
-
-using Kind = HostDrive::Kind;
 
 // Files pinned at once, at most: a known folder of thousands of files, all put to the user
 // in one prompt, must not use up the process's descriptors. Files beyond it are checked by
@@ -52,105 +48,25 @@ bool PinnedAsFetched(const FileObject& file) {
   return held.device == file.identity.device && held.inode == file.identity.inode;
 }
 
-Result<std::size_t> ReadSome(int fd, std::span<char> buffer) {
-  while (true) {
-    ssize_t count = ::read(fd, buffer.data(), buffer.size());
-    if (count >= 0) return static_cast<std::size_t>(count);
-    if (errno != EINTR) return std::unexpected(ErrorFromErrno(errno, "read"));
-  }
-}
-
 class PosixFileReader : public FileReader {
  public:
   explicit PosixFileReader(UniqueFd fd) : fd_(std::move(fd)) {}
-  Result<std::size_t> Read(std::span<char> buffer) override { return ReadSome(fd_.get(), buffer); }
+  Result<std::size_t> Read(std::span<char> buffer) override {
+    while (true) {
+      ssize_t count = ::read(fd_.get(), buffer.data(), buffer.size());
+      if (count >= 0) return static_cast<std::size_t>(count);
+      if (errno != EINTR) return std::unexpected(ErrorFromErrno(errno, "read"));
+    }
+  }
 
  private:
   UniqueFd fd_;
 };
 
-// A regular file opened for reading, with its size when it was opened.
-struct OpenedFile {
-  UniqueFd fd;
-  std::size_t size;
-};
-
-// What a Windows path leads to on its drive.
-struct Found {
-  HostDrive* drive;
-  HostDrive::Place place;
-  HostDrive::Entry* entry;
-  WindowsPath path;
-  bool through_link;  // a folder on the way is a link
-
-  // The entry's own name; a drive root has none.
-  std::u16string_view Name() const {
-    return place.folder ? place.folder->Name(place.index) : std::u16string_view{};
-  }
-};
-
-class PosixFileSystem : public FileSystemService {
+class PosixFileSystem : public DriveFileSystem<HostDrive> {
  public:
   PosixFileSystem(DriveMap drives, std::shared_ptr<HostMoveFolder> move_folder)
-      : drives_(std::move(drives)), move_folder_(std::move(move_folder)) {}
-
-  bool FileExists(std::u16string_view path) override {
-    auto found = Find(path);
-    return found && found->entry->kind == Kind::kFile;
-  }
-
-  bool FolderExists(std::u16string_view path) override {
-    auto found = Find(path);
-    return found && found->entry->kind == Kind::kFolder;
-  }
-
-  Result<FileObject> GetFile(std::u16string_view path) override {
-    auto found = FindFile(path);
-    if (!found) return std::unexpected(found.error());
-    const HostDrive::Entry& entry = *found->entry;
-    return FileObject{std::u16string(path), std::u16string(found->Name()), entry.size,
-                      entry.identity, nullptr};
-  }
-
-  Result<FolderObject> GetFolder(std::u16string_view path) override {
-    auto found = FindFolder(path);
-    if (!found) return std::unexpected(found.error());
-    return FolderObject{std::u16string(path), std::u16string(found->Name())};
-  }
-
-  Result<std::vector<std::u16string>> ListFiles(std::u16string_view folder,
-                                                std::u16string_view pattern) override {
-    auto found = ExaminedFolder(folder);
-    if (!found) return std::unexpected(found.error());
-    const HostDrive::Folder& host_folder = *found->entry->folder();
-    const bool all = pattern == kAllFilesPattern;
-    std::vector<std::u16string> names;
-    for (std::uint32_t i = 0; i < host_folder.entries.size(); ++i) {
-      const HostDrive::Entry& entry = host_folder.entries[i];
-      if (host_folder.Removed(i) || entry.kind != Kind::kFile || (entry.attributes & kDosHidden))
-        continue;
-      const std::u16string_view name = host_folder.Name(i);
-      if (all || MatchesFilePattern(name, pattern)) names.emplace_back(name);
-    }
-    return names;
-  }
-
-  Result<std::vector<std::u16string>> ListFolders(std::u16string_view folder) override {
-    auto found = ExaminedFolder(folder);
-    if (!found) return std::unexpected(found.error());
-    const HostDrive::Folder& host_folder = *found->entry->folder();
-    WindowsPath path = std::move(found->path);
-    std::vector<std::u16string> paths;
-    for (std::uint32_t i = 0; i < host_folder.entries.size(); ++i) {
-      const HostDrive::Entry& entry = host_folder.entries[i];
-      if (host_folder.Removed(i) || entry.kind != Kind::kFolder || (entry.attributes & kDosHidden))
-        continue;
-      path.components.emplace_back(host_folder.Name(i));
-      paths.push_back(JoinWindowsPath(path));
-      path.components.pop_back();
-    }
-    return paths;
-  }
+      : DriveFileSystem(std::move(drives)), move_folder_(std::move(move_folder)) {}
 
   // Pins the entry itself (a link, not its target), as it is on the disk now: only when it
   // is still the file that was fetched, to the status-change time.
@@ -164,30 +80,6 @@ class PosixFileSystem : public FileSystemService {
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || IdentityOf(st) != file.identity) return;
     file.pin = std::make_shared<PosixPin>(std::move(fd), live_pins_);
-  }
-
-  Result<std::string> ReadAll(const FileObject& file) override {
-    auto opened = OpenFile(file);
-    if (!opened) return std::unexpected(opened.error());
-    // Sized by the file as it was opened; one read more finds its end (or what was added).
-    std::string content;
-    content.resize(opened->size + 1);
-    std::size_t used = 0;
-    while (true) {
-      if (used == content.size()) content.resize(content.size() * 2);
-      auto count = ReadSome(opened->fd.get(), std::span(content).subspan(used));
-      if (!count) return std::unexpected(count.error());
-      if (*count == 0) break;
-      used += *count;
-    }
-    content.resize(used);
-    return content;
-  }
-
-  Result<std::unique_ptr<FileReader>> OpenRead(const FileObject& file) override {
-    auto opened = OpenFile(file);
-    if (!opened) return std::unexpected(opened.error());
-    return std::make_unique<PosixFileReader>(std::move(opened->fd));
   }
 
   Result<void> Remove(const FileObject& file) override {
@@ -248,13 +140,6 @@ class PosixFileSystem : public FileSystemService {
   }
 
  private:
-  static std::string Describe(std::u16string_view path) { return ToDisplayUtf8(path); }
-
-  static std::unexpected<Error> Refused(Error error, std::u16string_view path) {
-    error.detail += ": " + Describe(path);
-    return std::unexpected(std::move(error));
-  }
-
   // What the checks of a delete found: the file's folder reached again from the drive root,
   // and the status of the file's entry there now.
   struct Removable {
@@ -300,64 +185,8 @@ class PosixFileSystem : public FileSystemService {
     return Removable{std::move(*found), std::move(*fd), st};
   }
 
-  // The drive of `letter`, or why it holds nothing: unmapped (kNotFound), or mapped onto a
-  // folder that cannot be opened (that failure, for every path on it).
-  Result<HostDrive*> Drive(char16_t letter) {
-    const std::size_t index = *DriveMap::DriveIndex(letter);
-    if (!opened_[index]) {
-      opened_[index] = true;
-      if (const std::filesystem::path* folder = drives_.Find(letter)) {
-        auto drive = HostDrive::Open(*folder);
-        if (drive) {
-          open_drives_[index] = std::move(*drive);
-        } else {
-          open_errors_[index] = std::move(drive.error());
-        }
-      }
-    }
-    if (open_errors_[index]) return std::unexpected(*open_errors_[index]);
-    if (!open_drives_[index]) return Fail(ErrorCode::kNotFound, "drive not mapped");
-    return open_drives_[index].get();
-  }
-
-  Result<Found> Find(std::u16string_view path) {
-    std::optional<WindowsPath> parsed = ParseWindowsPath(path);
-    if (!parsed) return Fail(ErrorCode::kNotFound, "not a full Windows path: " + Describe(path));
-    Result<HostDrive*> drive = Drive(parsed->drive);
-    if (!drive) return Refused(std::move(drive.error()), path);
-    (*drive)->CloseSpareFolders();
-    auto resolved = (*drive)->Resolve(parsed->components);
-    if (!resolved) return Refused(std::move(resolved.error()), path);
-    return Found{*drive, resolved->place, &(*drive)->At(resolved->place), std::move(*parsed),
-                 resolved->through_link};
-  }
-
-  Result<Found> FindFile(std::u16string_view path) {
-    auto found = Find(path);
-    if (found && found->entry->kind != Kind::kFile)
-      return Fail(ErrorCode::kNotAFile, "not a file: " + Describe(path));
-    return found;
-  }
-
-  Result<Found> FindFolder(std::u16string_view path) {
-    auto found = Find(path);
-    if (found && found->entry->kind != Kind::kFolder)
-      return Fail(ErrorCode::kNotFound, "not a folder: " + Describe(path));
-    return found;
-  }
-
-  // The folder at `path` with every entry examined, ready to be listed.
-  Result<Found> ExaminedFolder(std::u16string_view path) {
-    auto found = FindFolder(path);
-    if (!found) return found;
-    if (auto examined = found->drive->ExamineAll(*found->entry->folder()); !examined)
-      return std::unexpected(examined.error());
-    return found;
-  }
-
-  // Opens the file (the target, for a link) without following a link in its place and
-  // without blocking, then makes sure it is a regular file: a FIFO never stalls a scan.
-  Result<OpenedFile> OpenFile(const FileObject& file) {
+  // Without blocking: a FIFO never stalls a scan.
+  Result<OpenedFile> OpenFile(const FileObject& file) override {
     auto found = FindFile(file.path);
     if (!found) return std::unexpected(found.error());
     HostDrive::Place target = found->drive->Target(found->place);
@@ -373,13 +202,10 @@ class PosixFileSystem : public FileSystemService {
       return Fail(ErrorCode::kNotAFile, "not a file: " + Describe(file.path));
     // Regular files never block; reading them the ordinary way is what is wanted.
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    return OpenedFile{std::move(fd), static_cast<std::size_t>(st.st_size)};
+    return OpenedFile{std::make_unique<PosixFileReader>(std::move(fd)),
+                      static_cast<std::size_t>(st.st_size)};
   }
 
-  DriveMap drives_;
-  std::array<bool, 26> opened_{};
-  std::array<std::unique_ptr<HostDrive>, 26> open_drives_;
-  std::array<std::optional<Error>, 26> open_errors_;
   std::shared_ptr<HostMoveFolder> move_folder_;
   std::shared_ptr<std::atomic<int>> live_pins_ = std::make_shared<std::atomic<int>>(0);
 };

@@ -106,7 +106,7 @@ Result<std::unique_ptr<Win32Drive>> Win32Drive::Open(const std::filesystem::path
   while (drive->root_final_.ends_with(L'\\')) drive->root_final_.pop_back();
   drive->root_entry_.examined = true;
   drive->root_entry_.kind = Kind::kFolder;
-  drive->root_entry_.folder = &drive->root_;
+  drive->root_entry_.leads_to = &drive->root_;
   drive->root_entry_.identity = {info.dwVolumeSerialNumber,
                                  (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, 0};
   return drive;
@@ -133,13 +133,6 @@ Result<Win32Handle> Win32Drive::OpenInside(const std::wstring& path, std::uint32
 
 std::u16string_view Win32Drive::NameAt(Place place) const {
   return place.folder ? place.folder->names.Name(place.index) : std::u16string_view{};
-}
-
-bool Win32Drive::ThroughLink(Place place) const {
-  for (const Folder* folder = place.folder; folder != nullptr && folder->parent != nullptr;
-       folder = folder->parent)
-    if (folder->parent->entries[folder->index].is_link) return true;
-  return false;
 }
 
 std::wstring Win32Drive::FolderPath(const Folder& folder) const {
@@ -226,7 +219,7 @@ Result<void> Win32Drive::Load(Folder& folder) {
       entry.own_folder = std::make_unique<Folder>();
       entry.own_folder->parent = &folder;
       entry.own_folder->index = place;
-      entry.folder = entry.own_folder.get();
+      entry.leads_to = entry.own_folder.get();
     }
   }
   folder.loaded = true;
@@ -251,29 +244,30 @@ Result<void> Win32Drive::Examine(Folder& folder, std::uint32_t index) {
     entry.own_folder = std::make_unique<Folder>();
     entry.own_folder->parent = &folder;
     entry.own_folder->index = index;
-    entry.folder = entry.own_folder.get();
+    entry.leads_to = entry.own_folder.get();
   }
   return {};
 }
 
-Result<Win32Drive::Place> Win32Drive::Resolve(const std::vector<std::u16string>& components) {
+Result<Win32Drive::Resolved> Win32Drive::Resolve(const std::vector<std::u16string>& components) {
   Folder* at = &root_;
-  Place place;
+  Resolved resolved;
   for (std::size_t i = 0; i < components.size(); ++i) {
     if (Result<void> loaded = Load(*at); !loaded) return std::unexpected(loaded.error());
     std::optional<std::uint32_t> found = at->names.Lookup(components[i]);
     if (!found) return Fail(ErrorCode::kNotFound, "no such entry");
     if (Result<void> examined = Examine(*at, *found); !examined)
       return std::unexpected(examined.error());
-    place = {at, *found};
+    resolved.place = {at, *found};
     const Entry& entry = at->entries[*found];
     if (entry.kind == Kind::kAbsent) return Fail(ErrorCode::kNotFound, "no such entry");
     if (i + 1 < components.size()) {
       if (entry.kind != Kind::kFolder) return Fail(ErrorCode::kNotFound, "not a folder");
-      at = entry.folder;
+      if (entry.is_link) resolved.through_link = true;
+      at = entry.folder();
     }
   }
-  return place;
+  return resolved;
 }
 
 Result<void> Win32Drive::ExamineAll(Folder& folder) {

@@ -56,8 +56,10 @@ class Win32Drive {
     std::uint64_t size = 0;
     FileIdentity identity;        // of the entry itself, a link not followed
     std::uint32_t attributes = 0;  // FILE_ATTRIBUTE_*, of what a link leads to
-    Folder* folder = nullptr;      // for kFolder: the folder it leads to
+    Folder* leads_to = nullptr;    // for kFolder: the folder it leads to
     std::unique_ptr<Folder> own_folder;
+
+    Folder* folder() const { return leads_to; }
   };
 
   struct Folder {
@@ -68,18 +70,21 @@ class Win32Drive {
     std::vector<Entry> entries;  // in listing order
   };
 
+  // What a Windows path leads to, and whether a folder on the way was reached through a
+  // link (then the entry is not physically where the path names it).
+  struct Resolved {
+    Place place;
+    bool through_link = false;
+  };
+
   // Fails with kNotFound when `host_folder` cannot be opened as a folder.
   static Result<std::unique_ptr<Win32Drive>> Open(const std::filesystem::path& host_folder);
   Win32Drive(const Win32Drive&) = delete;
   Win32Drive& operator=(const Win32Drive&) = delete;
 
   // The entry that the Windows path components name, links on the way followed.
-  Result<Place> Resolve(const std::vector<std::u16string>& components);
+  Result<Resolved> Resolve(const std::vector<std::u16string>& components);
   Entry& At(Place place) { return place.folder ? place.folder->entries[place.index] : root_entry_; }
-  std::u16string_view NameAt(Place place) const;
-  // Whether a folder on the way to `place` is reached through a link: what is there is not
-  // physically where its path names it.
-  bool ThroughLink(Place place) const;
   // Reads the folder's entries and follows each of its links.
   Result<void> ExamineAll(Folder& folder);
 
@@ -94,6 +99,7 @@ class Win32Drive {
   Result<void> Load(Folder& folder);
   Result<void> Examine(Folder& folder, std::uint32_t index);
   bool Inside(void* handle) const;
+  std::u16string_view NameAt(Place place) const;
   std::wstring FolderPath(const Folder& folder) const;
 
   std::wstring root_path_;   // long form of the drive's folder, no final separator

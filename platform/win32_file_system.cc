@@ -2,51 +2,32 @@
 
 #include <windows.h>
 
-#include <array>
 #include <utility>
 
+#include "platform/drive_file_system.h"
 #include "platform/host_file_system.h"
-#include "platform/host_name.h"
 #include "platform/win32_drive.h"
 #include "platform/win32_error.h"
-#include "platform/windows_path.h"
 
 namespace orvinta {
 namespace {
 
-using Kind = Win32Drive::Kind;
-
-Result<std::size_t> ReadSome(HANDLE file, std::span<char> buffer) {
-  DWORD count = 0;
-  const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), 1u << 30));
-  if (!::ReadFile(file, buffer.data(), asked, &count, nullptr))
-    return std::unexpected(ErrorFromWin32(::GetLastError(), "read"));
-  return count;
-}
+// The listings leave out hidden entries by the DOS bit, which Windows keeps as is.
+static_assert(FILE_ATTRIBUTE_HIDDEN == kDosHidden);
 
 class Win32FileReader : public FileReader {
  public:
   explicit Win32FileReader(Win32Handle file) : file_(std::move(file)) {}
   Result<std::size_t> Read(std::span<char> buffer) override {
-    return ReadSome(file_.get(), buffer);
+    DWORD count = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), 1u << 30));
+    if (!::ReadFile(file_.get(), buffer.data(), asked, &count, nullptr))
+      return std::unexpected(ErrorFromWin32(::GetLastError(), "read"));
+    return count;
   }
 
  private:
   Win32Handle file_;
-};
-
-// A regular file opened for reading, with its size when it was opened.
-struct OpenedFile {
-  Win32Handle file;
-  std::size_t size;
-};
-
-// What a Windows path leads to on its drive.
-struct Found {
-  Win32Drive* drive;
-  Win32Drive::Place place;
-  Win32Drive::Entry* entry;
-  WindowsPath path;
 };
 
 // A file put to the user, held open (sharing everything, deletion included) so that no other
@@ -68,68 +49,9 @@ FileIdentity IdentityOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& info) {
           basic.ChangeTime.QuadPart};
 }
 
-class Win32FileSystem : public FileSystemService {
+class Win32FileSystem : public DriveFileSystem<Win32Drive> {
  public:
-  explicit Win32FileSystem(DriveMap drives) : drives_(std::move(drives)) {}
-
-  bool FileExists(std::u16string_view path) override {
-    auto found = Find(path);
-    return found && found->entry->kind == Kind::kFile;
-  }
-
-  bool FolderExists(std::u16string_view path) override {
-    auto found = Find(path);
-    return found && found->entry->kind == Kind::kFolder;
-  }
-
-  Result<FileObject> GetFile(std::u16string_view path) override {
-    auto found = FindFile(path);
-    if (!found) return std::unexpected(found.error());
-    return FileObject{std::u16string(path), std::u16string(found->drive->NameAt(found->place)),
-                      found->entry->size, found->entry->identity, nullptr};
-  }
-
-  Result<FolderObject> GetFolder(std::u16string_view path) override {
-    auto found = FindFolder(path);
-    if (!found) return std::unexpected(found.error());
-    return FolderObject{std::u16string(path), std::u16string(found->drive->NameAt(found->place))};
-  }
-
-  Result<std::vector<std::u16string>> ListFiles(std::u16string_view folder,
-                                                std::u16string_view pattern) override {
-    auto found = ExaminedFolder(folder);
-    if (!found) return std::unexpected(found.error());
-    const Win32Drive::Folder& listed = *found->entry->folder;
-    const bool all = pattern == kAllFilesPattern;
-    std::vector<std::u16string> names;
-    for (std::uint32_t i = 0; i < listed.entries.size(); ++i) {
-      const Win32Drive::Entry& entry = listed.entries[i];
-      if (listed.names.Forgotten(i) || entry.kind != Kind::kFile ||
-          (entry.attributes & FILE_ATTRIBUTE_HIDDEN))
-        continue;
-      std::u16string_view name = listed.names.Name(i);
-      if (all || MatchesFilePattern(name, pattern)) names.emplace_back(name);
-    }
-    return names;
-  }
-
-  Result<std::vector<std::u16string>> ListFolders(std::u16string_view folder) override {
-    auto found = ExaminedFolder(folder);
-    if (!found) return std::unexpected(found.error());
-    const Win32Drive::Folder& listed = *found->entry->folder;
-    WindowsPath path = std::move(found->path);
-    std::vector<std::u16string> paths;
-    for (std::uint32_t i = 0; i < listed.entries.size(); ++i) {
-      const Win32Drive::Entry& entry = listed.entries[i];
-      if (listed.names.Forgotten(i) || entry.kind != Kind::kFolder ||
-          (entry.attributes & FILE_ATTRIBUTE_HIDDEN))
-        continue;
-      path.components.emplace_back(listed.names.Name(i));
-      paths.push_back(JoinWindowsPath(path));
-      path.components.pop_back();
-    }
-    return paths;
-  }
+  explicit Win32FileSystem(DriveMap drives) : DriveFileSystem(std::move(drives)) {}
 
   void Pin(FileObject& file) override {
     auto found = FindFile(file.path);
@@ -144,36 +66,12 @@ class Win32FileSystem : public FileSystemService {
     file.pin = std::make_shared<Win32Pin>(std::move(*handle));
   }
 
-  Result<std::string> ReadAll(const FileObject& file) override {
-    auto opened = OpenFile(file);
-    if (!opened) return std::unexpected(opened.error());
-    // Sized by the file as it was opened; one read more finds its end (or what was added).
-    std::string content;
-    content.resize(opened->size + 1);
-    std::size_t used = 0;
-    while (true) {
-      if (used == content.size()) content.resize(content.size() * 2);
-      auto count = ReadSome(opened->file.get(), std::span(content).subspan(used));
-      if (!count) return std::unexpected(count.error());
-      if (*count == 0) break;
-      used += *count;
-    }
-    content.resize(used);
-    return content;
-  }
-
-  Result<std::unique_ptr<FileReader>> OpenRead(const FileObject& file) override {
-    auto opened = OpenFile(file);
-    if (!opened) return std::unexpected(opened.error());
-    return std::make_unique<Win32FileReader>(std::move(opened->file));
-  }
-
   Result<void> Remove(const FileObject& file) override {
     auto found = Find(file.path);
     if (!found) return std::unexpected(found.error());
     Win32Drive::Entry& entry = *found->entry;
     if (entry.kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, Describe(file.path));
-    if (found->drive->ThroughLink(found->place))
+    if (found->through_link)
       return Fail(ErrorCode::kThroughLink, "a folder on the way is a link: " + Describe(file.path));
     // The disk itself decides, not what this scan saw: the entry, opened without following a
     // reparse point, must still be the very file that was fetched, and not read-only now.
@@ -218,7 +116,7 @@ class Win32FileSystem : public FileSystemService {
     // Removing a link would not remove the folder the user was shown; leave both.
     if (found->entry->is_link)
       return Fail(ErrorCode::kAccessDenied, "a link to a folder: " + Describe(folder.path));
-    if (found->drive->ThroughLink(found->place))
+    if (found->through_link)
       return Fail(ErrorCode::kThroughLink,
                   "a folder on the way is a link: " + Describe(folder.path));
     auto handle = found->drive->OpenInside(found->drive->HostPath(found->place),
@@ -239,63 +137,13 @@ class Win32FileSystem : public FileSystemService {
   }
 
  private:
-  static std::string Describe(std::u16string_view path) { return ToDisplayUtf8(path); }
-
   static std::unexpected<Error> Described(Error error, std::string_view what,
                                           std::u16string_view path) {
     error.detail = std::string(what) + " " + Describe(path) + ": " + error.detail;
     return std::unexpected(std::move(error));
   }
 
-  Win32Drive* Drive(char16_t letter) {
-    const std::size_t index = *DriveMap::DriveIndex(letter);
-    if (!opened_[index]) {
-      opened_[index] = true;
-      if (const std::filesystem::path* folder = drives_.Find(letter)) {
-        // A mapped folder that cannot be opened holds nothing, like an unmapped letter.
-        if (auto drive = Win32Drive::Open(*folder)) open_drives_[index] = std::move(*drive);
-      }
-    }
-    return open_drives_[index].get();
-  }
-
-  Result<Found> Find(std::u16string_view path) {
-    std::optional<WindowsPath> parsed = ParseWindowsPath(path);
-    if (!parsed) return Fail(ErrorCode::kNotFound, "not a full Windows path: " + Describe(path));
-    Win32Drive* drive = Drive(parsed->drive);
-    if (drive == nullptr) return Fail(ErrorCode::kNotFound, "drive not mapped: " + Describe(path));
-    auto place = drive->Resolve(parsed->components);
-    if (!place) {
-      place.error().detail += ": " + Describe(path);
-      return std::unexpected(std::move(place.error()));
-    }
-    return Found{drive, *place, &drive->At(*place), std::move(*parsed)};
-  }
-
-  Result<Found> FindFile(std::u16string_view path) {
-    auto found = Find(path);
-    if (found && found->entry->kind != Kind::kFile)
-      return Fail(ErrorCode::kNotAFile, "not a file: " + Describe(path));
-    return found;
-  }
-
-  Result<Found> FindFolder(std::u16string_view path) {
-    auto found = Find(path);
-    if (found && found->entry->kind != Kind::kFolder)
-      return Fail(ErrorCode::kNotFound, "not a folder: " + Describe(path));
-    return found;
-  }
-
-  Result<Found> ExaminedFolder(std::u16string_view path) {
-    auto found = FindFolder(path);
-    if (!found) return found;
-    if (auto examined = found->drive->ExamineAll(*found->entry->folder); !examined)
-      return std::unexpected(examined.error());
-    return found;
-  }
-
-  // Opens the file (the target, for a link) inside the drive, and makes sure it is a file.
-  Result<OpenedFile> OpenFile(const FileObject& file) {
+  Result<OpenedFile> OpenFile(const FileObject& file) override {
     auto found = FindFile(file.path);
     if (!found) return std::unexpected(found.error());
     auto handle = found->drive->OpenInside(found->drive->HostPath(found->place),
@@ -307,17 +155,14 @@ class Win32FileSystem : public FileSystemService {
     if (KindOfHandle(handle->get(), info) != Kind::kFile)
       return Fail(ErrorCode::kNotAFile, "not a file: " + Describe(file.path));
     const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    return OpenedFile{std::move(*handle), static_cast<std::size_t>(size)};
+    return OpenedFile{std::make_unique<Win32FileReader>(std::move(*handle)),
+                      static_cast<std::size_t>(size)};
   }
 
   static Kind KindOfHandle(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& info) {
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::kFolder;
     return ::GetFileType(handle) == FILE_TYPE_DISK ? Kind::kFile : Kind::kOther;
   }
-
-  DriveMap drives_;
-  std::array<bool, 26> opened_{};
-  std::array<std::unique_ptr<Win32Drive>, 26> open_drives_;
 };
 
 }  // namespace
