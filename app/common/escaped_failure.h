@@ -16,4 +16,18 @@ StartFailure EscapedFailure(std::exception_ptr error, bool scan_started) noexcep
 // The status a program ends with after an escaped exception.
 int EscapedStatus(bool scan_started) noexcept;
 
+// Runs `run(scan_started)`, a front end's whole work, which sets `scan_started` once its scan
+// has begun, and answers its status. Whatever escapes it is told by `tell(failure, status)`,
+// whose answer is then the status.
+template <typename Run, typename Tell>
+int RunTellingEscapes(Run run, Tell tell) {
+  bool scan_started = false;
+  try {
+    return run(scan_started);
+  } catch (...) {
+    return tell(EscapedFailure(std::current_exception(), scan_started),
+                EscapedStatus(scan_started));
+  }
+}
+
 }  // namespace orvinta

@@ -92,26 +92,21 @@ int Main(int argc, char** argv, bool& scan_started) {
 
 // Whatever escapes Main ends the program with one message, never an abort. A progress line
 // left on the terminal is taken off first.
-int Escaped(std::exception_ptr error, bool scan_started) noexcept {
+int Escaped(const StartFailure& failure, int status) noexcept {
   try {
     if (TakesTerminalEscapes(2)) std::cerr << "\r\x1b[K";
-    std::cerr << "orvinta-scan: " << Describe(WithVisibleNames(EscapedFailure(error, scan_started)))
-              << '\n'
-              << std::flush;
+    std::cerr << "orvinta-scan: " << Describe(WithVisibleNames(failure)) << '\n' << std::flush;
   } catch (...) {
     std::fputs("orvinta-scan: out of memory\n", stderr);
   }
-  return EscapedStatus(scan_started);
+  return status;
 }
 
 }  // namespace
 }  // namespace orvinta
 
 int main(int argc, char** argv) {
-  bool scan_started = false;
-  try {
-    return orvinta::Main(argc, argv, scan_started);
-  } catch (...) {
-    return orvinta::Escaped(std::current_exception(), scan_started);
-  }
+  return orvinta::RunTellingEscapes(
+      [&](bool& scan_started) { return orvinta::Main(argc, argv, scan_started); },
+      orvinta::Escaped);
 }

@@ -55,14 +55,9 @@ int Main(int argc, char** argv) {
   // The buttons and statics of common controls 6, which the manifest asks for.
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  bool scan_started = false;
-  try {
-    return Run(argc, argv, scan_started);
-  } catch (...) {
-    // Nothing that escapes ends the program with an abort: it is told in a box.
-    return CannotStart(EscapedFailure(std::current_exception(), scan_started),
-                       EscapedStatus(scan_started));
-  }
+  // Nothing that escapes ends the program with an abort: it is told in a box.
+  return RunTellingEscapes([&](bool& scan_started) { return Run(argc, argv, scan_started); },
+                           CannotStart);
 }
 
 }  // namespace

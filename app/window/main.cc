@@ -77,14 +77,9 @@ int Main(int argc, char** argv) {
   QApplication app(argc, argv);  // takes out the arguments that are Qt's own
   // Every window and box of the program carries its icon.
   QApplication::setWindowIcon(QIcon(IconArtwork()));
-  bool scan_started = false;
-  try {
-    return Run(argc, argv, scan_started);
-  } catch (...) {
-    // Nothing that escapes ends the program with an abort: it is told in a box.
-    return CannotStart(EscapedFailure(std::current_exception(), scan_started),
-                       EscapedStatus(scan_started));
-  }
+  // Nothing that escapes ends the program with an abort: it is told in a box.
+  return RunTellingEscapes([&](bool& scan_started) { return Run(argc, argv, scan_started); },
+                           CannotStart);
 }
 
 }  // namespace

@@ -15,33 +15,19 @@
 #include "platform/memory_file_system.h"
 #include "scan/texts.h"
 #include "tests/app/scripted_dialog.h"
+#include "tests/support/installed_drive.h"
 
 namespace orvinta::window {
 namespace {
 
+using orvinta::testing::InstalledDrive;
+using orvinta::testing::kHelpHta;
+using orvinta::testing::kNotepad;
+using orvinta::testing::Windows1251;
 using testing::ScriptedDialog;
 
-constexpr std::u16string_view kHelpHta = u"C:\\windows\\system32\\help.hta";
-constexpr std::u16string_view kNotepad = u"C:\\windows\\system32\\notepad.txt";
 constexpr std::u16string_view kHelpPrompt =
     u"C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?";
-
-// An installation with both databases, a profile, a file that a name signature reports and
-// one that nothing reports.
-MemoryDrive InstalledDrive() {
-  MemoryDrive drive;
-  drive.AddFile(texts::kBdPath, "2007-05-12")
-      .AddFile(texts::kBd1Path, "")
-      .AddFolder(u"C:\\Documents and Settings\\Owner")
-      .AddFile(kHelpHta, std::string(5000, 'x'))
-      .AddFile(kNotepad, std::string(300, 'x'));
-  return drive;
-}
-
-const CodePage& Windows1251() {
-  static const CodePage code_page = *CodePage::Open(kDefaultCodePage);
-  return code_page;
-}
 
 class WindowScanTest : public ::testing::Test {
  protected:

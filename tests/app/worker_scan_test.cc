@@ -5,17 +5,17 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-#include <condition_variable>
-#include <mutex>
 
 #include "app/window/orvinta_window.h"
 #include "scan/scan_counters.h"
 #include "scan/texts.h"
 #include "tests/app/scripted_dialog.h"
+#include "tests/support/gate.h"
 
 namespace orvinta::window {
 namespace {
 
+using orvinta::testing::Gate;
 using testing::ScriptedDialog;
 
 // Runs the window's event loop until the scan's worker has ended.
@@ -35,25 +35,6 @@ void SpinUntil(const std::function<bool()>& done) {
 FileSystemFactory NoDrive() {
   return [] { return std::unique_ptr<FileSystemService>(); };
 }
-
-// A one-shot gate the worker waits at until the window's thread opens it.
-class Gate {
- public:
-  void Open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    opened_.notify_all();
-  }
-  void Wait() {
-    std::unique_lock lock(mutex_);
-    opened_.wait(lock, [&] { return open_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
-};
 
 TEST(WorkerScanTest, FiguresReachTheScreenBetweenFilesWithoutAnyPrompt) {
   // The engine sets a figure and then waits until the window has shown it, file after file:

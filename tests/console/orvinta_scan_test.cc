@@ -78,6 +78,19 @@ class OrvintaScanTest : public ::testing::Test {
 
   std::string drive_option() const { return "C=" + drive_.string(); }
 
+  // With avserve_up.exe written before help.hta: the first prompt was answered No and kept
+  // its file, the second (help.hta's) Yes and deleted it.
+  void ExpectNoThenYes(const RunResult& run) const {
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::vector<json> events = run.events();
+    ASSERT_GE(events.size(), 4u) << run.out;
+    EXPECT_EQ(events[1]["answer"], "no");
+    EXPECT_EQ(events[2]["text"], kTypicalPrompt);
+    EXPECT_EQ(events[2]["answer"], "yes");
+    EXPECT_TRUE(fs::exists(drive_ / "windows/system32/avserve_up.exe"));
+    EXPECT_FALSE(fs::exists(help_hta()));
+  }
+
   testing::TempFolder folder_{"scan"};
   const fs::path& root_ = folder_.path();
   const fs::path drive_ = root_ / "drive";
@@ -116,14 +129,7 @@ TEST_F(OrvintaScanTest, ClosedInputAnswersNo) {
 TEST_F(OrvintaScanTest, PipedLinesAnswerInOrder) {
   folder_.Write("drive/windows/system32/avserve_up.exe", "x");  // listed before help.hta
   RunResult run = Run({"--drive", drive_option(), "--json"}, "нет\nДа\n");
-  EXPECT_EQ(run.status, 1) << run.err;
-  std::vector<json> events = run.events();
-  ASSERT_GE(events.size(), 4u) << run.out;
-  EXPECT_EQ(events[1]["answer"], "no");
-  EXPECT_EQ(events[2]["text"], kTypicalPrompt);
-  EXPECT_EQ(events[2]["answer"], "yes");
-  EXPECT_TRUE(fs::exists(drive_ / "windows/system32/avserve_up.exe"));
-  EXPECT_FALSE(fs::exists(help_hta()));
+  ExpectNoThenYes(run);
 }
 
 TEST_F(OrvintaScanTest, MissingDatabaseCannotStart) {
@@ -145,14 +151,7 @@ TEST_F(OrvintaScanTest, AnOverlongAnswerLineOnAPipeIsNo) {
       {"-c", "/bin/cat \"$1\" | exec \"$0\" --drive \"$2\" --json", ORVINTA_SCAN_BINARY,
        answers.string(), drive_option()},
       {"WINEPREFIX=" + (root_ / "no-prefix").string(), "HOME=" + root_.string()})};
-  EXPECT_EQ(run.status, 1) << run.err;
-  std::vector<json> events = run.events();
-  ASSERT_GE(events.size(), 4u) << run.out;
-  EXPECT_EQ(events[1]["answer"], "no");
-  EXPECT_EQ(events[2]["text"], kTypicalPrompt);
-  EXPECT_EQ(events[2]["answer"], "yes");
-  EXPECT_TRUE(fs::exists(drive_ / "windows/system32/avserve_up.exe"));
-  EXPECT_FALSE(fs::exists(help_hta()));
+  ExpectNoThenYes(run);
 }
 
 // Control characters in a file's name (ESC, CR, BS, DEL) reach neither the report nor the

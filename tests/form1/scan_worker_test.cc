@@ -13,10 +13,12 @@
 #include "scan/scan_counters.h"
 #include "scan/texts.h"
 #include "tests/scan/recording_ui.h"
+#include "tests/support/gate.h"
 
 namespace orvinta::window {
 namespace {
 
+using testing::Gate;
 using testing::RecordingUi;
 
 // A window thread whose queue the test runs by hand.
@@ -57,25 +59,6 @@ class QueuedWindowThread : public WindowThread {
   std::mutex mutex_;
   std::condition_variable posted_;
   std::deque<std::function<void()>> calls_;
-};
-
-// A one-shot gate one thread waits at until another opens it.
-class Gate {
- public:
-  void Open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    opened_.notify_all();
-  }
-  void Wait() {
-    std::unique_lock lock(mutex_);
-    opened_.wait(lock, [&] { return open_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
 };
 
 // The window's port, which may close the window while a box is open.

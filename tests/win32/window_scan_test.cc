@@ -4,8 +4,6 @@
 // a scan.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -18,11 +16,17 @@
 #include "platform/code_page.h"
 #include "platform/memory_file_system.h"
 #include "scan/texts.h"
+#include "tests/support/gate.h"
+#include "tests/support/installed_drive.h"
 #include "tests/win32/box_hook.h"
 
 namespace orvinta::win32 {
 namespace {
 
+using orvinta::testing::Gate;
+using orvinta::testing::InstalledDrive;
+using orvinta::testing::kHelpHta;
+using orvinta::testing::Windows1251;
 using testing::BoxHook;
 using testing::PumpUntil;
 using testing::SeenBox;
@@ -32,25 +36,6 @@ std::wstring TextOf(HWND hwnd) {
   text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
   return text;
 }
-
-// A one-shot gate one thread waits at until another opens it.
-class Gate {
- public:
-  void Open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    opened_.notify_all();
-  }
-  void Wait() {
-    std::unique_lock lock(mutex_);
-    opened_.wait(lock, [&] { return open_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
-};
 
 TEST(Win32WindowThreadTest, CallsRunInOrderOnTheWindowsThreadEvenInsideABox) {
   Win32WindowThread thread;
@@ -110,24 +95,8 @@ TEST(Win32WindowThreadTest, CallsStillQueuedWhenItGoesNeverRun) {
   EXPECT_FALSE(ran);
 }
 
-constexpr std::u16string_view kHelpHta = u"C:\\windows\\system32\\help.hta";
 constexpr std::wstring_view kHelpPrompt =
     L"C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?";
-
-MemoryDrive InstalledDrive() {
-  MemoryDrive drive;
-  drive.AddFile(texts::kBdPath, "2007-05-12")
-      .AddFile(texts::kBd1Path, "")
-      .AddFolder(u"C:\\Documents and Settings\\Owner")
-      .AddFile(kHelpHta, std::string(5000, 'x'))
-      .AddFile(u"C:\\windows\\system32\\notepad.txt", std::string(300, 'x'));
-  return drive;
-}
-
-const CodePage& Windows1251() {
-  static const CodePage code_page = *CodePage::Open(kDefaultCodePage);
-  return code_page;
-}
 
 // What Form1 showed while a box was open.
 struct Figures {

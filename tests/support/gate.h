@@ -1,0 +1,28 @@
+// A one-shot gate that one thread waits at until another opens it: how the tests hold a scan
+// on its worker thread at a chosen point while the window's side acts.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+namespace orvinta::testing {
+
+class Gate {
+ public:
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    opened_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [&] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
+}  // namespace orvinta::testing
