@@ -91,7 +91,14 @@ struct MemoryDrive::Store {
     return nullptr;
   }
 
-  Result<Place> Resolve(std::u16string_view path, int depth = 0) {
+  // What `path` leads to; a failure names the path, as the host services' failures do.
+  Result<Place> Resolve(std::u16string_view path) {
+    Result<Place> place = ResolveLinks(path, 0);
+    if (!place) place.error().detail += ": " + ToDisplayUtf8(path);
+    return place;
+  }
+
+  Result<Place> ResolveLinks(std::u16string_view path, int depth) {
     std::optional<WindowsPath> parsed = ParseWindowsPath(path);
     if (!parsed) return Fail(ErrorCode::kNotFound, "not a full Windows path");
     Node* root = DriveRoot(*this, parsed->drive).get();
@@ -107,7 +114,7 @@ struct MemoryDrive::Store {
       if (leads_to->kind == Kind::kLink) {
         // A link that leads nowhere (or round in a loop) is as if absent.
         if (depth >= kMaxLinkDepth) return Fail(ErrorCode::kNotFound, "too many links");
-        Result<Place> target = Resolve(leads_to->target, depth + 1);
+        Result<Place> target = ResolveLinks(leads_to->target, depth + 1);
         if (!target || target->node->kind != Kind::kFolder)
           return Fail(ErrorCode::kNotFound, "a link that leads to no folder");
         leads_to = target->node;
@@ -347,9 +354,13 @@ class MemoryFileSystem : public FileSystemService {
   Result<void> RemoveFolder(const FolderObject& folder) override {
     auto place = FindFolder(folder.path);
     if (!place) return std::unexpected(std::move(place.error()));
-    if (place->parent == nullptr) return Fail(ErrorCode::kAccessDenied, "a drive root");
-    if (place->through_link) return Fail(ErrorCode::kThroughLink, "a folder on the way is a link");
-    if (place->entry->kind == Kind::kLink) return Fail(ErrorCode::kAccessDenied, "a link");
+    const std::string shown = ToDisplayUtf8(folder.path);
+    if (place->parent == nullptr)
+      return Fail(ErrorCode::kAccessDenied, "a drive root is never removed");
+    if (place->through_link)
+      return Fail(ErrorCode::kThroughLink, "a folder on the way is a link: " + shown);
+    if (place->entry->kind == Kind::kLink)
+      return Fail(ErrorCode::kAccessDenied, "a link to a folder: " + shown);
     if (!place->node->children.empty()) return Fail(ErrorCode::kNotEmpty, "folder not empty");
     if (place->node->refuse_remove) return Fail(*place->node->refuse_remove, "delete refused");
     Store::Erase(*place);
@@ -362,12 +373,15 @@ class MemoryFileSystem : public FileSystemService {
     auto place = store_->Resolve(file.path);
     if (!place) return std::unexpected(std::move(place.error()));
     Store::Node& node = *place->node;
-    if (node.kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, "not a file");
-    if (place->through_link) return Fail(ErrorCode::kThroughLink, "a folder on the way is a link");
-    if (node.file->inode != file.identity.inode) return Fail(ErrorCode::kChanged, "replaced");
+    const std::string shown = ToDisplayUtf8(file.path);
+    if (node.kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, shown);
+    if (place->through_link)
+      return Fail(ErrorCode::kThroughLink, "a folder on the way is a link: " + shown);
+    if (node.file->inode != file.identity.inode)
+      return Fail(ErrorCode::kChanged, "replaced since it was fetched: " + shown);
     if (node.file->unknown_attributes)
-      return Fail(ErrorCode::kUnknownAttributes, "attributes cannot be told");
-    if (node.file->attributes & kDosReadOnly) return Fail(ErrorCode::kReadOnly, "read-only");
+      return Fail(ErrorCode::kUnknownAttributes, "attributes cannot be told: " + shown);
+    if (node.file->attributes & kDosReadOnly) return Fail(ErrorCode::kReadOnly, shown);
     return place;
   }
 
@@ -386,14 +400,15 @@ class MemoryFileSystem : public FileSystemService {
 
   Result<Store::Place> FindFile(std::u16string_view path) {
     auto place = store_->Resolve(path);
-    if (place && place->node->kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, "not a file");
+    if (place && place->node->kind != Kind::kFile)
+      return Fail(ErrorCode::kNotAFile, "not a file: " + ToDisplayUtf8(path));
     return place;
   }
 
   Result<Store::Place> FindFolder(std::u16string_view path) {
     auto place = store_->Resolve(path);
     if (place && place->node->kind != Kind::kFolder)
-      return Fail(ErrorCode::kNotFound, "no such folder");
+      return Fail(ErrorCode::kNotFound, "not a folder: " + ToDisplayUtf8(path));
     return place;
   }
 

@@ -113,6 +113,37 @@ TEST_P(FileSystemContract, ResolvesPathsAsWin32Does) {
   ExpectPathCases(*Service(), kPathCases);
 }
 
+// A failed look-up says what was looked for and why it failed, word for word: the user reads
+// it beside the reason a delete failed.
+struct LookUpFailure {
+  std::u16string_view path;
+  bool folder;  // asked for as a folder, else as a file
+  ErrorCode code;
+  std::string_view detail;
+};
+
+// clang-format off
+constexpr LookUpFailure kLookUpFailures[] = {
+    {u"x.exe", false, ErrorCode::kNotFound, "not a full Windows path: x.exe"},
+    {u"A:\\x.exe", false, ErrorCode::kNotFound, "drive not mapped: A:\\x.exe"},
+    {u"C:\\r\\nope.exe", false, ErrorCode::kNotFound, "no such entry: C:\\r\\nope.exe"},
+    {u"C:\\r\\x.exe\\y", false, ErrorCode::kNotFound, "not a folder: C:\\r\\x.exe\\y"},
+    {u"C:\\r", false, ErrorCode::kNotAFile, "not a file: C:\\r"},
+    {u"C:\\r\\x.exe", true, ErrorCode::kNotFound, "not a folder: C:\\r\\x.exe"},
+};
+// clang-format on
+
+TEST_P(FileSystemContract, AFailedLookUpSaysWhatAndWhy) {
+  drive_->AddFile(u"C:\\r\\x.exe", "x");
+  auto fs = Service();
+  for (const LookUpFailure& row : kLookUpFailures) {
+    SCOPED_TRACE(Show(row.path));
+    const Error error = row.folder ? fs->GetFolder(row.path).error() : fs->GetFile(row.path).error();
+    EXPECT_EQ(error.code, row.code);
+    EXPECT_EQ(error.detail, row.detail);
+  }
+}
+
 TEST_P(FileSystemContract, AnExactNameWinsOverOneThatDiffersInCase) {
   if (!drive_->KeepsNamesApartByCase())
     GTEST_SKIP() << "this host keeps no two names that differ only in letter case";
@@ -256,6 +287,7 @@ TEST_P(FileSystemContract, RefusesToRemoveAReadOnlyFile) {
     auto removed = fs->Remove(*file);
     ASSERT_FALSE(removed.has_value()) << Show(path);
     EXPECT_EQ(removed.error().code, ErrorCode::kReadOnly) << Show(path);
+    EXPECT_EQ(removed.error().detail, Show(path));  // the reason says the rest
     EXPECT_TRUE(drive_->HasEntry(path)) << Show(path);
     EXPECT_TRUE(fs->FileExists(path)) << Show(path);
   }
@@ -272,6 +304,7 @@ TEST_P(FileSystemContract, RefusesToRemoveAFileReplacedSinceItWasFetched) {
   auto removed = fs->Remove(*file);
   ASSERT_FALSE(removed.has_value());
   EXPECT_EQ(removed.error().code, ErrorCode::kChanged);
+  EXPECT_EQ(removed.error().detail, "replaced since it was fetched: C:\\r\\x.exe");
   EXPECT_TRUE(drive_->HasEntry(u"C:\\r\\x.exe"));
   // A later scan sees the new file and may remove it.
   auto next = Service();
@@ -304,13 +337,18 @@ TEST_P(FileSystemContract, NothingIsRemovedThroughALinkToAFolder) {
     auto removed = fs->Remove(*file);
     ASSERT_FALSE(removed.has_value());
     EXPECT_EQ(removed.error().code, ErrorCode::kThroughLink);
+    EXPECT_EQ(removed.error().detail, "a folder on the way is a link: " + Show(path));
   }
   auto empty = fs->GetFolder(u"C:\\Docs\\Owner\\Empty");
   ASSERT_TRUE(empty.has_value());
-  EXPECT_EQ(fs->RemoveFolder(*empty).error().code, ErrorCode::kThroughLink);
+  const Error through = fs->RemoveFolder(*empty).error();
+  EXPECT_EQ(through.code, ErrorCode::kThroughLink);
+  EXPECT_EQ(through.detail, "a folder on the way is a link: C:\\Docs\\Owner\\Empty");
   auto link = fs->GetFolder(u"C:\\Program Files\\hotbar");
   ASSERT_TRUE(link.has_value());
-  EXPECT_FALSE(fs->RemoveFolder(*link).has_value());
+  const Error of_link = fs->RemoveFolder(*link).error();
+  EXPECT_EQ(of_link.code, ErrorCode::kAccessDenied);
+  EXPECT_EQ(of_link.detail, "a link to a folder: C:\\Program Files\\hotbar");
   EXPECT_TRUE(drive_->HasEntry(u"C:\\Documents and Settings\\Owner\\My Documents\\letter.doc"));
   EXPECT_TRUE(drive_->HasEntry(u"C:\\Documents and Settings\\Owner\\Empty"));
   EXPECT_TRUE(fs->FolderExists(u"C:\\Program Files\\hotbar"));
@@ -441,7 +479,9 @@ TEST_P(FileSystemContract, RemovesAFolderOnlyWhenEmpty) {
   EXPECT_FALSE(drive_->HasEntry(u"C:\\f\\empty"));
   EXPECT_FALSE(fs->FolderExists(u"C:\\f\\empty"));
   EXPECT_EQ(ShowAll(fs->ListFolders(u"C:\\f").value()), ShowAll({u"C:\\f\\full"}));
-  EXPECT_FALSE(fs->RemoveFolder(fs->GetFolder(u"C:\\").value()).has_value());
+  const Error root = fs->RemoveFolder(fs->GetFolder(u"C:\\").value()).error();
+  EXPECT_EQ(root.code, ErrorCode::kAccessDenied);
+  EXPECT_EQ(root.detail, "a drive root is never removed");
 }
 
 TEST_P(FileSystemContract, NameThatIsNotUtf8RoundTrips) {

@@ -141,7 +141,8 @@ TEST_F(HostMoveFolderTest, ALinkInTheFilesPlaceIsNotMoved) {
   auto service = drive_.Factory()();
   auto moved = service->Move(service->GetFile(u"C:\\links\\in").value(), u"threat");
   ASSERT_FALSE(moved.has_value());
-  EXPECT_EQ(moved.error().code, ErrorCode::kNotAFile) << moved.error().detail;
+  EXPECT_EQ(moved.error().code, ErrorCode::kNotAFile);
+  EXPECT_EQ(moved.error().detail, "a link in the file's place: C:\\links\\in");
   EXPECT_TRUE(fs::is_symlink(drive_.HostPath(u"C:\\links\\in")));
   EXPECT_TRUE(drive_.HasEntry(kHelpHta));
   EXPECT_EQ(drive_.MoveFolderFiles(), (std::map<std::string, std::string>{}));

@@ -121,15 +121,16 @@ struct RefusalCase {
   Refusal refusal;
   std::u16string_view path;  // the file moved
   ErrorCode code;
+  std::string_view detail;  // word for word, where every host words it alike; else ""
 };
 
 // clang-format off
 constexpr RefusalCase kRefusals[] = {
-    {"read-only", Refusal::kReadOnly, u"C:\\r\\x.exe", ErrorCode::kReadOnly},
-    {"replaced since fetched", Refusal::kReplaced, u"C:\\r\\x.exe", ErrorCode::kChanged},
-    {"through a link to a folder", Refusal::kThroughLink, u"C:\\link\\x.exe", ErrorCode::kThroughLink},
-    {"folder moved out", Refusal::kFolderMovedOut, u"C:\\r\\x.exe", ErrorCode::kChanged},
-    {"attributes cannot be told", Refusal::kUnknownAttributes, u"C:\\r\\x.exe", ErrorCode::kUnknownAttributes},
+    {"read-only", Refusal::kReadOnly, u"C:\\r\\x.exe", ErrorCode::kReadOnly, "C:\\r\\x.exe"},
+    {"replaced since fetched", Refusal::kReplaced, u"C:\\r\\x.exe", ErrorCode::kChanged, "replaced since it was fetched: C:\\r\\x.exe"},
+    {"through a link to a folder", Refusal::kThroughLink, u"C:\\link\\x.exe", ErrorCode::kThroughLink, "a folder on the way is a link: C:\\link\\x.exe"},
+    {"folder moved out", Refusal::kFolderMovedOut, u"C:\\r\\x.exe", ErrorCode::kChanged, ""},
+    {"attributes cannot be told", Refusal::kUnknownAttributes, u"C:\\r\\x.exe", ErrorCode::kUnknownAttributes, ""},
 };
 // clang-format on
 
@@ -154,6 +155,9 @@ TEST_P(MoveContract, RefusesWhatADeleteRefusesAndKeepsNothing) {
     auto moved = fs->Move(*file, kThreat);
     ASSERT_FALSE(moved.has_value());
     EXPECT_EQ(moved.error().code, row.code) << moved.error().detail;
+    if (!row.detail.empty()) {
+      EXPECT_EQ(moved.error().detail, row.detail);
+    }
     EXPECT_TRUE(drive_->HasEntry(u"C:\\r\\x.exe"));
     ExpectNothingStored();
   }

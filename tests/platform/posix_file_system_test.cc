@@ -232,11 +232,16 @@ TEST_F(PosixDrive, AFolderMovedOutOfTheDriveTakesItsFilesOutOfReach) {
   fs::rename(drive_.HostPath(u"C:\\swapped"), drive_.outside() / "swapped");
   Link(u"C:\\swapped", drive_.outside() / "swapped");
   fs::rename(drive_.HostPath(u"C:\\renamed"), drive_.HostPath(u"C:\\elsewhere"));
-  for (const FileObject* file : {&*x, &*y, &*z}) {
+  const std::pair<const FileObject*, std::string_view> refused[] = {
+      {&*x, "no longer reached by its path: gone: C:\\gone\\x.exe"},
+      {&*y, "no longer reached by its path: swapped: C:\\swapped\\y.exe"},
+      {&*z, "no longer reached by its path: renamed: C:\\renamed\\z.exe"}};
+  for (const auto& [file, detail] : refused) {
     SCOPED_TRACE(ToDisplayUtf8(file->path));
     auto removed = service->Remove(*file);
     ASSERT_FALSE(removed.has_value());
-    EXPECT_EQ(removed.error().code, ErrorCode::kChanged) << removed.error().detail;
+    EXPECT_EQ(removed.error().code, ErrorCode::kChanged);
+    EXPECT_EQ(removed.error().detail, detail);
   }
   EXPECT_TRUE(fs::exists(drive_.outside() / "gone" / "x.exe"));
   EXPECT_TRUE(fs::exists(drive_.outside() / "swapped" / "y.exe"));
