@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 
 #include "platform/win32_file_system.h"
 #include "platform/windows_path.h"
 #include "tests/platform/test_drive.h"
+#include "tests/support/temp_folder.h"
 
 namespace orvinta::testing {
 namespace {
@@ -62,15 +62,12 @@ void RemoveTree(const std::wstring& folder) {
 
 class Win32TestDrive : public TestDrive {
  public:
-  Win32TestDrive() {
-    std::random_device random;
-    base_ = fs::temp_directory_path() / ("orvinta-drive-" + std::to_string(random()));
-    root_ = base_ / "c";
-    outside_ = base_ / "outside";
+  Win32TestDrive() : root_(base_.path() / "c"), outside_(base_.path() / "outside") {
     fs::create_directories(root_);
     fs::create_directories(outside_);
   }
-  ~Win32TestDrive() override { RemoveTree(Long(base_)); }
+  // By "\\?\" paths first: the folder's own clean-up would leave names ending in a dot.
+  ~Win32TestDrive() override { RemoveTree(Long(base_.path())); }
 
   void AddFolder(std::u16string_view path) override { fs::create_directories(HostPath(path)); }
   void AddFile(std::u16string_view path, std::string_view content) override {
@@ -158,7 +155,7 @@ class Win32TestDrive : public TestDrive {
     return host;
   }
 
-  fs::path base_;
+  TempFolder base_{"drive"};
   fs::path root_;
   fs::path outside_;
 };
