@@ -112,8 +112,8 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
     // The delete itself, with every check made again at the last moment; the open file is
     // its pin, so what this move did to the file's metadata is no change of file.
     FileObject pinned = file;
-    pinned.pin = std::make_shared<PosixPin>(UniqueFd(::fcntl(held.get(), F_DUPFD_CLOEXEC, 0)),
-                                            live_pins_);
+    pinned.pin =
+        std::make_shared<PosixPin>(UniqueFd(::fcntl(held.get(), F_DUPFD_CLOEXEC, 0)), live_pins_);
     if (auto removed = Remove(pinned); !removed) return std::unexpected(std::move(removed.error()));
     (*pending)->Commit();
     return MovedFile{(*pending)->stored_path(), (*pending)->sha256()};

@@ -14,8 +14,9 @@ namespace {
 // A bulk read of a folder fills this much at a time: some hundreds of entries per call.
 constexpr DWORD kListingBuffer = 64 * 1024;
 
-const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
-
+const wchar_t* Wide(std::u16string_view text) {
+  return reinterpret_cast<const wchar_t*>(text.data());
+}
 
 // The "\\?\" form of a full path, which lifts the 260-character limit and takes every name
 // as it stands (no trimming of trailing dots and spaces, no device names such as "CON").
@@ -33,8 +34,8 @@ std::wstring LongPath(const std::filesystem::path& folder) {
 std::wstring FinalPath(HANDLE handle) {
   std::wstring path(MAX_PATH, L'\0');
   while (true) {
-    DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(),
-                                               static_cast<DWORD>(path.size()), VOLUME_NAME_DOS);
+    DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                               VOLUME_NAME_DOS);
     if (length == 0) return {};
     if (length < path.size()) {
       path.resize(length);
@@ -92,7 +93,8 @@ Result<std::unique_ptr<Win32Drive>> Win32Drive::Open(const std::filesystem::path
          drive->root_path_[drive->root_path_.size() - 2] != L':')
     drive->root_path_.pop_back();
   if (drive->root_path_.ends_with(L':')) drive->root_path_ += L'\\';
-  Win32Handle root(::CreateFileW(drive->root_path_.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+  Win32Handle root(::CreateFileW(drive->root_path_.c_str(),
+                                 FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!root) return std::unexpected(ErrorFromWin32(::GetLastError(), "open drive folder"));
@@ -108,7 +110,8 @@ Result<std::unique_ptr<Win32Drive>> Win32Drive::Open(const std::filesystem::path
   drive->root_entry_.kind = Kind::kFolder;
   drive->root_entry_.leads_to = &drive->root_;
   drive->root_entry_.identity = {info.dwVolumeSerialNumber,
-                                 (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, 0};
+                                 (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+                                 0};
   return drive;
 }
 

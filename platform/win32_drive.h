@@ -54,7 +54,7 @@ class Win32Drive {
     bool is_link = false;   // a reparse point that stands for another file or folder
     Kind kind = Kind::kAbsent;
     std::uint64_t size = 0;
-    FileIdentity identity;        // of the entry itself, a link not followed
+    FileIdentity identity;         // of the entry itself, a link not followed
     std::uint32_t attributes = 0;  // FILE_ATTRIBUTE_*, of what a link leads to
     Folder* leads_to = nullptr;    // for kFolder: the folder it leads to
     std::unique_ptr<Folder> own_folder;
@@ -77,7 +77,7 @@ class Win32Drive {
     bool through_link = false;
   };
 
-  // Fails with kNotFound when `host_folder` cannot be opened as a folder.
+  // Fails when `host_folder` cannot be opened (kNotFound when it is not a folder).
   static Result<std::unique_ptr<Win32Drive>> Open(const std::filesystem::path& host_folder);
   Win32Drive(const Win32Drive&) = delete;
   Win32Drive& operator=(const Win32Drive&) = delete;

@@ -45,7 +45,8 @@ class Win32Pin : public FilePin {
 FileIdentity IdentityOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& info) {
   FILE_BASIC_INFO basic{};
   ::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic);
-  return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+  return {info.dwVolumeSerialNumber,
+          (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
           basic.ChangeTime.QuadPart};
 }
 
@@ -56,8 +57,8 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
   void Pin(FileObject& file) override {
     auto found = FindFile(file.path);
     if (!found || file.pin) return;
-    auto handle = found->drive->OpenInside(found->drive->HostPath(found->place),
-                                           FILE_READ_ATTRIBUTES, false);
+    auto handle =
+        found->drive->OpenInside(found->drive->HostPath(found->place), FILE_READ_ATTRIBUTES, false);
     BY_HANDLE_FILE_INFORMATION info;
     // Pinned only while it is still the file fetched; otherwise Remove finds it changed.
     if (!handle || !::GetFileInformationByHandle(handle->get(), &info) ||
@@ -93,7 +94,8 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
       return Fail(ErrorCode::kChanged, "no longer a file: " + Describe(file.path));
     // A link's own read-only mark says nothing; the file shown was its target.
     const DWORD attributes = is_link ? entry.attributes : info.dwFileAttributes;
-    if (attributes & FILE_ATTRIBUTE_READONLY) return Fail(ErrorCode::kReadOnly, Describe(file.path));
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+      return Fail(ErrorCode::kReadOnly, Describe(file.path));
     if (pin != nullptr) pin->Release();
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (!::SetFileInformationByHandle(handle->get(), FileDispositionInfo, &disposition,
@@ -146,8 +148,8 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
   Result<OpenedFile> OpenFile(const FileObject& file) override {
     auto found = FindFile(file.path);
     if (!found) return std::unexpected(found.error());
-    auto handle = found->drive->OpenInside(found->drive->HostPath(found->place),
-                                           GENERIC_READ, true);
+    auto handle =
+        found->drive->OpenInside(found->drive->HostPath(found->place), GENERIC_READ, true);
     if (!handle) return Described(std::move(handle.error()), "open", file.path);
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(handle->get(), &info))

@@ -138,7 +138,8 @@ TEST_P(FileSystemContract, AFailedLookUpSaysWhatAndWhy) {
   auto fs = Service();
   for (const LookUpFailure& row : kLookUpFailures) {
     SCOPED_TRACE(Show(row.path));
-    const Error error = row.folder ? fs->GetFolder(row.path).error() : fs->GetFile(row.path).error();
+    const Error error =
+        row.folder ? fs->GetFolder(row.path).error() : fs->GetFile(row.path).error();
     EXPECT_EQ(error.code, row.code);
     EXPECT_EQ(error.detail, row.detail);
   }

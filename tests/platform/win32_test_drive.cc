@@ -91,7 +91,8 @@ class Win32TestDrive : public TestDrive {
   }
   void RemoveWriteBits(std::u16string_view path) override {
     const std::wstring host = Long(HostPath(path));
-    ::SetFileAttributesW(host.c_str(), ::GetFileAttributesW(host.c_str()) | FILE_ATTRIBUTE_READONLY);
+    ::SetFileAttributesW(host.c_str(),
+                         ::GetFileAttributesW(host.c_str()) | FILE_ATTRIBUTE_READONLY);
   }
   void ReplaceFile(std::u16string_view path, std::string_view content) override {
     // Written beside it and moved over it: another file, with a file id of its own.
