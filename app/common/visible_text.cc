@@ -2,6 +2,32 @@
 
 namespace orvinta {
 
+namespace {
+
+// The marks that turn the direction of the text after them, and how each is shown.
+struct DirectionMark {
+  std::string_view utf8;
+  std::string_view shown;
+};
+
+// clang-format off
+constexpr DirectionMark kDirectionMarks[] = {
+    {"\u061C", "\\u061c"}, {"\u200E", "\\u200e"}, {"\u200F", "\\u200f"},
+    {"\u202A", "\\u202a"}, {"\u202B", "\\u202b"}, {"\u202C", "\\u202c"},
+    {"\u202D", "\\u202d"}, {"\u202E", "\\u202e"}, {"\u2066", "\\u2066"},
+    {"\u2067", "\\u2067"}, {"\u2068", "\\u2068"}, {"\u2069", "\\u2069"},
+};
+// clang-format on
+
+// The direction mark that `text` starts with, if any.
+const DirectionMark* DirectionMarkAt(std::string_view text) {
+  for (const DirectionMark& mark : kDirectionMarks)
+    if (text.starts_with(mark.utf8)) return &mark;
+  return nullptr;
+}
+
+}  // namespace
+
 std::string EscapeControls(std::string_view text) {
   constexpr char kHex[] = "0123456789abcdef";
   std::string out;
@@ -19,6 +45,10 @@ std::string EscapeControls(std::string_view text) {
     } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080..U+009F
       escape(next);
       ++i;
+    } else if (const DirectionMark* mark =
+                   (byte >= 0xD8 ? DirectionMarkAt(text.substr(i)) : nullptr)) {
+      out += mark->shown;
+      i += mark->utf8.size() - 1;
     } else {
       out += text[i];
     }

@@ -1,6 +1,8 @@
 // Text as it may safely reach a terminal or a report a person reads: every control
 // character (C0, DEL, C1) shown as a visible \xNN, so that a file name cannot move the
-// cursor, rewrite a line, retitle the terminal or hide part of a prompt.
+// cursor, rewrite a line, retitle the terminal or hide part of a prompt; and every mark that
+// turns the direction of what follows (U+202E and its kin) as a visible \uNNNN, so that a
+// name cannot show itself in another order ("evil\u202etxt.exe" as "evilexe.txt").
 #pragma once
 
 #include <string>
@@ -10,7 +12,9 @@
 
 namespace orvinta {
 
-// `text` (UTF-8) with every control character escaped as \xNN (ESC as \x1b, U+0085 as \x85).
+// `text` (UTF-8) with every control character escaped as \xNN (ESC as \x1b, U+0085 as \x85)
+// and every direction mark as \uNNNN (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to
+// U+2069).
 std::string EscapeControls(std::string_view text);
 
 // `failure` with the control characters of its names escaped (a folder, an option's text),
