@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/host_name.h"
+#include "platform/path_walk.h"
 #include "platform/posix_error.h"
 #include "platform/windows_path.h"
 
@@ -418,27 +419,20 @@ std::optional<HostDrive::Place> HostDrive::FollowLink(Folder& folder, std::uint3
 
 Result<HostDrive::Resolved> HostDrive::Resolve(const std::vector<std::u16string>& components) {
   CloseSpareFolders();
-  Folder* at = &root_;
-  Resolved resolved;
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    Result<std::optional<std::uint32_t>> found = Find(*at, components[i], true);
-    if (!found) return std::unexpected(std::move(found.error()));
-    if (!*found) return Fail(ErrorCode::kNotFound, "no such entry");
-    if (Result<void> examined = Examine(*at, **found, 0); !examined)
-      return std::unexpected(examined.error());
-    resolved.place = {at, **found};
-    const Entry& entry = at->entries[**found];
-    if (entry.kind == Kind::kUnreadable)
-      return std::unexpected(
-          ErrorFromErrno(entry.error_number, "examine " + std::string(entry.host_name)));
-    if (entry.kind == Kind::kAbsent) return Fail(ErrorCode::kNotFound, "no such entry");
-    if (i + 1 < components.size()) {
-      if (entry.kind != Kind::kFolder) return Fail(ErrorCode::kNotFound, "not a folder");
-      if (entry.is_link) resolved.through_link = true;
-      at = entry.folder();
-    }
-  }
-  return resolved;
+  return WalkPath<HostDrive>(
+      root_, components,
+      [this](Folder& folder, std::u16string_view name) -> Result<std::uint32_t> {
+        Result<std::optional<std::uint32_t>> found = Find(folder, name, true);
+        if (!found) return std::unexpected(std::move(found.error()));
+        if (!*found) return Fail(ErrorCode::kNotFound, "no such entry");
+        if (Result<void> examined = Examine(folder, **found, 0); !examined)
+          return std::unexpected(examined.error());
+        const Entry& entry = folder.entries[**found];
+        if (entry.kind == Kind::kUnreadable)
+          return std::unexpected(
+              ErrorFromErrno(entry.error_number, "examine " + std::string(entry.host_name)));
+        return **found;
+      });
 }
 
 Result<void> HostDrive::ExamineAll(Folder& folder) {

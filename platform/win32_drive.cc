@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/host_name.h"
+#include "platform/path_walk.h"
 #include "platform/win32_error.h"
 
 namespace orvinta {
@@ -253,24 +254,16 @@ Result<void> Win32Drive::Examine(Folder& folder, std::uint32_t index) {
 }
 
 Result<Win32Drive::Resolved> Win32Drive::Resolve(const std::vector<std::u16string>& components) {
-  Folder* at = &root_;
-  Resolved resolved;
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    if (Result<void> loaded = Load(*at); !loaded) return std::unexpected(loaded.error());
-    std::optional<std::uint32_t> found = at->names.Lookup(components[i]);
-    if (!found) return Fail(ErrorCode::kNotFound, "no such entry");
-    if (Result<void> examined = Examine(*at, *found); !examined)
-      return std::unexpected(examined.error());
-    resolved.place = {at, *found};
-    const Entry& entry = at->entries[*found];
-    if (entry.kind == Kind::kAbsent) return Fail(ErrorCode::kNotFound, "no such entry");
-    if (i + 1 < components.size()) {
-      if (entry.kind != Kind::kFolder) return Fail(ErrorCode::kNotFound, "not a folder");
-      if (entry.is_link) resolved.through_link = true;
-      at = entry.folder();
-    }
-  }
-  return resolved;
+  return WalkPath<Win32Drive>(
+      root_, components,
+      [this](Folder& folder, std::u16string_view name) -> Result<std::uint32_t> {
+        if (Result<void> loaded = Load(folder); !loaded) return std::unexpected(loaded.error());
+        std::optional<std::uint32_t> found = folder.names.Lookup(name);
+        if (!found) return Fail(ErrorCode::kNotFound, "no such entry");
+        if (Result<void> examined = Examine(folder, *found); !examined)
+          return std::unexpected(examined.error());
+        return *found;
+      });
 }
 
 Result<void> Win32Drive::ExamineAll(Folder& folder) {
