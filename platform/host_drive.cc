@@ -420,8 +420,7 @@ std::optional<HostDrive::Place> HostDrive::FollowLink(Folder& folder, std::uint3
 Result<HostDrive::Resolved> HostDrive::Resolve(const std::vector<std::u16string>& components) {
   CloseSpareFolders();
   return WalkPath<HostDrive>(
-      root_, components,
-      [this](Folder& folder, std::u16string_view name) -> Result<std::uint32_t> {
+      root_, components, [this](Folder& folder, std::u16string_view name) -> Result<std::uint32_t> {
         Result<std::optional<std::uint32_t>> found = Find(folder, name, true);
         if (!found) return std::unexpected(std::move(found.error()));
         if (!*found) return Fail(ErrorCode::kNotFound, "no such entry");

@@ -255,8 +255,7 @@ Result<void> Win32Drive::Examine(Folder& folder, std::uint32_t index) {
 
 Result<Win32Drive::Resolved> Win32Drive::Resolve(const std::vector<std::u16string>& components) {
   return WalkPath<Win32Drive>(
-      root_, components,
-      [this](Folder& folder, std::u16string_view name) -> Result<std::uint32_t> {
+      root_, components, [this](Folder& folder, std::u16string_view name) -> Result<std::uint32_t> {
         if (Result<void> loaded = Load(folder); !loaded) return std::unexpected(loaded.error());
         std::optional<std::uint32_t> found = folder.names.Lookup(name);
         if (!found) return Fail(ErrorCode::kNotFound, "no such entry");
