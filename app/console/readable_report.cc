@@ -27,9 +27,14 @@ void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes) {
 }
 
 // A deletion shows nothing at once: the window shows none either, and a failed one comes
-// with its message, under which its detail goes.
-void ReadableReport::Deletion(std::u16string_view, const Error* error, std::string_view) {
-  if (error != nullptr) failure_details_.push_back(error->detail);
+// with its message, under which its detail goes. A move says at once where the file is kept,
+// under the prompt it answers: only this report can tell the person where to find it.
+void ReadableReport::Deletion(std::u16string_view, const Error* error, std::string_view moved_to) {
+  if (error != nullptr) {
+    failure_details_.push_back(error->detail);
+  } else if (!moved_to.empty()) {
+    out_ << "    moved to " << EscapeControls(moved_to) << '\n' << std::flush;
+  }
 }
 
 void ReadableReport::Message(DialogButtons buttons, std::u16string_view text) {

@@ -48,6 +48,23 @@ TEST(ReadableReport, ShowsARunLetterForLetter) {
             "Удалено             0\n");
 }
 
+// A file answered Yes under --move: the report says where it is kept, under its prompt.
+TEST(ReadableReport, AMoveSaysWhereTheFileIsKept) {
+  std::ostringstream out;
+  ReadableReport report(out, /*echo_prompts=*/true);
+  FixedAnswers yes(true);
+  ConsoleUi ui(yes, report);
+  EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\x.exe  возможно   T.1. Удалить?"));
+  ui.DeletionTried(u"c:\\x.exe", nullptr, "/home/u/q/ab12.orvq");
+  EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\y.exe  возможно   T.2. Удалить?"));
+  ui.DeletionTried(u"c:\\y.exe", nullptr, "/home/u/q\x1b[2K/cd34.orvq");
+  EXPECT_EQ(out.str(),
+            "C:\\x.exe  возможно   T.1. Удалить? [Да]\n"
+            "    moved to /home/u/q/ab12.orvq\n"
+            "C:\\y.exe  возможно   T.2. Удалить? [Да]\n"
+            "    moved to /home/u/q\\x1b[2K/cd34.orvq\n");
+}
+
 // A name cannot rewrite what a person reads: every control character (C0, DEL, C1) in the
 // report, and in the question asked at the terminal, shows as \xNN.
 TEST(ReadableReport, ShowsControlCharactersEscaped) {
