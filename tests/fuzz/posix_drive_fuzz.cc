@@ -70,11 +70,13 @@ void MakeFixture() {
   Link("../links/outdir", c / "Program Files/trap");
 }
 
-// Every regular file under the outside folder, links not followed.
+// Every regular file under the outside folder, links not followed (a link in a loop, which a
+// move behind the scan's back can make there, is an entry like any other).
 std::set<fs::path> OutsideFiles() {
   std::set<fs::path> files;
+  std::error_code error;
   for (auto it = fs::recursive_directory_iterator(Outside()); it != fs::end(it); ++it)
-    if (it->is_regular_file() && !it->is_symlink()) files.insert(it->path());
+    if (it->symlink_status(error).type() == fs::file_type::regular) files.insert(it->path());
   return files;
 }
 
