@@ -31,20 +31,34 @@ std::unexpected<Error> FromErrno(std::string_view what) {
   return std::unexpected(ErrorFromErrno(errno, what));
 }
 
-// The digest of the whole file at `fd`, read from its start whatever its offset; its size
-// goes to `size`.
-Result<std::string> DigestOf(int fd, std::uint64_t& size) {
+// Reads the whole file at `fd` from its start, whatever its offset, and gives it chunk by
+// chunk to `take`, which may fail; answers how many bytes there were. A failed read is
+// named by `what`.
+template <typename Take>
+Result<std::uint64_t> ReadChunks(int fd, std::string_view what, Take take) {
   std::vector<char> buffer(kChunk);
-  Sha256 sha;
-  size = 0;
+  std::uint64_t size = 0;
   while (true) {
     const ssize_t count = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(size));
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return FromErrno("read");
-    if (count == 0) break;
-    sha.Update({buffer.data(), static_cast<std::size_t>(count)});
-    size += static_cast<std::uint64_t>(count);
+    if (count < 0) return FromErrno(what);
+    if (count == 0) return size;
+    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(count));
+    if (Result<void> taken = take(chunk); !taken) return std::unexpected(taken.error());
+    size += chunk.size();
   }
+}
+
+// The digest of the whole file at `fd`, read from its start whatever its offset; its size
+// goes to `size`.
+Result<std::string> DigestOf(int fd, std::uint64_t& size) {
+  Sha256 sha;
+  Result<std::uint64_t> read = ReadChunks(fd, "read", [&](std::string_view chunk) -> Result<void> {
+    sha.Update(chunk);
+    return {};
+  });
+  if (!read) return std::unexpected(read.error());
+  size = *read;
   return sha.HexDigest();
 }
 
@@ -261,24 +275,19 @@ Result<void> HostMoveFolder::CopyIn(Pending& pending, int source, const struct s
   if ((copy_st.st_mode & kExecuteBits) != 0)
     return Fail(ErrorCode::kAccessDenied, "the move folder keeps execute bits on its files");
 
-  std::vector<char> buffer(kChunk);
   Sha256 sha;
-  std::uint64_t& size = pending.size_;
-  size = 0;
-  while (true) {
-    const ssize_t count = ::pread(source, buffer.data(), buffer.size(), static_cast<off_t>(size));
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return FromErrno("read the file");
-    if (count == 0) break;
-    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(count));
-    sha.Update(chunk);
-    if (auto written = WriteAll(copy.get(), chunk); !written) {
-      Error error = written.error();
-      error.detail = "copy into the move folder: " + error.detail;
-      return std::unexpected(std::move(error));
-    }
-    size += chunk.size();
-  }
+  Result<std::uint64_t> size =
+      ReadChunks(source, "read the file", [&](std::string_view chunk) -> Result<void> {
+        sha.Update(chunk);
+        if (auto written = WriteAll(copy.get(), chunk); !written) {
+          Error error = written.error();
+          error.detail = "copy into the move folder: " + error.detail;
+          return std::unexpected(std::move(error));
+        }
+        return {};
+      });
+  if (!size) return std::unexpected(size.error());
+  pending.size_ = *size;
   pending.sha256_ = sha.HexDigest();
   if (::fsync(copy.get()) != 0) return FromErrno("flush the copy");
   // What reached the disk is what was read: the copy, read back (from the disk where the
@@ -287,7 +296,7 @@ Result<void> HostMoveFolder::CopyIn(Pending& pending, int source, const struct s
   std::uint64_t copied_size = 0;
   Result<std::string> copied = DigestOf(copy.get(), copied_size);
   if (!copied) return std::unexpected(copied.error());
-  if (*copied != pending.sha256_ || copied_size != size)
+  if (*copied != pending.sha256_ || copied_size != *size)
     return Fail(ErrorCode::kIo, "the copy read back differs from the file");
   pending.stored_ = IdentityOf(copy_st);
   pending.name_ = StoredName(pending.sha256_);
