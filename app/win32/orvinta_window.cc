@@ -20,14 +20,6 @@ MessageDialog& PickDialog(MessageDialog* given, std::unique_ptr<MessageDialog>& 
 
 }  // namespace
 
-bool FormUi::Ask(PromptKind, std::u16string_view text) {
-  return dialog_.Show(text, DialogButtons::kYesNoExclamation, texts::kTitle) == DialogAnswer::kYes;
-}
-
-void FormUi::Tell(DialogButtons buttons, std::u16string_view text) {
-  dialog_.Show(text, buttons, texts::kTitle);
-}
-
 OrvintaWindow::OrvintaWindow(window::Engine engine, FileSystemFactory make_fs,
                              MessageDialog* dialog, End end)
     : make_fs_(std::move(make_fs)),

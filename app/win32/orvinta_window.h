@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/common/message_dialog.h"
+#include "app/form1/dialog_ui.h"
 #include "app/form1/scan_worker.h"
 #include "app/win32/form1_window.h"
 #include "platform/code_page.h"
@@ -17,21 +18,16 @@
 namespace orvinta::win32 {
 
 // The engine's port onto Form1 for calls on the window's thread: labels and Image1 change at
-// once, and every prompt and message is a modal box of the given MessageDialog.
-class FormUi : public ScanUi {
+// once; prompts and messages are DialogUi's boxes.
+class FormUi : public window::DialogUi {
  public:
-  FormUi(Form1Window& form, MessageDialog& dialog) : form_(form), dialog_(dialog) {}
+  FormUi(Form1Window& form, MessageDialog& dialog) : DialogUi(dialog), form_(form) {}
 
-  bool Ask(PromptKind kind, std::u16string_view text) override;
-  void Tell(DialogButtons buttons, std::u16string_view text) override;
   void SetLabel(Label label, std::u16string_view text) override { form_.SetLabel(label, text); }
   void SetImage1Visible(bool visible) override { form_.SetImage1Visible(visible); }
-  // A failed deletion reaches the user as the engine's own message.
-  void DeletionTried(std::u16string_view, const Error*, std::string_view) override {}
 
  private:
   Form1Window& form_;
-  MessageDialog& dialog_;
 };
 
 class OrvintaWindow {
