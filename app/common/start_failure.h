@@ -28,6 +28,9 @@ enum class StartProblem {
   kStartError,           // names: what went wrong
   kScanOutOfMemory,      // no names
   kScanError,            // names: what went wrong
+  // The console's report could not be written, so the scan stopped before it deleted or
+  // moved anything more: names: why, in the host's words.
+  kReportBroken,
 };
 
 struct StartFailure {

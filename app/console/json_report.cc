@@ -13,7 +13,8 @@ using nlohmann::ordered_json;
 void WriteLine(std::ostream& out, const ordered_json& event) {
   // ToDisplayUtf8 only makes valid UTF-8, so the replace handler never has work to do; it
   // keeps dump() from throwing whatever happens.
-  out << event.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n' << std::flush;
+  out << event.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
+  FlushReport(out);
 }
 
 }  // namespace
@@ -29,8 +30,7 @@ void JsonReport::Prompt(PromptKind kind, std::u16string_view text, bool yes) {
                    {"answer", yes ? "yes" : "no"}});
 }
 
-void JsonReport::Deletion(std::u16string_view path, const Error* error,
-                          std::string_view moved_to) {
+void JsonReport::Deletion(std::u16string_view path, const Error* error, std::string_view moved_to) {
   ordered_json event = {{"event", "delete"}, {"path", ToDisplayUtf8(path)}, {"ok", !error}};
   if (!moved_to.empty()) event["moved_to"] = moved_to;
   if (error != nullptr) {

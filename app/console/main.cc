@@ -1,5 +1,6 @@
 // orvinta-scan: one start-up check and one scan of a Windows installation whose drives are
 // host folders, from a terminal or a script.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -29,6 +30,15 @@ namespace {
 int CannotStart(const StartFailure& why) {
   std::cerr << "orvinta-scan: " << Describe(WithVisibleNames(why)) << '\n';
   return kExitCannotStart;
+}
+
+// The report could not be written: the scan stopped before the next file left its drive,
+// so it ended as one broken off, whenever that was.
+int ReportFailed(const ReportBroken& broken, ProgressLine* progress) {
+  if (progress != nullptr) progress->Clear();
+  std::cerr << "orvinta-scan: "
+            << Describe(WithVisibleNames({StartProblem::kReportBroken, {broken.what()}})) << '\n';
+  return kExitScanBrokeOff;
 }
 
 std::unique_ptr<AnswerSource> MakeAnswers(AnswerMode mode, bool at_terminal) {
@@ -76,17 +86,21 @@ int Main(int argc, char** argv, bool& scan_started) {
   }
   ConsoleUi ui(*answers, *report, progress.get());
 
-  std::unique_ptr<FileSystemService> startup_fs = make_fs();
-  std::optional<std::u16string> database_line = RunStartupCheck(*startup_fs, ui, code_page);
-  startup_fs.reset();
-  if (!database_line) return kExitCannotStart;
-  report->Database(*database_line);
+  try {
+    std::unique_ptr<FileSystemService> startup_fs = make_fs();
+    std::optional<std::u16string> database_line = RunStartupCheck(*startup_fs, ui, code_page);
+    startup_fs.reset();
+    if (!database_line) return kExitCannotStart;
+    report->Database(*database_line);
 
-  scan_started = true;
-  RunScan(progress ? ProgressFactory(make_fs, *progress) : make_fs, ui, code_page,
-          setup->disposal);
-  if (progress) progress->Clear();
-  report->Figures(ui.figures());
+    scan_started = true;
+    RunScan(progress ? ProgressFactory(make_fs, *progress) : make_fs, ui, code_page,
+            setup->disposal);
+    if (progress) progress->Clear();
+    report->Figures(ui.figures());
+  } catch (const ReportBroken& broken) {
+    return ReportFailed(broken, progress.get());
+  }
   return ui.prompts() > 0 ? kExitPrompted : kExitNoPrompt;
 }
 
@@ -106,6 +120,11 @@ int Escaped(const StartFailure& failure, int status) noexcept {
 }  // namespace orvinta
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+  // A report whose reader has gone fails its write, as a full disk does, and the scan stops
+  // there (ReportBroken) rather than the program being killed half-way through a move.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   return orvinta::RunTellingEscapes(
       [&](bool& scan_started) { return orvinta::Main(argc, argv, scan_started); },
       orvinta::Escaped);

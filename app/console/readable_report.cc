@@ -18,12 +18,14 @@ std::string Visible(std::u16string_view text) { return EscapeControls(ToDisplayU
 }  // namespace
 
 void ReadableReport::Database(std::u16string_view line) {
-  out_ << Visible(line) << '\n' << std::flush;
+  out_ << Visible(line) << '\n';
+  FlushReport(out_);
 }
 
 void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes) {
   if (!echo_prompts_) return;
-  out_ << Visible(text) << (yes ? " [Да]" : " [Нет]") << '\n' << std::flush;
+  out_ << Visible(text) << (yes ? " [Да]" : " [Нет]") << '\n';
+  FlushReport(out_);
 }
 
 // A deletion shows nothing at once: the window shows none either, and a failed one comes
@@ -33,7 +35,8 @@ void ReadableReport::Deletion(std::u16string_view, const Error* error, std::stri
   if (error != nullptr) {
     failure_details_.push_back(error->detail);
   } else if (!moved_to.empty()) {
-    out_ << "    moved to " << EscapeControls(moved_to) << '\n' << std::flush;
+    out_ << "    moved to " << EscapeControls(moved_to) << '\n';
+    FlushReport(out_);
   }
 }
 
@@ -42,7 +45,7 @@ void ReadableReport::Message(DialogButtons buttons, std::u16string_view text) {
   for (const std::string& detail : failure_details_)
     out_ << "    " << EscapeControls(detail) << '\n';
   failure_details_.clear();
-  out_ << std::flush;
+  FlushReport(out_);
 }
 
 void ReadableReport::Figures(const FigureTexts& figures) {
@@ -61,7 +64,7 @@ void ReadableReport::Figures(const FigureTexts& figures) {
     if (!value->empty()) out_ << std::string(width - caption.size() + 2, ' ') << Visible(*value);
     out_ << '\n';
   }
-  out_ << std::flush;
+  FlushReport(out_);
 }
 
 }  // namespace orvinta

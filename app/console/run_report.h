@@ -1,7 +1,13 @@
 // What the console tells about one start and scan, in the order things happen. Two
 // writers implement it: JSON Lines for programs, readable text for people.
+//
+// The report is the record of what the scan did: every line is written and flushed as it
+// happens, and one that cannot be written throws ReportBroken, so the scan stops before the
+// next file leaves its drive unannounced.
 #pragma once
 
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -18,6 +24,16 @@ struct FigureTexts {
   std::u16string deleted;     // Label10
   std::u16string status;      // Label11
 };
+
+// A line of the report could not be written (a full disk, a reader gone away); what() says
+// why, in the host's words.
+class ReportBroken : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Flushes what was written to `out`; throws ReportBroken when any of it did not get out.
+void FlushReport(std::ostream& out);
 
 class RunReport {
  public:

@@ -99,6 +99,7 @@ TEST(StartFailure, EnglishWordsOfEveryProblem) {
       {{StartProblem::kBadMoveFolder, {"/srv/q", "it is not a folder"}}, "cannot move files into /srv/q: it is not a folder"},
       {{StartProblem::kMoveAnswersNo, {}}, "--move moves nothing with --answer no, which answers every finding No; leave out one of them"},
       {{StartProblem::kNoMoveFolderName, {}}, "--move needs the name of a folder"},
+      {{StartProblem::kReportBroken, {"Broken pipe"}}, "the scan broke off: its report could not be written (standard output: Broken pipe), so nothing more was deleted or moved. What was deleted before stays deleted; the rest was not checked."},
   };
   // clang-format on
   for (const Case& c : cases) {

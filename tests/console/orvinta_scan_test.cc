@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/live_program.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -23,6 +24,9 @@ using nlohmann::json;
 
 constexpr const char* kTypicalPrompt =
     "C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?";
+// help.hta's 5000 bytes, as sha256sum names them.
+constexpr const char* kHelpHtaStoredName =
+    "c59d3c0480cc2d71d8f646e735e92da65450311eec46e81a5db8c7e6e8a92054.orvq";
 constexpr const char* kIntegrityWarning =
     "Нарушение целостности программы! Возможно изменение параметров вредоносным ПО. Рекомендуется "
     "переустановить программу.";
@@ -78,6 +82,14 @@ class OrvintaScanTest : public ::testing::Test {
 
   std::string drive_option() const { return "C=" + drive_.string(); }
 
+  // orvinta-scan with `args` running beside the test, its answers and report on pipes.
+  std::unique_ptr<testing::LiveProgram> Start(std::vector<std::string> args) {
+    return std::make_unique<testing::LiveProgram>(
+        folder_, ORVINTA_SCAN_BINARY, std::move(args),
+        std::vector<std::string>{"WINEPREFIX=" + (root_ / "no-prefix").string(),
+                                 "HOME=" + root_.string()});
+  }
+
   // With avserve_up.exe written before help.hta: the first prompt was answered No and kept
   // its file, the second (help.hta's) Yes and deleted it.
   void ExpectNoThenYes(const RunResult& run) const {
@@ -113,6 +125,73 @@ TEST_F(OrvintaScanTest, TypicalEventAnsweredYesDeletesTheFile) {
   };
   EXPECT_EQ(run.events(), want) << run.out;
   EXPECT_FALSE(fs::exists(help_hta()));
+}
+
+// The one line a report that cannot be written leaves on standard error.
+std::string ReportBrokenLine(std::string_view why) {
+  return "orvinta-scan: the scan broke off: its report could not be written (standard output: " +
+         std::string(why) +
+         "), so nothing more was deleted or moved. What was deleted before stays deleted; the "
+         "rest was not checked.\n";
+}
+
+// The report is the record: to a full device, not a line of it gets out, so nothing leaves
+// the drive, whatever the answers, and the scan ends as broken off.
+TEST_F(OrvintaScanTest, AReportToAFullDeviceDeletesNothing) {
+  const fs::path moved = root_ / "moved";
+  struct Case {
+    std::vector<std::string> own;
+    const char* redirect;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{"--json"}, ">/dev/full", "No space left on device"},
+      {{}, ">/dev/full", "No space left on device"},
+      {{"--json", "--move", moved.string()}, ">/dev/full", "No space left on device"},
+      {{"--json"}, ">&-", "Bad file descriptor"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-c",
+                                     std::string("exec \"$0\" \"$@\" ") + c.redirect,
+                                     ORVINTA_SCAN_BINARY,
+                                     "--drive",
+                                     drive_option(),
+                                     "--answer",
+                                     "yes"};
+    args.insert(args.end(), c.own.begin(), c.own.end());
+    const testing::ProgramRun run = testing::RunProgram(
+        folder_, "/bin/sh", args,
+        {"WINEPREFIX=" + (root_ / "no-prefix").string(), "HOME=" + root_.string()});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.err, ReportBrokenLine(c.why));
+    EXPECT_TRUE(fs::exists(help_hta()));
+  }
+  EXPECT_FALSE(fs::exists(moved / kHelpHtaStoredName));
+}
+
+// A reader that goes away: the next line of the report fails to reach it, and the scan
+// stops there. What was announced and done before stays done; nothing after it is touched.
+TEST_F(OrvintaScanTest, AReaderThatGoesAwayStopsTheScanAtTheNextLine) {
+  const fs::path avserve = folder_.Write("drive/windows/system32/avserve_up.exe", "x");
+  for (const bool first_done : {false, true}) {
+    SCOPED_TRACE(first_done ? "gone after the first delete" : "gone after the first byte");
+    folder_.Write("drive/windows/system32/avserve_up.exe", "x");
+    auto scan = Start({"--drive", drive_option(), "--json"});
+    if (first_done) {
+      scan->Write("y\n");
+      for (std::optional<std::string> line; (line = scan->ReadLine());)
+        if (line->find("\"event\":\"delete\"") != std::string::npos) break;
+    } else {
+      EXPECT_EQ(scan->ReadBytes(1), "{");
+    }
+    scan->CloseOutput();
+    scan->Write("y\n");  // the answer to the prompt the scan is waiting at
+    const testing::ProgramRun run = scan->Wait();
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.err, ReportBrokenLine("Broken pipe"));
+    EXPECT_EQ(fs::exists(avserve), !first_done);
+    EXPECT_TRUE(fs::exists(help_hta()));
+  }
 }
 
 TEST_F(OrvintaScanTest, ClosedInputAnswersNo) {
@@ -262,10 +341,6 @@ TEST_F(OrvintaScanTest, AFolderThatCannotBeListedStillAnswersExactNames) {
       << run.out;
 }
 
-// help.hta's 5000 bytes, as sha256sum names them.
-constexpr const char* kHelpHtaStored =
-    "c59d3c0480cc2d71d8f646e735e92da65450311eec46e81a5db8c7e6e8a92054.orvq";
-
 TEST_F(OrvintaScanTest, MoveKeepsTheFileAnsweredYesInTheFolderGiven) {
   const fs::path moved = root_ / "moved";
   RunResult run =
@@ -276,11 +351,11 @@ TEST_F(OrvintaScanTest, MoveKeepsTheFileAnsweredYesInTheFolderGiven) {
   const json want = {{"event", "delete"},
                      {"path", "c:\\windows\\system32\\help.hta"},
                      {"ok", true},
-                     {"moved_to", (moved / kHelpHtaStored).string()}};
+                     {"moved_to", (moved / kHelpHtaStoredName).string()}};
   EXPECT_EQ(events[2], want);
   EXPECT_EQ(events[4]["deleted"], "1");
   EXPECT_FALSE(fs::exists(help_hta()));
-  EXPECT_EQ(fs::file_size(moved / kHelpHtaStored), 5000u);
+  EXPECT_EQ(fs::file_size(moved / kHelpHtaStoredName), 5000u);
   std::ifstream manifest(moved / "manifest.jsonl");
   std::string line;
   ASSERT_TRUE(std::getline(manifest, line));

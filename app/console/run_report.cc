@@ -1,0 +1,15 @@
+#include "app/console/run_report.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace orvinta {
+
+void FlushReport(std::ostream& out) {
+  if (out.flush()) return;
+  // The write that failed left its reason behind; nothing since has touched errno.
+  const int error = errno;
+  throw ReportBroken(error != 0 ? std::strerror(error) : "the stream refused it");
+}
+
+}  // namespace orvinta
