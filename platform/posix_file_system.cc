@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/drive_file_system.h"
 #include "platform/host_drive.h"
@@ -69,7 +72,8 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
       : DriveFileSystem(std::move(drives)), move_folder_(std::move(move_folder)) {}
 
   // Pins the entry itself (a link, not its target), as it is on the disk now: only when it
-  // is still the file that was fetched, to the status-change time.
+  // is still the file that was fetched, to the status-change time (or to the one this
+  // service's own deletes of its other names gave it).
   void Pin(FileObject& file) override {
     if (file.pin || live_pins_->load() >= kPinLimit) return;
     auto found = FindFile(file.path);
@@ -78,18 +82,16 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
     if (!folder_fd) return;
     UniqueFd fd(::openat(*folder_fd, found->entry->host_name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || IdentityOf(st) != file.identity) return;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 ||
+        !SameAsFetched(IdentityOf(st), file.identity))
+      return;
     file.pin = std::make_shared<PosixPin>(std::move(fd), live_pins_);
   }
 
   Result<void> Remove(const FileObject& file) override {
     auto removable = CheckRemovable(file);
     if (!removable) return std::unexpected(std::move(removable.error()));
-    HostDrive::Entry& entry = *removable->found.entry;
-    if (::unlinkat(removable->folder.get(), entry.host_name, 0) != 0)
-      return std::unexpected(ErrorFromErrno(errno, "delete " + Describe(file.path)));
-    HostDrive::Forget(removable->found.place);
-    return {};
+    return Unlink(*removable, file.path);
   }
 
   Result<MovedFile> Move(const FileObject& file, std::u16string_view threat) override {
@@ -180,9 +182,42 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
     }
     if (attributes & kDosReadOnly) return Fail(ErrorCode::kReadOnly, Describe(file.path));
     // Without a pin the inode number alone could belong to a new file by now.
-    if (!PinnedAsFetched(file) && now.change_time != file.identity.change_time)
+    if (!PinnedAsFetched(file) && !SameAsFetched(now, file.identity))
       return Fail(ErrorCode::kChanged, "changed since it was fetched: " + Describe(file.path));
     return Removable{std::move(*found), std::move(*fd), st};
+  }
+
+  // The last step of a delete: the name goes. A file that keeps other names gets a new
+  // status-change time from it, which is kept so that those names are still known as the
+  // same file (see SameAsFetched).
+  Result<void> Unlink(Removable& removable, std::u16string_view path) {
+    const char* name = removable.found.entry->host_name;
+    UniqueFd kept;
+    if (removable.status.st_nlink > 1 && !S_ISLNK(removable.status.st_mode))
+      kept = UniqueFd(::openat(removable.folder.get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (::unlinkat(removable.folder.get(), name, 0) != 0)
+      return std::unexpected(ErrorFromErrno(errno, "delete " + Describe(path)));
+    HostDrive::Forget(removable.found.place);
+    struct stat after;
+    const FileIdentity before = IdentityOf(removable.status);
+    if (kept.get() >= 0 && ::fstat(kept.get(), &after) == 0 && after.st_ino == before.inode &&
+        static_cast<std::uint64_t>(after.st_dev) == before.device) {
+      std::vector<std::int64_t>& times = own_change_times_[{before.device, before.inode}];
+      if (times.empty() || times.back() != before.change_time) times = {before.change_time};
+      times.push_back(IdentityOf(after).change_time);
+    }
+    return {};
+  }
+
+  // Whether `now` is the file fetched as `fetched`: the same device and inode, and either the
+  // same status-change time or one that only this service's deletes of other names of the
+  // file explain.
+  bool SameAsFetched(const FileIdentity& now, const FileIdentity& fetched) const {
+    if (now.device != fetched.device || now.inode != fetched.inode) return false;
+    if (now.change_time == fetched.change_time) return true;
+    auto times = own_change_times_.find({now.device, now.inode});
+    return times != own_change_times_.end() && times->second.back() == now.change_time &&
+           std::ranges::find(times->second, fetched.change_time) != times->second.end();
   }
 
   // Without blocking: a FIFO never stalls a scan.
@@ -208,6 +243,9 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
 
   std::shared_ptr<HostMoveFolder> move_folder_;
   std::shared_ptr<std::atomic<int>> live_pins_ = std::make_shared<std::atomic<int>>(0);
+  // For each file (device, inode) that kept other names when this service deleted one: its
+  // status-change times before and after each such delete, in order.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<std::int64_t>> own_change_times_;
 };
 
 }  // namespace

@@ -194,6 +194,51 @@ TEST_F(OrvintaScanTest, AReaderThatGoesAwayStopsTheScanAtTheNextLine) {
   }
 }
 
+// Two names of one file, both answered Yes: deleting the first changes the file's
+// status-change time, but the second is still the very file that was shown, and goes too.
+TEST_F(OrvintaScanTest, TwoHardLinksAnsweredYesAreBothGone) {
+  const fs::path avserve = drive_ / "windows/system32/avserve_up.exe";
+  const fs::path moved = root_ / "moved";
+  for (const bool move : {false, true}) {
+    SCOPED_TRACE(move ? "moved" : "deleted");
+    folder_.Write("drive/windows/system32/help.hta", std::string(5000, 'x'));
+    fs::remove(avserve);
+    fs::create_hard_link(help_hta(), avserve);
+    std::vector<std::string> args = {"--drive", drive_option(), "--answer", "yes", "--json"};
+    if (move) args.insert(args.end(), {"--move", moved.string()});
+    RunResult run = Run(args);
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::vector<json> events = run.events();
+    ASSERT_EQ(events.size(), 7u) << run.out;
+    EXPECT_EQ(events[2]["ok"], true) << events[2];
+    EXPECT_EQ(events[4]["ok"], true) << events[4];
+    EXPECT_EQ(events[6]["deleted"], "2");
+    EXPECT_FALSE(fs::exists(avserve));
+    EXPECT_FALSE(fs::exists(help_hta()));
+  }
+  EXPECT_EQ(fs::file_size(moved / kHelpHtaStoredName), 5000u);
+}
+
+// The other name replaced by a new file once the first is gone: that one was never shown,
+// and stays.
+TEST_F(OrvintaScanTest, AHardLinkReplacedAfterTheFirstDeleteIsKept) {
+  const fs::path avserve = drive_ / "windows/system32/avserve_up.exe";
+  fs::create_hard_link(help_hta(), avserve);
+  auto scan = Start({"--drive", drive_option(), "--json"});
+  scan->Write("y\n");
+  for (std::optional<std::string> line; (line = scan->ReadLine());)
+    if (line->find("\"event\":\"delete\"") != std::string::npos) break;
+  const fs::path fresh = folder_.Write("drive/windows/system32/new", std::string(5000, 'n'));
+  fs::rename(fresh, help_hta());
+  scan->Write("y\n");
+  const testing::ProgramRun run = scan->Wait();
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("\"error\":\"файл заменён после проверки\""), std::string::npos)
+      << run.out;
+  EXPECT_FALSE(fs::exists(avserve));
+  EXPECT_EQ(fs::file_size(help_hta()), 5000u);
+}
+
 TEST_F(OrvintaScanTest, ClosedInputAnswersNo) {
   RunResult run = Run({"--drive", drive_option(), "--json"});
   EXPECT_EQ(run.status, 1) << run.err;
