@@ -72,9 +72,7 @@ class NtfsVolume {
     if (made_.status != 0) return;
     made_ = testing::RunProgram(folder, FindTool("ntfs-3g")->string(),
                                 {image.string(), mount_point_.string()}, kToolEnv);
-    struct statfs fs_info;
-    mounted_ = made_.status == 0 && ::statfs(mount_point_.c_str(), &fs_info) == 0 &&
-               fs_info.f_type == kFuseMagic;
+    mounted_ = made_.status == 0;
   }
   ~NtfsVolume() {
     if (!mounted_) return;
@@ -88,7 +86,12 @@ class NtfsVolume {
   NtfsVolume(const NtfsVolume&) = delete;
   NtfsVolume& operator=(const NtfsVolume&) = delete;
 
-  bool mounted() const { return mounted_; }
+  // True once ntfs-3g has mounted the volume where it was asked to.
+  bool mounted() const {
+    struct statfs fs_info;
+    return mounted_ && ::statfs(mount_point_.c_str(), &fs_info) == 0 &&
+           fs_info.f_type == kFuseMagic;
+  }
   const testing::ProgramRun& made() const { return made_; }
 
  private:
