@@ -2,12 +2,15 @@
 
 #include <windows.h>
 #include <winioctl.h>
+#include <winternl.h>
 
 #include <array>
 
 #include "platform/host_name.h"
+#include "platform/nt_file.h"
 #include "platform/path_walk.h"
 #include "platform/win32_error.h"
+#include "platform/windows_path.h"
 
 namespace orvinta {
 namespace {
@@ -32,30 +35,28 @@ std::wstring LongPath(const std::filesystem::path& folder) {
   return L"\\\\?\\" + full;
 }
 
-std::wstring FinalPath(HANDLE handle) {
-  std::wstring path(MAX_PATH, L'\0');
-  while (true) {
-    DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                               VOLUME_NAME_DOS);
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(length + 1);
-  }
-}
-
-bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() &&
-         ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+// The part of a handle's name that says where it is, letter case aside: upper-cased by the
+// same table as every name look-up, so both builds agree on what counts as the same name.
+Result<std::u16string> FoldedName(HANDLE handle) {
+  auto name = HandleName(handle);
+  if (!name) return name;
+  while (name->ends_with(u'\\')) name->pop_back();
+  return UpperCase(*name);
 }
 
 // A reparse point that stands for another file or folder (symbolic link, junction, mount
 // point), as opposed to one that only says how its data is kept (deduplication, cloud files).
 bool IsLink(DWORD attributes, DWORD reparse_tag) {
   return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(reparse_tag);
+}
+
+// Opens a path as it stands ("\\?\" form), sharing everything, deletion included; on 64-bit
+// Windows a 32-bit build reaches the real System32, not SysWOW64.
+Win32Handle OpenPath(const std::wstring& path, DWORD access, DWORD flags) {
+  RedirectionOff redirection_off;
+  return Win32Handle(::CreateFileW(path.c_str(), access,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, flags, nullptr));
 }
 
 Win32Drive::Kind KindOf(DWORD attributes) {
@@ -94,19 +95,16 @@ Result<std::unique_ptr<Win32Drive>> Win32Drive::Open(const std::filesystem::path
          drive->root_path_[drive->root_path_.size() - 2] != L':')
     drive->root_path_.pop_back();
   if (drive->root_path_.ends_with(L':')) drive->root_path_ += L'\\';
-  Win32Handle root(::CreateFileW(drive->root_path_.c_str(),
-                                 FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  Win32Handle root = OpenPath(drive->root_path_, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                              FILE_FLAG_BACKUP_SEMANTICS);
   if (!root) return std::unexpected(ErrorFromWin32(::GetLastError(), "open drive folder"));
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(root.get(), &info) ||
       !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
     return Fail(ErrorCode::kNotFound, "not a folder: " + host_folder.string());
-  drive->root_final_ = FinalPath(root.get());
-  if (drive->root_final_.empty())
-    return std::unexpected(ErrorFromWin32(::GetLastError(), "find drive folder"));
-  while (drive->root_final_.ends_with(L'\\')) drive->root_final_.pop_back();
+  auto root_name = FoldedName(root.get());
+  if (!root_name) return std::unexpected(root_name.error());
+  drive->root_name_ = std::move(*root_name);
   drive->root_entry_.examined = true;
   drive->root_entry_.kind = Kind::kFolder;
   drive->root_entry_.leads_to = &drive->root_;
@@ -116,22 +114,23 @@ Result<std::unique_ptr<Win32Drive>> Win32Drive::Open(const std::filesystem::path
   return drive;
 }
 
-bool Win32Drive::Inside(void* handle) const {
-  std::wstring final_path = FinalPath(handle);
-  if (final_path.size() < root_final_.size()) return false;
-  if (!SameIgnoringCase(std::wstring_view(final_path).substr(0, root_final_.size()), root_final_))
-    return false;
-  return final_path.size() == root_final_.size() || final_path[root_final_.size()] == L'\\';
+Result<bool> Win32Drive::Inside(void* handle) const {
+  auto name = FoldedName(handle);
+  if (!name) return std::unexpected(name.error());
+  return name->starts_with(root_name_) &&
+         (name->size() == root_name_.size() || (*name)[root_name_.size()] == u'\\');
 }
 
 Result<Win32Handle> Win32Drive::OpenInside(const std::wstring& path, std::uint32_t access,
                                            bool follow) {
   DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  Win32Handle handle(::CreateFileW(path.c_str(), access,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, flags, nullptr));
+  Win32Handle handle = OpenPath(path, access, flags);
   if (!handle) return std::unexpected(ErrorFromWin32(::GetLastError(), "open"));
-  if (!Inside(handle.get())) return Fail(ErrorCode::kNotFound, "leads out of the drive");
+  // Where the system cannot say where a handle leads, the place is not checked; only one
+  // known to lead out of the drive is as if absent.
+  auto inside = Inside(handle.get());
+  if (!inside) return std::unexpected(inside.error());
+  if (!*inside) return Fail(ErrorCode::kNotFound, "leads out of the drive");
   return handle;
 }
 
@@ -182,21 +181,18 @@ Result<void> Win32Drive::Load(Folder& folder) {
   };
   std::vector<Raw> raws;
   std::vector<std::uint64_t> buffer(kListingBuffer / sizeof(std::uint64_t));  // 8-byte aligned
-  FILE_INFO_BY_HANDLE_CLASS info_class = FileIdBothDirectoryRestartInfo;
-  while (true) {
-    if (!::GetFileInformationByHandleEx(handle->get(), info_class, buffer.data(), kListingBuffer)) {
-      const DWORD error = ::GetLastError();
-      if (error == ERROR_NO_MORE_FILES) break;
-      return std::unexpected(ErrorFromWin32(error, "list folder"));
-    }
-    info_class = FileIdBothDirectoryInfo;
+  for (bool restart = true;; restart = false) {
+    auto read = ReadFolderEntries(handle->get(), restart, buffer);
+    if (!read) return std::unexpected(read.error());
+    if (!*read) break;
     const auto* at = reinterpret_cast<const std::byte*>(buffer.data());
     while (true) {
-      const auto* record = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+      const auto* record = reinterpret_cast<const FILE_ID_BOTH_DIR_INFORMATION*>(at);
       std::u16string_view name(reinterpret_cast<const char16_t*>(record->FileName),
                                record->FileNameLength / sizeof(wchar_t));
       if (name != u"." && name != u"..") {
         folder.names.Add(name);
+        // For a reparse point the field of the extended attributes' size holds its tag.
         raws.push_back({record->FileAttributes, record->EaSize,
                         static_cast<std::uint64_t>(record->EndOfFile.QuadPart),
                         static_cast<std::uint64_t>(record->FileId.QuadPart),

@@ -1,13 +1,14 @@
 // One mapped drive as the Win32 file services see it during one scan: the long ("\\?\") path
-// of its folder, and the entries of each folder, read in one bulk call per folder
-// (GetFileInformationByHandleEx with FileIdBothDirectoryInfo: names, attributes, sizes, file
-// ids and change times together) and kept until the scan ends.
+// of its folder, and the entries of each folder, read in bulk (NtQueryDirectoryFile with
+// FileIdBothDirectoryInformation: names, attributes, sizes, file ids and change times
+// together, some hundreds per call) and kept until the scan ends.
 //
 // Every handle this drive opens is checked against the drive's own folder: what it reaches
-// must lie inside it (GetFinalPathNameByHandleW), so a junction, symbolic link or mount point
-// is followed only while its target stays inside the drive; one that leads out is as if
-// absent. A folder opened again must be the very folder that was listed (volume serial and
-// file id). Names are looked up as FolderNames does, exactly first, then ignoring case.
+// must lie inside it (its name in the system's namespace, NtQueryObject), so a junction,
+// symbolic link or mount point is followed only while its target stays inside the drive; one
+// that leads out is as if absent. A folder opened again must be the very folder that was
+// listed (volume serial and file id). Names are looked up as FolderNames does, exactly first,
+// then ignoring case. Every open is of a "\\?\" path, whatever its length.
 #pragma once
 
 #include <cstdint>
@@ -98,12 +99,13 @@ class Win32Drive {
   Win32Drive() = default;
   Result<void> Load(Folder& folder);
   Result<void> Examine(Folder& folder, std::uint32_t index);
-  bool Inside(void* handle) const;
+  // Whether what `handle` reaches lies inside the drive's folder.
+  Result<bool> Inside(void* handle) const;
   std::u16string_view NameAt(Place place) const;
   std::wstring FolderPath(const Folder& folder) const;
 
   std::wstring root_path_;   // long form of the drive's folder, no final separator
-  std::wstring root_final_;  // what GetFinalPathNameByHandleW answers for it
+  std::u16string root_name_;  // its name in the system's namespace, upper-cased (HandleName)
   Folder root_;
   Entry root_entry_;
 };

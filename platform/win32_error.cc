@@ -1,6 +1,7 @@
 #include "platform/win32_error.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <string>
 
@@ -54,6 +55,10 @@ Error ErrorFromWin32(std::uint32_t error_code, std::string_view what) {
   detail += message.empty() ? "error " + std::to_string(error_code) : ToDisplayUtf8(message);
   if (text != nullptr) ::LocalFree(text);
   return Error{code, std::move(detail)};
+}
+
+Error ErrorFromNtStatus(std::int32_t status, std::string_view what) {
+  return ErrorFromWin32(::RtlNtStatusToDosError(status), what);
 }
 
 }  // namespace orvinta

@@ -6,6 +6,7 @@
 
 #include "platform/drive_file_system.h"
 #include "platform/host_file_system.h"
+#include "platform/nt_file.h"
 #include "platform/win32_drive.h"
 #include "platform/win32_error.h"
 
@@ -42,12 +43,12 @@ class Win32Pin : public FilePin {
   mutable Win32Handle handle_;
 };
 
+// A change time that cannot be read is 0, which no file fetched has: the file counts as
+// changed.
 FileIdentity IdentityOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& info) {
-  FILE_BASIC_INFO basic{};
-  ::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic);
   return {info.dwVolumeSerialNumber,
           (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
-          basic.ChangeTime.QuadPart};
+          ChangeTime(handle).value_or(0)};
 }
 
 class Win32FileSystem : public DriveFileSystem<Win32Drive> {
@@ -97,10 +98,8 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
     if (attributes & FILE_ATTRIBUTE_READONLY)
       return Fail(ErrorCode::kReadOnly, Describe(file.path));
     if (pin != nullptr) pin->Release();
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    if (!::SetFileInformationByHandle(handle->get(), FileDispositionInfo, &disposition,
-                                      sizeof disposition))
-      return std::unexpected(ErrorFromWin32(::GetLastError(), "delete " + Describe(file.path)));
+    if (auto marked = MarkForDeletion(handle->get(), "delete " + Describe(file.path)); !marked)
+      return marked;
     found->place.folder->names.Forget(found->place.index);
     return {};
   }
@@ -129,11 +128,9 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
         (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
       return Fail(ErrorCode::kChanged, "no longer the folder shown: " + Describe(folder.path));
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    if (!::SetFileInformationByHandle(handle->get(), FileDispositionInfo, &disposition,
-                                      sizeof disposition))
-      return std::unexpected(
-          ErrorFromWin32(::GetLastError(), "remove folder " + Describe(folder.path)));
+    if (auto marked = MarkForDeletion(handle->get(), "remove folder " + Describe(folder.path));
+        !marked)
+      return marked;
     found->place.folder->names.Forget(found->place.index);
     return {};
   }
