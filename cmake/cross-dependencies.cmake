@@ -34,6 +34,13 @@ if(ORVINTA_BUILD_TESTS)
   endif()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # The win32 thread model's runtime has no std::mutex, which GoogleTest's Notification
+  # needs: a Win32 one takes its place.
+  target_compile_definitions(gtest PUBLIC GTEST_HAS_NOTIFICATION_=1)
+  target_compile_options(gtest PUBLIC
+                         -include ${PROJECT_SOURCE_DIR}/tests/support/gtest_notification.h)
+  target_sources(gtest PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/gtest_notification.cc)
+  target_include_directories(gtest PRIVATE ${PROJECT_SOURCE_DIR})
   foreach(_library gtest gtest_main gmock gmock_main)
     if(NOT TARGET GTest::${_library})
       add_library(GTest::${_library} ALIAS ${_library})

@@ -24,10 +24,11 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   list(APPEND CPACK_GENERATOR DEB)
 endif()
 # On Windows: a zip of the two programs (the console one and the window) and a short readme,
-# made by every build.
+# made by every build (x86 for the 32-bit build, x64 for the 64-bit one); scripts/test-windows
+# puts both builds in one zip.
 if(WIN32)
   list(APPEND CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME "orvinta-${PROJECT_VERSION}-windows-x64")
+  set(CPACK_PACKAGE_FILE_NAME "orvinta-${PROJECT_VERSION}-windows-${ORVINTA_WINDOWS_ARCH}")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt DESTINATION .)
   add_custom_target(windows-zip ALL

@@ -28,7 +28,7 @@ bool ScanWorker::Start(Ended ended) {
   if (running_ || stop_.load(std::memory_order_acquire)) return false;
   window_ui_.SetImage1Visible(false);
   running_ = true;
-  worker_ = std::thread([this, ended = std::move(ended)] {
+  worker_ = Thread([this, ended = std::move(ended)] {
     std::exception_ptr broke_off;
     // An exception must not leave the worker (that would abort the program): it is carried
     // to the window's thread, which tells the user.

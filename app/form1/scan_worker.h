@@ -19,12 +19,12 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "app/form1/window_thread.h"
 #include "app/form1/worker_ui.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/threads.h"
 #include "scan/disposal.h"
 #include "scan/scan_ui.h"
 
@@ -70,7 +70,7 @@ class ScanWorker {
   FileSystemFactory make_scan_fs_;
   ScanUi& window_ui_;
   WorkerUi worker_ui_;
-  std::thread worker_;
+  Thread worker_;
   bool running_ = false;
 };
 

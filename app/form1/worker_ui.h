@@ -15,13 +15,12 @@
 #pragma once
 
 #include <array>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "app/form1/window_thread.h"
+#include "platform/threads.h"
 #include "scan/scan_ui.h"
 
 namespace orvinta::window {
@@ -56,8 +55,8 @@ class WorkerUi : public ScanUi {
 
   ScanUi& window_ui_;
   WindowThread& window_thread_;
-  std::mutex mutex_;
-  std::condition_variable served_;
+  Mutex mutex_;
+  ConditionVariable served_;
   bool stopped_ = false;
   bool flush_posted_ = false;
   Pending pending_;

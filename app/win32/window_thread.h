@@ -8,9 +8,9 @@
 
 #include <deque>
 #include <functional>
-#include <mutex>
 
 #include "app/form1/window_thread.h"
+#include "platform/threads.h"
 
 namespace orvinta::win32 {
 
@@ -29,7 +29,7 @@ class Win32WindowThread : public window::WindowThread {
   void RunQueued();
 
   HWND hwnd_ = nullptr;
-  std::mutex mutex_;
+  Mutex mutex_;
   std::deque<std::function<void()>> calls_;
 };
 

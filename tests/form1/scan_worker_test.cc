@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
 
 #include "platform/memory_file_system.h"
+#include "platform/threads.h"
 #include "scan/scan_counters.h"
 #include "scan/texts.h"
 #include "tests/scan/recording_ui.h"
@@ -56,8 +56,8 @@ class QueuedWindowThread : public WindowThread {
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable posted_;
+  Mutex mutex_;
+  ConditionVariable posted_;
   std::deque<std::function<void()>> calls_;
 };
 

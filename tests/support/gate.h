@@ -2,8 +2,7 @@
 // on its worker thread at a chosen point while the window's side acts.
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
+#include "platform/threads.h"
 
 namespace orvinta::testing {
 
@@ -20,8 +19,8 @@ class Gate {
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
+  Mutex mutex_;
+  ConditionVariable opened_;
   bool open_ = false;
 };
 

@@ -7,7 +7,6 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
 #include "app/common/exit_status.h"
 #include "app/win32/message_box.h"
@@ -15,6 +14,7 @@
 #include "app/win32/window_thread.h"
 #include "platform/code_page.h"
 #include "platform/memory_file_system.h"
+#include "platform/threads.h"
 #include "scan/texts.h"
 #include "tests/support/gate.h"
 #include "tests/support/installed_drive.h"
@@ -39,13 +39,13 @@ std::wstring TextOf(HWND hwnd) {
 
 TEST(Win32WindowThreadTest, CallsRunInOrderOnTheWindowsThreadEvenInsideABox) {
   Win32WindowThread thread;
-  const std::thread::id window_thread = std::this_thread::get_id();
+  const DWORD window_thread = GetCurrentThreadId();
   std::vector<int> ran;
   bool elsewhere = false;
-  std::thread worker([&] {
+  Thread worker([&] {
     for (int i = 1; i <= 3; ++i) {
       thread.Post([&, i] {
-        elsewhere = elsewhere || std::this_thread::get_id() != window_thread;
+        elsewhere = elsewhere || GetCurrentThreadId() != window_thread;
         ran.push_back(i);
       });
     }
@@ -58,9 +58,9 @@ TEST(Win32WindowThreadTest, CallsRunInOrderOnTheWindowsThreadEvenInsideABox) {
   // While a box is open, a call posted from another thread runs in the box's own loop, and
   // here it is what closes the box.
   bool ran_in_box = false;
-  std::thread poster;
+  Thread poster;
   BoxHook hook([&](const std::vector<SeenBox>&) {
-    poster = std::thread([&] {
+    poster = Thread([&] {
       thread.Post([&] {
         ran_in_box = true;
         // The box of this thread (tests in other processes may have boxes of their own).
