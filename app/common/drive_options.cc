@@ -5,6 +5,7 @@
 #include <system_error>
 
 #ifdef _WIN32
+#include "platform/host_file_system.h"
 #include "platform/win32_file_system.h"
 #endif
 
@@ -61,6 +62,28 @@ std::vector<DriveMapping> DefaultDrives(const WineEnvironment& env,
 // Fails when the scan could not read the drive's folder: open and list it, and pass through
 // it to what it holds. Without this a drive that cannot be read would look like an empty
 // one, and the missing databases would pass for an integrity warning.
+#ifdef _WIN32
+// Through the Win32 drive itself, which takes every path in its long form: the C++ library's
+// own calls on this host stop at 260 characters.
+std::optional<StartFailure> CheckReadable(const DriveMapping& drive) {
+  DriveMap map;
+  const auto letter = static_cast<char16_t>(drive.letter);
+  if (!map.Map(letter, drive.folder))
+    return StartFailure{StartProblem::kCannotMapDrive, {DriveName(drive.letter)}};
+  const std::u16string root{letter, u':', u'\\'};
+  auto listed = HostFileSystemFactory(map)()->ListFolders(root);
+  if (listed) return std::nullopt;
+  return StartFailure{StartProblem::kDriveUnreadable,
+                      {PathText(drive.folder), DriveName(drive.letter), listed.error().detail}};
+}
+
+// Whether the folder given for a drive is one (a file or nothing there is not).
+bool IsFolder(const fs::path& folder) {
+  DriveMap map;
+  if (!map.Map(u'C', folder)) return false;
+  return HostFileSystemFactory(map)()->FolderExists(u"C:\\");
+}
+#else
 std::optional<StartFailure> CheckReadable(const DriveMapping& drive) {
   std::error_code ec;
   fs::directory_iterator listing(drive.folder, ec);
@@ -69,6 +92,12 @@ std::optional<StartFailure> CheckReadable(const DriveMapping& drive) {
   return StartFailure{StartProblem::kDriveUnreadable,
                       {PathText(drive.folder), DriveName(drive.letter), ec.message()}};
 }
+
+bool IsFolder(const fs::path& folder) {
+  std::error_code ec;
+  return fs::is_directory(folder, ec);
+}
+#endif
 
 }  // namespace
 
@@ -117,8 +146,7 @@ std::expected<std::vector<DriveMapping>, StartFailure> ResolveDrives(
       return std::unexpected(
           StartFailure{StartProblem::kDriveMappedTwice, {DriveName(mapping.letter)}});
     }
-    std::error_code ec;
-    if (!fs::is_directory(mapping.folder, ec)) {
+    if (!IsFolder(mapping.folder)) {
       return std::unexpected(StartFailure{StartProblem::kDriveNotAFolder,
                                           {PathText(mapping.folder), DriveName(mapping.letter)}});
     }
