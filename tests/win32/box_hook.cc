@@ -52,6 +52,8 @@ LRESULT CALLBACK BoxHook::Procedure(int code, WPARAM wparam, LPARAM lparam) {
       }
     }
     seen.has_icon = SendMessageW(box, WM_GETICON, ICON_SMALL, 0) != 0;
+    seen.hwnd = box;
+    GetWindowRect(box, &seen.rect);
     // The box gives its default button the focus as it opens (which may come before it
     // activates, or after).
     if (self->focus_ != nullptr && GetParent(self->focus_) == box) {

@@ -17,6 +17,8 @@ struct SeenBox {
   std::vector<std::pair<int, std::wstring>> buttons;  // id and caption, for IDOK..IDNO
   int default_button = 0;  // the button first given the focus
   bool has_icon = false;
+  HWND hwnd = nullptr;  // the box, while it is open
+  RECT rect{};          // where it is on the screen as it opens
 };
 
 class BoxHook {

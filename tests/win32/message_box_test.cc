@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "tests/win32/box_hook.h"
 
 namespace orvinta::win32 {
@@ -44,6 +47,53 @@ TEST(Win32MessageDialogTest, CodesButtonsCaptionsAndAnswers) {
     EXPECT_EQ(box.default_button, c.default_button);
     EXPECT_TRUE(box.has_icon);
   }
+}
+
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* at = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = at;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// A name of 250 letters without a space, which the box cannot break at a space: the box keeps
+// inside a 1024x768 screen, its text is the whole prompt (broken into lines, nothing left
+// out), and Ctrl+C copies the prompt exactly as it was given.
+TEST(Win32MessageDialogTest, APromptForALongNameFitsTheScreenAndCopiesExactly) {
+  const std::wstring name = std::wstring(241, L'ы') + L"_конец.exe";
+  ASSERT_EQ(name.size(), 250u);
+  const std::wstring prompt =
+      L"C:\\WINDOWS\\system32\\" + name + L"  возможно   Trojan.Test.1. Удалить?";
+  std::wstring copied;
+  BoxHook hook([&](const std::vector<SeenBox>& seen) {
+    SendMessageW(seen.back().hwnd, WM_COPY, 0, 0);
+    copied = ClipboardText();
+    return IDNO;
+  });
+  EXPECT_EQ(Win32MessageDialog(nullptr).Show(std::u16string(prompt.begin(), prompt.end()),
+                                             DialogButtons::kYesNoExclamation,
+                                             u"Orvinta AntiVirus"),
+            DialogAnswer::kNo);
+  ASSERT_EQ(hook.seen.size(), 1u);
+  const SeenBox& box = hook.seen[0];
+  EXPECT_GE(box.rect.left, 0);
+  EXPECT_GE(box.rect.top, 0);
+  EXPECT_LE(box.rect.right - box.rect.left, 1024);
+  EXPECT_LE(box.rect.bottom - box.rect.top, 768);
+  EXPECT_GT(std::count(box.text.begin(), box.text.end(), L'\n'), 1);
+  EXPECT_NE(box.text.find(L"_конец.exe"), std::wstring::npos);
+  EXPECT_TRUE(box.text.ends_with(L"Удалить?"));
+  std::wstring joined = box.text;
+  std::erase(joined, L'\n');
+  EXPECT_EQ(joined, prompt);
+  EXPECT_NE(copied.find(L"\r\n" + prompt + L"\r\n"), std::wstring::npos) << copied;
+  EXPECT_NE(copied.find(L"Orvinta AntiVirus"), std::wstring::npos);
 }
 
 TEST(Win32MessageDialogTest, ABoxThatCannotOpenIsNeverAYes) {
