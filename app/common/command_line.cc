@@ -12,7 +12,51 @@ namespace {
 // Where the help of each option starts, so that "  --answer ask|yes|no" fits before it.
 constexpr std::size_t kHelpColumn = 24;
 
+std::string Quoted(std::string_view before, std::string_view argument) {
+  return std::string(before) + std::string(argument) +
+         std::string(front_end_texts::kQuoteEndRussian);
+}
+
+std::string WithOption(std::string_view text, std::string_view option) {
+  std::string said(text);
+  said.replace(said.find("{}"), 2, option);
+  return said;
+}
+
+// The option parser's failure in Russian: which argument or option was wrong, and how.
+std::string InRussian(const CLI::ParseError& error, const CLI::App& app,
+                      std::span<const std::string> args) {
+  const std::string what = error.what();
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    std::string said;
+    for (const std::string& extra : app.remaining()) {
+      if (!said.empty()) said += ", ";
+      said += Quoted(extra.starts_with('-') ? front_end_texts::kUnknownOptionRussian
+                                            : front_end_texts::kExtraArgumentRussian,
+                     extra);
+    }
+    if (!said.empty()) return said;
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr &&
+      what.find(':') != std::string::npos) {
+    const std::string option = what.substr(0, what.find(':'));
+    return WithOption(what.find("At Most") != std::string::npos
+                          ? front_end_texts::kGivenTwiceRussian
+                          : front_end_texts::kNeedsValueRussian,
+                      option);
+  }
+  std::string given;
+  for (const std::string& arg : args) given += (given.empty() ? "" : " ") + arg;
+  return std::string(front_end_texts::kUnparsedRussian) + given;
+}
+
 }  // namespace
+
+std::string InRussian(const EarlyExit& early) {
+  if (early.error) return DescribeInRussian(early.failure);
+  if (early.help) return std::string(front_end_texts::kWindowHelpRussian);
+  return std::string(front_end_texts::kWindowVersionRussian) + ORVINTA_VERSION;
+}
 
 EarlyExit CannotStartEarly(std::string_view program, StartFailure failure) {
   std::string text = std::string(program) + ": " + Describe(failure) + "\n";
@@ -45,11 +89,12 @@ std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& comman
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    return std::unexpected(EarlyExit{kExitNoPrompt, app.help(), false, {}});
+    return std::unexpected(EarlyExit{kExitNoPrompt, app.help(), false, {}, true});
   } catch (const CLI::CallForVersion& version) {
     return std::unexpected(EarlyExit{kExitNoPrompt, std::string(version.what()) + "\n", false, {}});
   } catch (const CLI::ParseError& error) {
-    return std::unexpected(CannotStartEarly(program, {StartProblem::kBadOption, {error.what()}}));
+    return std::unexpected(CannotStartEarly(
+        program, {StartProblem::kBadOption, {error.what()}, {InRussian(error, app, args)}}));
   }
 
   // An empty or blank folder (an unset variable, say) would have the scan delete what the user

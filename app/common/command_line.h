@@ -40,6 +40,7 @@ struct EarlyExit {
   std::string text;
   bool error = false;  // true: a failure, described by `failure`
   StartFailure failure;
+  bool help = false;  // --help (else, without `error`, --version)
 };
 
 // A program's command line: its name (in messages and --version), its --help description,
@@ -56,6 +57,10 @@ std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& comman
 
 // How `program` ends when it cannot start for `failure`.
 EarlyExit CannotStartEarly(std::string_view program, StartFailure failure);
+
+// What the window says in its box for an early end, in Russian: its help, its version, or
+// why it cannot start.
+std::string InRussian(const EarlyExit& early);
 
 // What a scan runs with: the host file services over the drive map (C: always mapped), with
 // the move folder when one was asked for, the databases' code page, and what a Yes does.

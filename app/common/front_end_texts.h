@@ -102,7 +102,7 @@ inline constexpr StartMessage kEnglishStartMessages[] = {
 // Why a scan cannot start, in Russian: the window's words, in its box and on its terminal.
 // clang-format off
 inline constexpr StartMessage kRussianStartMessages[] = {
-    {StartProblem::kBadOption, {"Ошибка в командной строке: ", "\nЗапустите программу с --help, чтобы увидеть её параметры.", ""}},
+    {StartProblem::kBadOption, {"Ошибка в командной строке: ", ".\nЗапустите программу с --help, чтобы увидеть её параметры.", ""}},
     {StartProblem::kBadDriveOption, {"Параметр --drive задаётся как L=DIR, буква диска и папка, а не «", "».", ""}},
     {StartProblem::kDriveMappedTwice, {"Диск ", " указан больше одного раза.", ""}},
     {StartProblem::kDriveNotAFolder, {"Путь ", ", указанный для диска ", ", не является папкой."}},
@@ -122,6 +122,36 @@ inline constexpr StartMessage kRussianStartMessages[] = {
     {StartProblem::kReportBroken, {"Проверка прервана: не удалось записать отчёт (стандартный вывод: ", "), поэтому больше ничего не удалено и не перемещено. Удалённое до этого остаётся удалённым; остальное не проверено.", ""}},
 };
 // clang-format on
+
+// What was wrong with the window's command line, in Russian (the option parser says it in
+// English): the argument or option is put in.
+inline constexpr std::string_view kUnknownOptionRussian = "неизвестный параметр «";
+inline constexpr std::string_view kExtraArgumentRussian = "лишний аргумент «";
+inline constexpr std::string_view kQuoteEndRussian = "»";
+inline constexpr std::string_view kNeedsValueRussian = "параметру {} нужно значение";
+inline constexpr std::string_view kGivenTwiceRussian = "параметр {} указан больше одного раза";
+inline constexpr std::string_view kUnparsedRussian = "не удалось разобрать параметры: ";
+
+// The window's help and version, in Russian: each option on a line of its own and what it
+// does under it, indented alike, so that the lines read as columns in any font.
+inline constexpr std::string_view kWindowHelpRussian =
+    "Orvinta AntiVirus 2007 проверяет установленную Windows XP, диски которой — папки этого "
+    "компьютера.\n"
+    "\n"
+    "Параметры:\n"
+    "--drive L=DIR\n"
+    "        Сопоставляет букву диска L папке DIR; для нескольких дисков\n"
+    "        параметр повторяется.\n"
+    "--codepage NAME\n"
+    "        Кодовая страница двух файлов баз (по умолчанию WINDOWS-1251).\n"
+    "--move DIR\n"
+    "        Переносит каждый файл, на который ответили «Да», в папку DIR\n"
+    "        вместо удаления.\n"
+    "--version\n"
+    "        Показывает версию программы.\n"
+    "-h, --help\n"
+    "        Показывает эту справку.";
+inline constexpr std::string_view kWindowVersionRussian = "Orvinta AntiVirus 2007, версия ";
 
 // The buttons of the window's boxes, whatever the system's language, and the one entry of
 // the menu over a box's text.

@@ -21,7 +21,11 @@ std::string Describe(const StartFailure& failure) {
 }
 
 std::string DescribeInRussian(const StartFailure& failure) {
-  return Describe(failure, front_end_texts::kRussianStartMessages);
+  if (failure.russian_names.empty())
+    return Describe(failure, front_end_texts::kRussianStartMessages);
+  StartFailure in_russian = failure;
+  in_russian.names = failure.russian_names;
+  return Describe(in_russian, front_end_texts::kRussianStartMessages);
 }
 
 }  // namespace orvinta

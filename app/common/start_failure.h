@@ -36,6 +36,9 @@ enum class StartProblem {
 struct StartFailure {
   StartProblem problem = StartProblem::kBadOption;
   std::vector<std::string> names;
+  // The names in Russian where `names` are a library's English words (the option parser's
+  // message); empty when `names` serve both languages.
+  std::vector<std::string> russian_names = {};
   friend bool operator==(const StartFailure&, const StartFailure&) = default;
 };
 

@@ -58,6 +58,7 @@ std::string EscapeControls(std::string_view text) {
 
 StartFailure WithVisibleNames(StartFailure failure) {
   for (std::string& name : failure.names) name = EscapeControls(name);
+  for (std::string& name : failure.russian_names) name = EscapeControls(name);
   return failure;
 }
 

@@ -36,9 +36,9 @@ int CannotStart(const StartFailure& failure, int status = kExitCannotStart) {
 int Run(int argc, char** argv, bool& scan_started) {
   auto options = ParseCommandLine(kCommandLine, ProgramArguments(argc, argv));
   if (!options && !options.error().error) {
-    // --help or --version: there is no console to print on.
-    Win32MessageDialog(nullptr).Show(Utf16(options.error().text), DialogButtons::kOkInformation,
-                                     texts::kTitle);
+    // --help or --version: there is no console to print on, and the window speaks Russian.
+    Win32MessageDialog(nullptr).Show(Utf16(InRussian(options.error())),
+                                     DialogButtons::kOkInformation, texts::kTitle);
     return options.error().status;
   }
   if (!options) return CannotStart(options.error().failure);

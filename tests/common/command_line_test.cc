@@ -74,6 +74,57 @@ TEST(CommandLine, BadOptionsEndWithTheFailureForStandardError) {
       << unknown.error().text;
 }
 
+// The window speaks Russian in its boxes: its help (each option over what it does), its
+// version, and what was wrong with its command line, never the option parser's English (which
+// the console still says).
+TEST(CommandLine, TheWindowsHelpVersionAndOptionErrorsInRussian) {
+  auto help = Parse({"--help"});
+  ASSERT_FALSE(help.has_value());
+  EXPECT_EQ(InRussian(help.error()),
+            "Orvinta AntiVirus 2007 проверяет установленную Windows XP, диски которой — папки "
+            "этого компьютера.\n"
+            "\n"
+            "Параметры:\n"
+            "--drive L=DIR\n"
+            "        Сопоставляет букву диска L папке DIR; для нескольких дисков\n"
+            "        параметр повторяется.\n"
+            "--codepage NAME\n"
+            "        Кодовая страница двух файлов баз (по умолчанию WINDOWS-1251).\n"
+            "--move DIR\n"
+            "        Переносит каждый файл, на который ответили «Да», в папку DIR\n"
+            "        вместо удаления.\n"
+            "--version\n"
+            "        Показывает версию программы.\n"
+            "-h, --help\n"
+            "        Показывает эту справку.");
+  auto version = Parse({"--version"});
+  ASSERT_FALSE(version.has_value());
+  EXPECT_EQ(InRussian(version.error()), "Orvinta AntiVirus 2007, версия 1.3");
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--frobnicate"}, "Ошибка в командной строке: неизвестный параметр «--frobnicate»."},
+      {{"x", "-y"},
+       "Ошибка в командной строке: лишний аргумент «x», неизвестный параметр «-y»."},
+      {{"--drive"}, "Ошибка в командной строке: параметру --drive нужно значение."},
+      {{"--codepage", "a", "--codepage", "b"},
+       "Ошибка в командной строке: параметр --codepage указан больше одного раза."},
+  };
+  for (const Case& c : cases) {
+    auto parsed = ParseCommandLine(kWindowLike, c.args);
+    ASSERT_FALSE(parsed.has_value()) << c.says;
+    EXPECT_EQ(parsed.error().status, 2);
+    EXPECT_EQ(InRussian(parsed.error()),
+              std::string(c.says) +
+                  "\nЗапустите программу с --help, чтобы увидеть её параметры.");
+    // The console keeps the parser's own words.
+    EXPECT_TRUE(parsed.error().text.ends_with("\nRun with --help for more information.\n"));
+  }
+}
+
 // Every start-up failure as the console says it, letter for letter.
 TEST(StartFailure, EnglishWordsOfEveryProblem) {
   struct Case {

@@ -14,7 +14,7 @@ TEST(StartFailure, RussianWordsOfEveryProblem) {
   };
   // clang-format off
   const Case cases[] = {
-      {{StartProblem::kBadOption, {"x"}}, "Ошибка в командной строке: x\nЗапустите программу с --help, чтобы увидеть её параметры."},
+      {{StartProblem::kBadOption, {"x"}}, "Ошибка в командной строке: x.\nЗапустите программу с --help, чтобы увидеть её параметры."},
       {{StartProblem::kBadDriveOption, {"C:/srv"}}, "Параметр --drive задаётся как L=DIR, буква диска и папка, а не «C:/srv»."},
       {{StartProblem::kDriveMappedTwice, {"C:"}}, "Диск C: указан больше одного раза."},
       {{StartProblem::kDriveNotAFolder, {"/srv/x", "D:"}}, "Путь /srv/x, указанный для диска D:, не является папкой."},
