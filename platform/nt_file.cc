@@ -19,6 +19,7 @@ namespace orvinta {
 namespace {
 
 constexpr NTSTATUS kNoMoreFiles = static_cast<NTSTATUS>(0x80000006);
+constexpr NTSTATUS kNoSuchFile = static_cast<NTSTATUS>(0xC000000F);
 constexpr NTSTATUS kBufferOverflow = static_cast<NTSTATUS>(0x80000005);
 constexpr NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
 constexpr NTSTATUS kBufferTooSmall = static_cast<NTSTATUS>(0xC0000023);
@@ -55,7 +56,9 @@ Result<bool> ReadFolderEntries(void* folder, bool restart, std::span<std::uint64
       folder, nullptr, nullptr, nullptr, &io, buffer.data(),
       static_cast<ULONG>(buffer.size_bytes()), FileIdBothDirectoryInformation, FALSE, nullptr,
       restart ? TRUE : FALSE);
-  if (status == kNoMoreFiles) return false;
+  // A folder without even "." and ".." (the root of a FAT volume with nothing on it) has no
+  // first entry to give.
+  if (status == kNoMoreFiles || (restart && status == kNoSuchFile)) return false;
   if (!NT_SUCCESS(status)) return std::unexpected(ErrorFromNtStatus(status, "list folder"));
   return true;
 }
