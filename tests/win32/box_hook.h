@@ -40,6 +40,12 @@ class BoxHook {
   HWND focus_ = nullptr;  // the window last given the focus
 };
 
+// A box's text without the line feeds its line breaking put in, for a text that had none.
+inline std::wstring Unbroken(std::wstring text) {
+  std::erase(text, L'\n');
+  return text;
+}
+
 // Runs the thread's messages until `done` holds.
 void PumpUntil(const std::function<bool()>& done);
 

@@ -15,6 +15,7 @@ namespace {
 
 using testing::BoxHook;
 using testing::SeenBox;
+using testing::Unbroken;
 
 struct BoxCase {
   DialogButtons buttons;
@@ -66,7 +67,7 @@ std::wstring ClipboardText() {
 // inside a 1024x768 screen, its text is the whole prompt (broken into lines, nothing left
 // out), and Ctrl+C copies the prompt exactly as it was given.
 TEST(Win32MessageDialogTest, APromptForALongNameFitsTheScreenAndCopiesExactly) {
-  const std::wstring name = std::wstring(241, L'ы') + L"_конец.exe";
+  const std::wstring name = std::wstring(240, L'ы') + L"_конец.exe";
   ASSERT_EQ(name.size(), 250u);
   const std::wstring prompt =
       L"C:\\WINDOWS\\system32\\" + name + L"  возможно   Trojan.Test.1. Удалить?";
@@ -89,9 +90,7 @@ TEST(Win32MessageDialogTest, APromptForALongNameFitsTheScreenAndCopiesExactly) {
   EXPECT_GT(std::count(box.text.begin(), box.text.end(), L'\n'), 1);
   EXPECT_NE(box.text.find(L"_конец.exe"), std::wstring::npos);
   EXPECT_TRUE(box.text.ends_with(L"Удалить?"));
-  std::wstring joined = box.text;
-  std::erase(joined, L'\n');
-  EXPECT_EQ(joined, prompt);
+  EXPECT_EQ(Unbroken(box.text), prompt);
   EXPECT_NE(copied.find(L"\r\n" + prompt + L"\r\n"), std::wstring::npos) << copied;
   EXPECT_NE(copied.find(L"Orvinta AntiVirus"), std::wstring::npos);
 }

@@ -29,6 +29,7 @@ using orvinta::testing::kHelpHta;
 using orvinta::testing::Windows1251;
 using testing::BoxHook;
 using testing::PumpUntil;
+using testing::Unbroken;
 using testing::SeenBox;
 
 std::wstring TextOf(HWND hwnd) {
@@ -226,7 +227,7 @@ TEST(Win32WindowScanTest, AnExceptionInTheScanIsToldInOneBoxAndEndsTheProgram) {
     PumpUntil([&] { return ended_with.has_value(); });
     EXPECT_EQ(ended_with, kExitScanBrokeOff);
     ASSERT_EQ(hook.seen.size(), 1u);
-    EXPECT_EQ(hook.seen[0].text, c.says);
+    EXPECT_EQ(Unbroken(hook.seen[0].text), c.says);
     EXPECT_EQ(hook.seen[0].title, L"Orvinta AntiVirus");
     EXPECT_EQ(hook.seen[0].buttons, (std::vector<std::pair<int, std::wstring>>{{IDOK, L"OK"}}));
     EXPECT_FALSE(window.scanning());
