@@ -38,6 +38,15 @@ std::wstring TextOf(HWND hwnd) {
   return text;
 }
 
+// Presses No in `hwnd` if it is a box. A callback of the system's calling convention, which a
+// lambda does not have on 32-bit Windows.
+BOOL CALLBACK PressNoInBox(HWND hwnd, LPARAM) {
+  wchar_t name[16] = {};
+  GetClassNameW(hwnd, name, 16);
+  if (std::wstring_view(name) == L"#32770") PostMessageW(hwnd, WM_COMMAND, IDNO, 0);
+  return TRUE;
+}
+
 TEST(Win32WindowThreadTest, CallsRunInOrderOnTheWindowsThreadEvenInsideABox) {
   Win32WindowThread thread;
   const DWORD window_thread = GetCurrentThreadId();
@@ -65,15 +74,7 @@ TEST(Win32WindowThreadTest, CallsRunInOrderOnTheWindowsThreadEvenInsideABox) {
       thread.Post([&] {
         ran_in_box = true;
         // The box of this thread (tests in other processes may have boxes of their own).
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND hwnd, LPARAM) -> BOOL {
-              wchar_t name[16] = {};
-              GetClassNameW(hwnd, name, 16);
-              if (std::wstring_view(name) == L"#32770") PostMessageW(hwnd, WM_COMMAND, IDNO, 0);
-              return TRUE;
-            },
-            0);
+        EnumThreadWindows(GetCurrentThreadId(), &PressNoInBox, 0);
       });
     });
     return 0;  // presses nothing itself
