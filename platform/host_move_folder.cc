@@ -1,5 +1,6 @@
 #include "platform/host_move_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -7,86 +8,32 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <sstream>
 #include <vector>
 
-#include "platform/move_manifest.h"
+#include "platform/host_file_copy.h"
+#include "platform/host_mounts.h"
 #include "platform/posix_error.h"
-#include "platform/sha256.h"
 
 namespace orvinta {
 namespace {
 
-// Read and written at once while a file is copied or hashed.
-constexpr std::size_t kChunk = 1 << 20;
 // Tries at a free temporary name before giving up.
 constexpr int kTemporaryNameTries = 16;
 // Stored files can be read and changed by their owner only, and run by nobody.
 constexpr mode_t kStoredMode = 0600;
-constexpr mode_t kExecuteBits = S_IXUSR | S_IXGRP | S_IXOTH;
-
-std::unexpected<Error> FromErrno(std::string_view what) {
-  return std::unexpected(ErrorFromErrno(errno, what));
-}
-
-// Reads the whole file at `fd` from its start, whatever its offset, and gives it chunk by
-// chunk to `take`, which may fail; answers how many bytes there were. A failed read is
-// named by `what`.
-template <typename Take>
-Result<std::uint64_t> ReadChunks(int fd, std::string_view what, Take take) {
-  std::vector<char> buffer(kChunk);
-  std::uint64_t size = 0;
-  while (true) {
-    const ssize_t count = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(size));
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return FromErrno(what);
-    if (count == 0) return size;
-    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(count));
-    if (Result<void> taken = take(chunk); !taken) return std::unexpected(taken.error());
-    size += chunk.size();
-  }
-}
-
-// The digest of the whole file at `fd`, read from its start whatever its offset; its size
-// goes to `size`.
-Result<std::string> DigestOf(int fd, std::uint64_t& size) {
-  Sha256 sha;
-  Result<std::uint64_t> read = ReadChunks(fd, "read", [&](std::string_view chunk) -> Result<void> {
-    sha.Update(chunk);
-    return {};
-  });
-  if (!read) return std::unexpected(read.error());
-  size = *read;
-  return sha.HexDigest();
-}
-
-Result<void> WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return FromErrno("write");
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return {};
-}
-
-// ".orvq-<16 hexadecimal digits>.tmp": a name no stored file has.
-std::string TemporaryName() {
-  unsigned char random[8] = {};
-  if (::getrandom(random, sizeof random, 0) != sizeof random) {
-    // Too early in boot for the entropy pool: the clock tells names apart well enough, and
-    // O_EXCL refuses any name that is taken.
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    for (std::size_t i = 0; i < sizeof random; ++i)
-      random[i] = static_cast<unsigned char>(now >> (8 * i));
-  }
-  char name[40];
-  std::snprintf(name, sizeof name, ".orvq-%02x%02x%02x%02x%02x%02x%02x%02x.tmp", random[0],
-                random[1], random[2], random[3], random[4], random[5], random[6], random[7]);
-  return name;
-}
+// What TemporaryName makes: a name no stored file has.
+constexpr std::string_view kTemporaryPrefix = ".orvq-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+// The manifest line of the move under way, with what tells whether its file left the drive.
+constexpr char kJournalName[] = ".orvq-journal";
+// The largest journal read back: its header and one manifest line.
+constexpr std::size_t kLargestJournal = 1 << 20;
 
 // A plain file of this user with no other name: nobody else can change it behind the
 // folder's back.
@@ -94,12 +41,93 @@ bool OwnPlainFile(const struct stat& st) {
   return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
 }
 
-// Fails when the folder at `folder` (its own status `st`) is, or lies inside, the folder
-// of a mapped drive. Walks up through ".." to the root of the host, so another path to the
-// same place (a link, a bind mount) is caught as well.
+std::int64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+std::string HexOf(std::string_view bytes) {
+  std::string text;
+  char digits[3];
+  for (unsigned char byte : bytes) {
+    std::snprintf(digits, sizeof digits, "%02x", byte);
+    text += digits;
+  }
+  return text;
+}
+
+std::string FromHexText(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+// The absolute host path the descriptor `fd` stands for now; "" when the host cannot say.
+std::string PathOf(int fd) {
+  std::error_code error;
+  const std::filesystem::path path =
+      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+  return error ? std::string() : path.string();
+}
+
+// What a journal holds besides the manifest line: the drive's file as it was when its copy
+// was made, where it was, and the copy that move made.
+struct JournalHead {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t mtime_ns = 0;
+  std::uint64_t copy_device = 0;
+  std::uint64_t copy_inode = 0;
+  std::string stored;
+  std::string path;  // the drive's file, absolute
+};
+
+std::string JournalText(const JournalHead& head, std::string_view line) {
+  std::ostringstream text;
+  text << head.device << ' ' << head.inode << ' ' << head.size << ' ' << head.mtime_ns << ' '
+       << head.copy_device << ' ' << head.copy_inode << ' ' << head.stored << ' '
+       << HexOf(head.path) << '\n'
+       << line;
+  return text.str();
+}
+
+std::optional<std::pair<JournalHead, std::string>> ParseJournal(const std::string& text) {
+  const std::size_t end = text.find('\n');
+  if (end == std::string::npos || !text.ends_with('\n')) return std::nullopt;
+  std::istringstream fields(text.substr(0, end));
+  JournalHead head;
+  std::string path;
+  if (!(fields >> head.device >> head.inode >> head.size >> head.mtime_ns >> head.copy_device >>
+        head.copy_inode >> head.stored >> path) ||
+      head.stored.find('/') != std::string::npos)
+    return std::nullopt;
+  head.path = FromHexText(path);
+  return std::pair{std::move(head), text.substr(end + 1)};
+}
+
+// Reads the whole of a small file.
+Result<std::string> ReadSmall(int fd, std::size_t largest) {
+  std::string text;
+  char buffer[65536];
+  while (text.size() <= largest) {
+    const ssize_t count = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return FailedTo("read");
+    if (count == 0) return text;
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  return Fail(ErrorCode::kIo, "larger than it can be");
+}
+
+// Fails when the folder `folder` is, or lies inside, the folder of a mapped drive, however
+// either is reached: walking up through ".." to the host's root catches another path to the
+// same place (a link), and the volumes' own places catch a bind mount of a drive's folder or
+// of one below it, and a second mount of a drive's volume.
 Result<void> CheckOutsideDrives(int folder, const DriveMap& drives) {
   struct Root {
     FileIdentity identity;
+    std::vector<VolumePlace> places;  // empty when the mount table cannot tell
     char16_t letter;
   };
   std::vector<Root> roots;
@@ -108,25 +136,35 @@ Result<void> CheckOutsideDrives(int folder, const DriveMap& drives) {
     if (root == nullptr) continue;
     UniqueFd fd(::open(root->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat st;
-    if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0) roots.push_back({IdentityOf(st), letter});
+    if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0)
+      roots.push_back(
+          {IdentityOf(st), PlacesBelow(fd.get()).value_or(std::vector<VolumePlace>{}), letter});
+  }
+  auto inside = [](char16_t letter) {
+    std::string why = "it lies inside the folder of drive ";
+    why += static_cast<char>(letter);
+    why += ':';
+    return Fail(ErrorCode::kAccessDenied, std::move(why));
+  };
+  if (std::optional<std::vector<VolumePlace>> own = PlacesBelow(folder)) {
+    for (const Root& root : roots) {
+      for (const VolumePlace& region : root.places)
+        if (Within(own->front(), region)) return inside(root.letter);
+    }
   }
   UniqueFd at(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-  if (at.get() < 0) return FromErrno("it cannot be opened");
+  if (at.get() < 0) return FailedTo("it cannot be opened");
   struct stat st;
-  if (::fstat(at.get(), &st) != 0) return FromErrno("it cannot be examined");
+  if (::fstat(at.get(), &st) != 0) return FailedTo("it cannot be examined");
   while (true) {
     for (const Root& root : roots) {
-      if (root.identity.device == st.st_dev && root.identity.inode == st.st_ino) {
-        std::string why = "it lies inside the folder of drive ";
-        why += static_cast<char>(root.letter);
-        why += ':';
-        return Fail(ErrorCode::kAccessDenied, std::move(why));
-      }
+      if (root.identity.device == st.st_dev && root.identity.inode == st.st_ino)
+        return inside(root.letter);
     }
     UniqueFd up(::openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat up_st;
     if (up.get() < 0 || ::fstat(up.get(), &up_st) != 0)
-      return FromErrno("cannot tell whether it lies inside a drive");
+      return FailedTo("cannot tell whether it lies inside a drive");
     if (up_st.st_dev == st.st_dev && up_st.st_ino == st.st_ino) return {};  // the root
     at = std::move(up);
     st = up_st;
@@ -148,116 +186,199 @@ Result<std::shared_ptr<HostMoveFolder>> HostMoveFolder::Open(const std::filesyst
     while (given.size() > 1 && given.back() == '/') given.pop_back();
     const std::filesystem::path parent = std::filesystem::path(given).parent_path();
     UniqueFd parent_fd(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (parent_fd.get() < 0) return FromErrno("it cannot be made");
+    if (parent_fd.get() < 0) return FailedTo("it cannot be made");
     if (auto outside = CheckOutsideDrives(parent_fd.get(), drives); !outside)
       return std::unexpected(outside.error());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return FromErrno("it cannot be made");
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return FailedTo("it cannot be made");
   }
   opened->folder_ = UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (opened->folder_.get() < 0) {
     if (errno == ENOTDIR) return Fail(ErrorCode::kNotAFile, "it is not a folder");
-    return FromErrno("it cannot be opened");
+    return FailedTo("it cannot be opened");
   }
-  if (::fstat(opened->folder_.get(), &st) != 0) return FromErrno("it cannot be examined");
-  opened->device_ = st.st_dev;
-  // Where the folder really is, links and ".." resolved as the host resolved them.
-  const std::filesystem::path real = std::filesystem::read_symlink(
-      "/proc/self/fd/" + std::to_string(opened->folder_.get()), error);
-  opened->display_path_ =
-      (error ? std::filesystem::absolute(folder, error).lexically_normal() : real).string();
-  while (opened->display_path_.size() > 1 && opened->display_path_.back() == '/')
-    opened->display_path_.pop_back();
   if (auto outside = CheckOutsideDrives(opened->folder_.get(), drives); !outside)
     return std::unexpected(outside.error());
+  if (::fstat(opened->folder_.get(), &st) != 0) return FailedTo("it cannot be examined");
+  // Another user who may write here could put anything under a name the folder will use.
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    char why[80];
+    std::snprintf(why, sizeof why, "other users may write in it (mode %04o)",
+                  static_cast<unsigned>(st.st_mode & 07777));
+    return Fail(ErrorCode::kAccessDenied, why);
+  }
 
   // O_NONBLOCK: a FIFO in the manifest's place is refused, not waited on.
   opened->manifest_ = UniqueFd(
       ::openat(opened->folder_.get(), std::string(kManifestName).c_str(),
-               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kStoredMode));
+               O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kStoredMode));
   const int manifest = opened->manifest_.get();
   if (manifest < 0) {
     if (errno == ELOOP) return Fail(ErrorCode::kAccessDenied, "its manifest.jsonl is a link");
-    return FromErrno("its manifest.jsonl cannot be opened for writing");
+    return FailedTo("its manifest.jsonl cannot be opened for writing");
   }
-  if (::fstat(manifest, &st) != 0) return FromErrno("its manifest.jsonl cannot be examined");
+  if (::fstat(manifest, &st) != 0) return FailedTo("its manifest.jsonl cannot be examined");
   if (!OwnPlainFile(st))
     return Fail(ErrorCode::kAccessDenied,
                 "its manifest.jsonl is not a plain file of this user with one name");
   ::fcntl(manifest, F_SETFL, ::fcntl(manifest, F_GETFL) & ~O_NONBLOCK);
+  // Before anything else: what a move that died left here is settled.
+  if (auto locked = opened->Lock(); !locked) return std::unexpected(locked.error());
+  Result<void> recovered = opened->Recover();
+  opened->Unlock();
+  if (!recovered) return std::unexpected(recovered.error());
   return opened;
 }
 
+std::string HostMoveFolder::FolderPath() const {
+  std::string path = PathOf(folder_.get());
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+Result<void> HostMoveFolder::Lock() {
+  while (::flock(manifest_.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return FailedTo("lock the move folder");
+  }
+  return {};
+}
+
+void HostMoveFolder::Unlock() { ::flock(manifest_.get(), LOCK_UN); }
+
+Result<void> HostMoveFolder::Recover() {
+  const int folder = folder_.get();
+  // The folder is held: a temporary file here belongs to a move that is gone.
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
+  if (dir == nullptr) {
+    if (listing >= 0) ::close(listing);
+    return FailedTo("list the move folder");
+  }
+  std::vector<std::string> left;
+  for (const dirent* item; (item = ::readdir(dir)) != nullptr;) {
+    const std::string_view name = item->d_name;
+    if (name.starts_with(kTemporaryPrefix) && name.ends_with(kTemporarySuffix))
+      left.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : left) ::unlinkat(folder, name.c_str(), 0);
+
+  UniqueFd journal(
+      ::openat(folder, kJournalName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (journal.get() < 0) {
+    if (errno == ENOENT) return {};
+    return FailedTo("open its journal");
+  }
+  struct stat st;
+  if (::fstat(journal.get(), &st) != 0 || !OwnPlainFile(st))
+    return Fail(ErrorCode::kAccessDenied,
+                "its .orvq-journal is not a plain file of this user with one name");
+  Result<std::string> text = ReadSmall(journal.get(), kLargestJournal);
+  if (!text) return std::unexpected(text.error());
+  if (auto parsed = ParseJournal(*text)) {
+    const auto& [head, line] = *parsed;
+    struct stat drive_file;
+    const bool untouched = ::lstat(head.path.c_str(), &drive_file) == 0 &&
+                           static_cast<std::uint64_t>(drive_file.st_dev) == head.device &&
+                           static_cast<std::uint64_t>(drive_file.st_ino) == head.inode &&
+                           drive_file.st_size == head.size &&
+                           Nanoseconds(drive_file.st_mtim) == head.mtime_ns;
+    if (untouched) {
+      // The move never took the file: the copy it made goes, the line never was.
+      struct stat stored;
+      if (::fstatat(folder, head.stored.c_str(), &stored, AT_SYMLINK_NOFOLLOW) == 0 &&
+          static_cast<std::uint64_t>(stored.st_dev) == head.copy_device &&
+          static_cast<std::uint64_t>(stored.st_ino) == head.copy_inode)
+        ::unlinkat(folder, head.stored.c_str(), 0);
+    } else {
+      // The file left its drive: its line goes into the manifest, unless it is there.
+      struct stat manifest_st;
+      if (::fstat(manifest_.get(), &manifest_st) != 0) return FailedTo("examine manifest.jsonl");
+      std::string tail(line.size(), '\0');
+      const off_t from = manifest_st.st_size - static_cast<off_t>(line.size());
+      const bool there = from >= 0 &&
+                         ::pread(manifest_.get(), tail.data(), tail.size(), from) ==
+                             static_cast<ssize_t>(tail.size()) &&
+                         tail == line;
+      if (!there) {
+        if (auto appended = AppendLine(line); !appended) return appended;
+      }
+    }
+  }
+  ::unlinkat(folder, kJournalName, 0);
+  ::fsync(folder);
+  return {};
+}
+
 HostMoveFolder::Pending::~Pending() {
-  if (!committed_) folder_.TakeBack(*this);
-  if (locked_) ::flock(folder_.manifest_.get(), LOCK_UN);
+  if (!finished_) folder_.TakeBack(*this);
+  if (locked_) folder_.Unlock();
 }
 
 std::string HostMoveFolder::Pending::stored_path() const {
-  return folder_.display_path_ + "/" + name_;
+  return folder_.FolderPath() + "/" + StoredName(record_.sha256);
 }
 
-Result<std::unique_ptr<HostMoveFolder::Pending>> HostMoveFolder::Begin(
-    int source, const struct stat& st, std::u16string_view path, std::u16string_view threat) {
-  std::unique_ptr<Pending> pending(new Pending(*this));
-  while (::flock(manifest_.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return FromErrno("lock the move folder");
-  }
-  pending->locked_ = true;
+Result<void> HostMoveFolder::Pending::Unchanged() const {
+  struct stat now;
+  if (::fstat(source_, &now) != 0) return FailedTo("examine the file again");
+  if (now.st_size != status_.st_size || Nanoseconds(now.st_mtim) != Nanoseconds(status_.st_mtim) ||
+      Nanoseconds(now.st_ctim) != Nanoseconds(status_.st_ctim))
+    return Fail(ErrorCode::kChanged, "changed while it was being moved");
+  return {};
+}
 
-  Result<bool> linked = LinkIn(*pending, source, st);
-  if (!linked) return std::unexpected(linked.error());
-  if (!*linked) {
-    if (auto copied = CopyIn(*pending, source, st); !copied) return std::unexpected(copied.error());
-  }
-  // The stored name reaches the disk before the drive's name goes.
-  if (::fsync(folder_.get()) != 0) return FromErrno("flush the move folder");
-  if (auto recorded = Record(*pending, path, threat); !recorded)
-    return std::unexpected(recorded.error());
+void HostMoveFolder::Pending::Finish(int drive_folder) {
+  finished_ = true;
+  ::fsync(drive_folder);  // the name is gone for good before the line says so
+  folder_.Reached(Step::kUnlinked);
+  if (!folder_.AppendLine(ManifestLine(record_))) return;  // the journal keeps it
+  folder_.Reached(Step::kRecorded);
+  ::unlinkat(folder_.folder_.get(), kJournalName, 0);
+  ::fsync(folder_.folder_.get());
+}
+
+Result<std::unique_ptr<HostMoveFolder::Pending>> HostMoveFolder::Begin(int source,
+                                                                       MoveRecord record) {
+  std::unique_ptr<Pending> pending(new Pending(*this));
+  if (auto locked = Lock(); !locked) return std::unexpected(locked.error());
+  pending->locked_ = true;
+  if (auto recovered = Recover(); !recovered) return std::unexpected(recovered.error());
+
+  pending->source_ = source;
+  struct stat& st = pending->status_;
+  if (::fstat(source, &st) != 0) return FailedTo("examine the file");
+  Result<Xattrs> xattrs = ReadDriveXattrs(source);
+  if (!xattrs) return std::unexpected(xattrs.error());
+  record.metadata = KeptMetadata{static_cast<std::uint32_t>(st.st_mode & 07777), st.st_uid,
+                                 st.st_gid, Nanoseconds(st.st_mtim), std::move(*xattrs)};
+  pending->record_ = std::move(record);
+  if (auto copied = CopyIn(*pending); !copied) return std::unexpected(copied.error());
+  pending->record_.time = std::chrono::system_clock::now();
+  if (auto journaled = Journal(*pending); !journaled) return std::unexpected(journaled.error());
+  if (auto named = NameCopy(*pending); !named) return std::unexpected(named.error());
   return pending;
 }
 
-Result<bool> HostMoveFolder::LinkIn(Pending& pending, int source, const struct stat& st) {
-  // Only a file of this user: every stored file then belongs to the user, as a trusted one
-  // must (a file of another user that root moves is copied).
-  const bool linkable = st.st_dev == device_ && st.st_nlink == 1 && st.st_uid == ::geteuid();
-  if (!linkable) return false;
-  Result<std::string> sha = DigestOf(source, pending.size_);
-  if (!sha) return std::unexpected(sha.error());
-  pending.sha256_ = std::move(*sha);
-  pending.name_ = StoredName(pending.sha256_);
-  Result<bool> held = HeldByTrustedFile(pending.name_, pending.sha256_);
-  if (!held) return std::unexpected(held.error());
-  if (*held) return true;
-  // The open file itself, by its descriptor: never whatever its name leads to by now.
-  const std::string self = "/proc/self/fd/" + std::to_string(source);
-  if (::linkat(AT_FDCWD, self.c_str(), folder_.get(), pending.name_.c_str(), AT_SYMLINK_FOLLOW) !=
-      0) {
-    if (errno != EEXIST) return false;  // no link here (no /proc, refused): copy it
-    held = HeldByTrustedFile(pending.name_, pending.sha256_);
-    if (!held) return std::unexpected(held.error());
-    if (!*held) return Fail(ErrorCode::kIo, "the stored name came and went: " + pending.name_);
-    return true;
-  }
-  pending.created_ = true;
-  pending.stored_ = IdentityOf(st);
-  pending.linked_source_ = UniqueFd(::fcntl(source, F_DUPFD_CLOEXEC, 0));
-  pending.source_mode_ = st.st_mode & 07777;
-  if (pending.linked_source_.get() < 0) return FromErrno("keep the file open");
-  struct stat now;
-  if (::fchmod(source, kStoredMode) != 0 || ::fstat(source, &now) != 0)
-    return FromErrno("take the execute bits off the stored file");
-  if ((now.st_mode & kExecuteBits) != 0)
-    return Fail(ErrorCode::kAccessDenied, "the move folder keeps execute bits on its files");
-  return true;
-}
-
-Result<void> HostMoveFolder::CopyIn(Pending& pending, int source, const struct stat& st) {
+Result<void> HostMoveFolder::CopyIn(Pending& pending) {
+  const struct stat& st = pending.status_;
+  MoveRecord& record = pending.record_;
   struct statvfs room;
-  if (::fstatvfs(folder_.get(), &room) != 0) return FromErrno("measure the move folder's room");
+  if (::fstatvfs(folder_.get(), &room) != 0) return FailedTo("measure the move folder's room");
   const std::uint64_t free_bytes = static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize;
-  if (free_bytes < static_cast<std::uint64_t>(st.st_size))
+  // A sparse file needs room for its data only.
+  const std::uint64_t needed = std::min<std::uint64_t>(
+      static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_blocks) * 512);
+  if (free_bytes < needed) {
+    // No room for a copy; none is needed when the content is stored already.
+    Result<std::string> sha = DigestOf(pending.source_, record.size);
+    if (!sha) return std::unexpected(sha.error());
+    record.sha256 = std::move(*sha);
+    Result<bool> held = HeldByTrustedFile(StoredName(record.sha256), record.sha256);
+    if (!held) return std::unexpected(held.error());
+    if (*held) return {};
     return Fail(ErrorCode::kIo, "the move folder has room for " + std::to_string(free_bytes) +
-                                    " bytes, the file holds " + std::to_string(st.st_size));
+                                    " bytes, the file holds " + std::to_string(needed));
+  }
 
   UniqueFd copy;
   for (int tries = 0; copy.get() < 0; ++tries) {
@@ -267,69 +388,99 @@ Result<void> HostMoveFolder::CopyIn(Pending& pending, int source, const struct s
     if (copy.get() >= 0) {
       pending.temporary_ = std::move(name);
     } else if (errno != EEXIST || tries + 1 == kTemporaryNameTries) {
-      return FromErrno("make a file in the move folder");
+      return FailedTo("make a file in the move folder");
     }
   }
   struct stat copy_st;
-  if (::fstat(copy.get(), &copy_st) != 0) return FromErrno("examine the copy");
-  if ((copy_st.st_mode & kExecuteBits) != 0)
-    return Fail(ErrorCode::kAccessDenied, "the move folder keeps execute bits on its files");
+  if (::fstat(copy.get(), &copy_st) != 0) return FailedTo("examine the copy");
+  pending.copy_ = IdentityOf(copy_st);
+  if ((copy_st.st_mode & 07777) != kStoredMode && ::fchmod(copy.get(), kStoredMode) != 0)
+    return FailedTo("make the copy 0600");
+  Reached(Step::kCopying);
 
-  Sha256 sha;
-  Result<std::uint64_t> size =
-      ReadChunks(source, "read the file", [&](std::string_view chunk) -> Result<void> {
-        sha.Update(chunk);
-        if (auto written = WriteAll(copy.get(), chunk); !written) {
-          Error error = written.error();
-          error.detail = "copy into the move folder: " + error.detail;
-          return std::unexpected(std::move(error));
-        }
-        return {};
-      });
-  if (!size) return std::unexpected(size.error());
-  pending.size_ = *size;
-  pending.sha256_ = sha.HexDigest();
-  if (::fsync(copy.get()) != 0) return FromErrno("flush the copy");
+  Result<CopiedContent> copied = CopyContent(pending.source_, copy.get());
+  if (!copied) {
+    Error error = copied.error();
+    error.detail = "copy into the move folder: " + error.detail;
+    return std::unexpected(std::move(error));
+  }
+  record.size = copied->size;
+  record.sha256 = std::move(copied->sha256);
+  if (::fsync(copy.get()) != 0) return FailedTo("flush the copy");
   // What reached the disk is what was read: the copy, read back (from the disk where the
   // host lets its cache go), has the same digest.
   ::posix_fadvise(copy.get(), 0, 0, POSIX_FADV_DONTNEED);
   std::uint64_t copied_size = 0;
-  Result<std::string> copied = DigestOf(copy.get(), copied_size);
-  if (!copied) return std::unexpected(copied.error());
-  if (*copied != pending.sha256_ || copied_size != *size)
+  Result<std::string> read_back = DigestOf(copy.get(), copied_size);
+  if (!read_back) return std::unexpected(read_back.error());
+  if (*read_back != record.sha256 || copied_size != record.size)
     return Fail(ErrorCode::kIo, "the copy read back differs from the file");
-  pending.stored_ = IdentityOf(copy_st);
-  pending.name_ = StoredName(pending.sha256_);
-  return NameCopy(pending);
+  Reached(Step::kCopied);
+  return {};
+}
+
+Result<void> HostMoveFolder::Journal(Pending& pending) {
+  const int folder = folder_.get();
+  JournalHead head{.device = static_cast<std::uint64_t>(pending.status_.st_dev),
+                   .inode = static_cast<std::uint64_t>(pending.status_.st_ino),
+                   .size = pending.status_.st_size,
+                   .mtime_ns = Nanoseconds(pending.status_.st_mtim),
+                   .copy_device = pending.copy_.device,
+                   .copy_inode = pending.copy_.inode,
+                   .stored = StoredName(pending.record_.sha256),
+                   .path = PathOf(pending.source_)};
+  // Without it a later holder could not tell whether the file left its drive.
+  if (!head.path.starts_with('/')) return Fail(ErrorCode::kIo, "cannot tell where the file is");
+  const std::string temporary = TemporaryName();
+  UniqueFd journal(::openat(folder, temporary.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kStoredMode));
+  if (journal.get() < 0) return FailedTo("make the journal");
+  // Whole or not at all: it takes its name only once it is written and flushed.
+  Result<void> written = WriteAll(journal.get(), JournalText(head, ManifestLine(pending.record_)));
+  if (!written || ::fsync(journal.get()) != 0 ||
+      ::renameat(folder, temporary.c_str(), folder, kJournalName) != 0) {
+    Error error = written ? ErrorFromErrno(errno, "write the journal") : written.error();
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return std::unexpected(std::move(error));
+  }
+  pending.journaled_ = true;
+  if (::fsync(folder) != 0) return FailedTo("flush the move folder");
+  Reached(Step::kJournaled);
+  return {};
 }
 
 Result<void> HostMoveFolder::NameCopy(Pending& pending) {
   const int folder = folder_.get();
-  Result<bool> held = HeldByTrustedFile(pending.name_, pending.sha256_);
+  const std::string name = StoredName(pending.record_.sha256);
+  Result<bool> held = HeldByTrustedFile(name, pending.record_.sha256);
   if (!held) return std::unexpected(held.error());
+  if (!*held && pending.temporary_.empty())
+    return Fail(ErrorCode::kIo, "the stored name came and went: " + name);
   if (!*held) {
     // Never over another file: a name taken meanwhile is looked at like any other.
-    int named = ::renameat2(folder, pending.temporary_.c_str(), folder, pending.name_.c_str(),
-                            RENAME_NOREPLACE);
+    int named =
+        ::renameat2(folder, pending.temporary_.c_str(), folder, name.c_str(), RENAME_NOREPLACE);
     if (named == 0) {
       pending.temporary_.clear();  // it is the stored name now
     } else if (errno == EINVAL) {
       // A file system without the flag: a second name, then the temporary one goes.
-      named = ::linkat(folder, pending.temporary_.c_str(), folder, pending.name_.c_str(), 0);
+      named = ::linkat(folder, pending.temporary_.c_str(), folder, name.c_str(), 0);
     }
     if (named == 0) {
       pending.created_ = true;
     } else if (errno != EEXIST) {
-      return FromErrno("name the copy in the move folder");
+      return FailedTo("name the copy in the move folder");
     } else {
-      held = HeldByTrustedFile(pending.name_, pending.sha256_);
+      held = HeldByTrustedFile(name, pending.record_.sha256);
       if (!held) return std::unexpected(held.error());
-      if (!*held) return Fail(ErrorCode::kIo, "the stored name came and went: " + pending.name_);
+      if (!*held) return Fail(ErrorCode::kIo, "the stored name came and went: " + name);
     }
   }
   // A second name made, or none needed: the temporary name goes.
   if (!pending.temporary_.empty()) ::unlinkat(folder, pending.temporary_.c_str(), 0);
   pending.temporary_.clear();
+  if (::fsync(folder) != 0) return FailedTo("flush the move folder");
+  Reached(Step::kStored);
   return {};
 }
 
@@ -341,51 +492,54 @@ Result<bool> HostMoveFolder::HeldByTrustedFile(const std::string& name, std::str
     return Fail(ErrorCode::kIo, "something else holds the stored name " + name);
   }
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return FromErrno("examine " + name);
+  if (::fstat(fd.get(), &st) != 0) return FailedTo("examine " + name);
   if (!OwnPlainFile(st))
     return Fail(ErrorCode::kIo, "the stored name is held by no plain file of this user: " + name);
   std::uint64_t size = 0;
   Result<std::string> held = DigestOf(fd.get(), size);
   if (!held) return std::unexpected(held.error());
   if (*held != sha256) return Fail(ErrorCode::kIo, "another content holds the stored name " + name);
+  if ((st.st_mode & 07777) != kStoredMode && ::fchmod(fd.get(), kStoredMode) != 0)
+    return FailedTo("make " + name + " 0600");
   return true;
 }
 
-Result<void> HostMoveFolder::Record(Pending& pending, std::u16string_view path,
-                                    std::u16string_view threat) {
+Result<void> HostMoveFolder::AppendLine(std::string_view line) {
   const int manifest = manifest_.get();
-  struct stat manifest_st;
-  if (::fstat(manifest, &manifest_st) != 0) return FromErrno("examine manifest.jsonl");
-  pending.manifest_length_ = manifest_st.st_size;
-  pending.recorded_ = true;  // from here on a failure takes back whatever part was written
-  const std::string line =
-      ManifestLine({.path = path,
-                    .size = pending.size_,
-                    .sha256 = pending.sha256_,
-                    .threat = threat,
-                    .time = std::chrono::system_clock::now()});
-  if (auto written = WriteAll(manifest, line); !written) {
+  struct stat st;
+  if (::fstat(manifest, &st) != 0) return FailedTo("examine manifest.jsonl");
+  // A last line torn by a crash stays as it is; the new one starts on a line of its own.
+  std::string text;
+  char last = '\n';
+  if (st.st_size > 0 && ::pread(manifest, &last, 1, st.st_size - 1) != 1)
+    return FailedTo("read manifest.jsonl");
+  if (last != '\n') text += '\n';
+  text += line;
+  if (auto written = WriteAll(manifest, text); !written) {
+    // Nothing half written stays: the next line would be glued to it.
+    if (::ftruncate(manifest, st.st_size) == 0) ::fsync(manifest);
     Error error = written.error();
     error.detail = "manifest.jsonl: " + error.detail;
     return std::unexpected(std::move(error));
   }
-  if (::fsync(manifest) != 0) return FromErrno("flush manifest.jsonl");
+  if (::fsync(manifest) != 0) return FailedTo("flush manifest.jsonl");
   return {};
 }
 
 void HostMoveFolder::TakeBack(Pending& pending) {
   const int folder = folder_.get();
-  if (pending.recorded_ && ::ftruncate(manifest_.get(), pending.manifest_length_) == 0)
-    ::fsync(manifest_.get());
   if (!pending.temporary_.empty()) ::unlinkat(folder, pending.temporary_.c_str(), 0);
   if (pending.created_) {
-    // Only the file this move put there: a name that leads elsewhere by now is left alone.
+    // Only the copy this move put there: a name that leads elsewhere by now is left alone.
+    const std::string name = StoredName(pending.record_.sha256);
     struct stat st;
-    if (::fstatat(folder, pending.name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        st.st_dev == pending.stored_.device && st.st_ino == pending.stored_.inode)
-      ::unlinkat(folder, pending.name_.c_str(), 0);
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        static_cast<std::uint64_t>(st.st_dev) == pending.copy_.device &&
+        static_cast<std::uint64_t>(st.st_ino) == pending.copy_.inode)
+      ::unlinkat(folder, name.c_str(), 0);
   }
-  if (pending.linked_source_.get() >= 0) ::fchmod(pending.linked_source_.get(), pending.source_mode_);
+  if (pending.journaled_) ::unlinkat(folder, kJournalName, 0);
+  ::fsync(folder);
 }
 
 }  // namespace orvinta

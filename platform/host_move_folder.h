@@ -4,16 +4,27 @@
 //
 // Nothing in the folder is reached through a link: the folder is opened once, by the path
 // the user gave, and every name in it is taken from that descriptor without following links.
-// A stored name already in the folder is trusted only when it is a plain file of this user,
-// with one name, whose content has the digest it is named by. One move at a time holds the
-// folder (an exclusive lock on the manifest), so that moves by several programs into one
-// folder never mix their steps.
+// A stored file is always a copy of its own, never another name of a drive's file, so no
+// writer on the drive can reach it. A stored name already in the folder is trusted only when
+// it is a plain file of this user, with one name, whose content has the digest it is named
+// by. One move at a time holds the folder (an exclusive lock on the manifest), so that moves
+// by several programs into one folder never mix their steps.
+//
+// A move survives a crash at any step: the copy is made under a temporary name, and the
+// manifest line waits in a journal (".orvq-journal") until the drive's name is gone. Whoever
+// next holds the folder first removes the temporary files of moves that died and settles a
+// journal left behind: the line goes into the manifest when the drive's file is gone, and
+// the stored copy goes when it is still there, untouched. So at every point the file is
+// either on its drive as it was, or stored and recorded, and the manifest never names a
+// move that did not happen.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,34 +32,52 @@
 #include "platform/drive_map.h"
 #include "platform/error.h"
 #include "platform/host_drive.h"
-
-struct stat;
+#include "platform/move_manifest.h"
 
 namespace orvinta {
 
 class HostMoveFolder {
  public:
-  // Makes the folder (mode 0700) when it is missing, then opens it and its manifest. Fails
-  // when it is no folder or cannot be written, when it lies inside the folder of one of
-  // `drives` (a file moved there would still be on that drive), or when its manifest is a
-  // link or anything but a plain file of this user with one name. The detail says why, in
-  // words that follow "cannot move files into <folder>: ".
+  // Makes the folder (mode 0700) when it is missing, then opens it and its manifest and
+  // settles what a move that died left behind. Fails when it is no folder, may be written
+  // by other users, or cannot be written; when it lies inside the folder of one of `drives`
+  // however reached (a link, a bind mount: a file moved there would still be on that
+  // drive); or when its manifest is a link or anything but a plain file of this user with
+  // one name. The detail says why, in words that follow "cannot move files into <folder>: ".
   static Result<std::shared_ptr<HostMoveFolder>> Open(const std::filesystem::path& folder,
                                                       const DriveMap& drives);
 
-  // One file on its way in: stored and recorded, while its drive still holds it. Commit()
-  // once the drive's name for it is gone; dropped without Commit(), it takes back all it did
-  // (the stored file it made, its manifest line, the mode it changed) and lets the folder go.
+  // The steps of a move, in their order.
+  enum class Step {
+    kCopying,    // the copy's temporary file is made, nothing in it yet
+    kCopied,     // the copy is flushed and read back against its digest
+    kJournaled,  // the manifest line waits in the journal
+    kStored,     // the copy has its stored name
+    kUnlinked,   // the drive's name is gone
+    kRecorded,   // the manifest holds the line; the journal is still there
+  };
+  // `hook` is called as each step of a move is reached, from then on: tests stop a move
+  // there to show that a crash at any step loses nothing.
+  void SetStepHook(std::function<void(Step)> hook) { step_hook_ = std::move(hook); }
+
+  // One file on its way in: stored, its line in the journal, while its drive still holds
+  // it. Dropped before Finish(), it takes back all it did and lets the folder go.
   class Pending {
    public:
     ~Pending();
     Pending(const Pending&) = delete;
     Pending& operator=(const Pending&) = delete;
 
-    const std::string& sha256() const { return sha256_; }
-    // The host path of the stored file.
+    const std::string& sha256() const { return record_.sha256; }
+    // The host path of the stored file, by the path that reaches the folder now.
     std::string stored_path() const;
-    void Commit() { committed_ = true; }
+    // Fails (kChanged) when the file is no longer as it was when its copy was made: another
+    // size, modification or status-change time.
+    Result<void> Unchanged() const;
+    // The drive's name is gone from the folder `drive_folder`: flushes that, writes the
+    // manifest line and drops the journal. Should the line not go in, the journal keeps it
+    // for the next holder of the folder.
+    void Finish(int drive_folder);
 
    private:
     friend class HostMoveFolder;
@@ -56,46 +85,51 @@ class HostMoveFolder {
 
     HostMoveFolder& folder_;
     bool locked_ = false;
-    bool committed_ = false;
-    std::string sha256_;
-    std::uint64_t size_ = 0;    // the bytes read and stored
-    std::string name_;          // the stored name, once known
-    std::string temporary_;     // a copy not yet under its stored name
-    bool created_ = false;      // the stored name is this move's own
-    FileIdentity stored_;       // what the stored name leads to, when created_
-    UniqueFd linked_source_;    // the drive's file itself, linked in: its mode is restored
-    mode_t source_mode_ = 0;    // the mode it had
-    bool recorded_ = false;
-    off_t manifest_length_ = 0;  // the manifest's length before this move's line
+    bool finished_ = false;
+    int source_ = -1;
+    struct stat status_ {};  // of the file when the move began
+    MoveRecord record_;
+    std::string temporary_;  // the copy not yet under its stored name
+    FileIdentity copy_;      // the copy this move made, if it made one
+    bool created_ = false;   // the stored name leads to that copy
+    bool journaled_ = false;
   };
 
-  // Stores the content of the open regular file `source` (whose status is `st`) and records
-  // it with `path` and `threat`. Within the folder's file system a file of this user with
-  // one name is linked in and its mode made 0600; any other is copied into a new
-  // file of mode 0600, flushed and read back against the digest. The folder's entries are
-  // flushed before the answer, so the stored file outlasts a crash before the original goes.
-  Result<std::unique_ptr<Pending>> Begin(int source, const struct stat& st,
-                                         std::u16string_view path, std::u16string_view threat);
+  // Stores the content of the open regular file `source`, keeping what a restore needs of
+  // it, and journals `record` (its path, host path, threat and question) completed with its
+  // size, digest, time and metadata. The file is copied into a new file of mode 0600, holes
+  // kept, flushed and read back against the digest; content already stored is not copied
+  // again, and room is asked only for content that is not.
+  Result<std::unique_ptr<Pending>> Begin(int source, MoveRecord record);
 
   ~HostMoveFolder() = default;
 
  private:
   HostMoveFolder() = default;
 
-  // Answers false when the file cannot be linked in here (then it is copied).
-  Result<bool> LinkIn(Pending& pending, int source, const struct stat& st);
-  Result<void> CopyIn(Pending& pending, int source, const struct stat& st);
-  // Puts the new copy `pending.temporary_` under its stored name.
+  // The folder's absolute host path as the host resolves it now.
+  std::string FolderPath() const;
+  Result<void> Lock();
+  void Unlock();
+  // Everything a move that died left behind, settled; the folder is held.
+  Result<void> Recover();
+  Result<void> CopyIn(Pending& pending);
+  Result<void> Journal(Pending& pending);
+  // Puts the copy under its stored name, or drops it for a trusted file already there.
   Result<void> NameCopy(Pending& pending);
-  // True when a trusted file already holds `name` (see the header); false when nothing does.
+  // True when a trusted file already holds `name` (see the header; made 0600 if it was not);
+  // false when nothing does.
   Result<bool> HeldByTrustedFile(const std::string& name, std::string_view sha256);
-  Result<void> Record(Pending& pending, std::u16string_view path, std::u16string_view threat);
+  // Appends `line` to the manifest, on a line of its own.
+  Result<void> AppendLine(std::string_view line);
   void TakeBack(Pending& pending);
+  void Reached(Step step) const {
+    if (step_hook_) step_hook_(step);
+  }
 
-  std::string display_path_;  // the folder's absolute host path, links resolved
   UniqueFd folder_;
   UniqueFd manifest_;
-  dev_t device_ = 0;
+  std::function<void(Step)> step_hook_;
 };
 
 }  // namespace orvinta

@@ -148,4 +148,20 @@ std::string ToDisplayUtf8(std::u16string_view text) {
   return out;
 }
 
+std::u16string FromUtf8(std::string_view text) {
+  std::u16string out;
+  while (!text.empty()) {
+    char32_t code_point = kReplacement;
+    const std::size_t length = DecodeOne(text, code_point);
+    AppendUtf16(out, length == 0 ? kReplacement : code_point);
+    text.remove_prefix(length == 0 ? 1 : length);
+  }
+  return out;
+}
+
+std::size_t ValidUtf8Length(std::string_view bytes) {
+  char32_t code_point = 0;
+  return bytes.empty() ? 0 : DecodeOne(bytes, code_point);
+}
+
 }  // namespace orvinta

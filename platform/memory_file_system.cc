@@ -61,8 +61,8 @@ struct MemoryDrive::Store {
   struct MoveFolder {
     std::string host_path;
     bool other_file_system = false;
-    std::map<std::string, std::string> files;  // stored name → content
-    std::vector<std::string> manifest;         // its lines, each ending in "\n"
+    std::map<std::string, std::string> files;                      // stored name → content
+    std::vector<std::string> manifest;                             // its lines, each ending in "\n"
     std::optional<std::pair<std::uint64_t, ErrorCode>> fail_copy;  // after so many bytes
     bool corrupt_copy = false;
     std::optional<ErrorCode> refuse_manifest;
@@ -338,11 +338,14 @@ class MemoryFileSystem : public FileSystemService {
       take_back();
       return Fail(*folder.refuse_manifest, "manifest.jsonl refused");
     }
-    folder.manifest.push_back(ManifestLine({.path = file.path,
-                                            .size = content.size(),
-                                            .sha256 = sha256,
-                                            .threat = threat,
-                                            .time = std::chrono::system_clock::now()}));
+    MoveRecord record;
+    record.path = file.path;
+    record.size = content.size();
+    record.sha256 = sha256;
+    record.threat = threat;
+    record.question = threat;
+    record.time = std::chrono::system_clock::now();
+    folder.manifest.push_back(ManifestLine(record));
     if (auto removed = Remove(file); !removed) {
       folder.manifest.pop_back();
       take_back();

@@ -1,6 +1,8 @@
 #include "platform/move_manifest.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "platform/host_name.h"
@@ -8,6 +10,10 @@
 namespace orvinta {
 
 namespace {
+
+using nlohmann::ordered_json;
+
+constexpr char kHexDigits[] = "0123456789abcdef";
 
 // "2007-03-01T12:00:00Z": the moment in UTC, to the second.
 std::string UtcTime(std::chrono::system_clock::time_point time) {
@@ -23,6 +29,127 @@ std::string UtcTime(std::chrono::system_clock::time_point time) {
   return text;
 }
 
+std::optional<std::chrono::system_clock::time_point> ParseUtcTime(const std::string& text) {
+  int year = 0;
+  unsigned month = 0, day = 0, hours = 0, minutes = 0, seconds = 0;
+  char end = 0;
+  if (text.size() != 20 ||
+      std::sscanf(text.c_str(), "%4d-%2u-%2uT%2u:%2u:%2u%c", &year, &month, &day, &hours, &minutes,
+                  &seconds, &end) != 7 ||
+      end != 'Z')
+    return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month),
+                                         std::chrono::day(day)};
+  if (!date.ok() || hours > 23 || minutes > 59 || seconds > 60) return std::nullopt;
+  return std::chrono::sys_days(date) + std::chrono::hours(hours) + std::chrono::minutes(minutes) +
+         std::chrono::seconds(seconds);
+}
+
+std::string Hex(std::string_view bytes) {
+  std::string text;
+  for (unsigned char byte : bytes) {
+    text += kHexDigits[byte >> 4];
+    text += kHexDigits[byte & 0xF];
+  }
+  return text;
+}
+
+int HexValue(char digit) {
+  if (digit >= '0' && digit <= '9') return digit - '0';
+  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::string> FromHex(std::string_view text) {
+  if (text.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = HexValue(text[i]);
+    const int low = HexValue(text[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return bytes;
+}
+
+std::string Dump(const ordered_json& line) {
+  // Every text is valid UTF-8 already; the handler only keeps dump() from throwing.
+  return line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+// The text of `line[key]`, when it is a string.
+std::optional<std::string> Text(const ordered_json& line, const char* key) {
+  auto it = line.find(key);
+  if (it == line.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+template <typename Number>
+std::optional<Number> WholeNumber(const ordered_json& line, const char* key) {
+  auto it = line.find(key);
+  if (it == line.end() || !it->is_number_integer()) return std::nullopt;
+  return it->get<Number>();
+}
+
+bool IsSha256(const std::string& text) {
+  return text.size() == 64 && text.find_first_not_of(kHexDigits) == std::string::npos;
+}
+
+std::optional<KeptMetadata> ReadMetadata(const ordered_json& line) {
+  const std::optional<std::string> mode = Text(line, "mode");
+  const auto uid = WholeNumber<std::uint32_t>(line, "uid");
+  const auto gid = WholeNumber<std::uint32_t>(line, "gid");
+  const auto mtime = WholeNumber<std::int64_t>(line, "mtime_ns");
+  auto xattrs = line.find("xattrs");
+  if (!mode || !uid || !gid || !mtime || xattrs == line.end() || !xattrs->is_object())
+    return std::nullopt;
+  KeptMetadata metadata;
+  metadata.uid = *uid;
+  metadata.gid = *gid;
+  metadata.mtime_ns = *mtime;
+  char* end = nullptr;
+  metadata.mode = static_cast<std::uint32_t>(std::strtoul(mode->c_str(), &end, 8));
+  if (mode->empty() || *end != '\0' || metadata.mode > 07777) return std::nullopt;
+  for (const auto& [name, value] : xattrs->items()) {
+    std::optional<std::string> bytes =
+        value.is_string() ? FromHex(value.get<std::string>()) : std::nullopt;
+    std::optional<std::string> raw_name = UnescapeHostPath(name);
+    if (!bytes || !raw_name) return std::nullopt;
+    metadata.xattrs.emplace_back(std::move(*raw_name), std::move(*bytes));
+  }
+  return metadata;
+}
+
+std::optional<MoveRecord> ReadMove(const ordered_json& line) {
+  const std::optional<std::string> path = Text(line, "path");
+  const auto size = WholeNumber<std::uint64_t>(line, "size");
+  const std::optional<std::string> sha256 = Text(line, "sha256");
+  const std::optional<std::string> threat = Text(line, "threat");
+  const std::optional<std::string> time = Text(line, "time");
+  const std::optional<std::string> stored = Text(line, "stored");
+  if (!path || !size || !sha256 || !IsSha256(*sha256) || !threat || !time ||
+      stored != StoredName(*sha256))
+    return std::nullopt;
+  MoveRecord record;
+  record.path = FromUtf8(*path);
+  record.size = *size;
+  record.sha256 = *sha256;
+  record.threat = FromUtf8(*threat);
+  // Lines of earlier versions kept the whole question as their threat.
+  record.question = FromUtf8(Text(line, "question").value_or(*threat));
+  std::optional<std::chrono::system_clock::time_point> when = ParseUtcTime(*time);
+  if (!when) return std::nullopt;
+  record.time = *when;
+  if (std::optional<std::string> host_path = Text(line, "host_path")) {
+    std::optional<std::string> bytes = UnescapeHostPath(*host_path);
+    if (!bytes) return std::nullopt;
+    record.host_path = std::move(*bytes);
+  }
+  record.metadata = ReadMetadata(line);
+  return record;
+}
+
 }  // namespace
 
 std::string StoredName(std::string_view sha256) {
@@ -32,16 +159,104 @@ std::string StoredName(std::string_view sha256) {
 }
 
 std::string ManifestLine(const MoveRecord& record) {
-  const nlohmann::ordered_json line = {
+  ordered_json line = {
       {"path", ToDisplayUtf8(record.path)},
       {"size", record.size},
       {"sha256", record.sha256},
       {"threat", ToDisplayUtf8(record.threat)},
+      {"question", ToDisplayUtf8(record.question)},
       {"time", UtcTime(record.time)},
       {"stored", StoredName(record.sha256)},
   };
-  // Every text is valid UTF-8 already; the handler only keeps dump() from throwing.
-  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  if (!record.host_path.empty()) line["host_path"] = EscapeHostPath(record.host_path);
+  if (const std::optional<KeptMetadata>& kept = record.metadata) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", kept->mode);
+    line["mode"] = mode;
+    line["uid"] = kept->uid;
+    line["gid"] = kept->gid;
+    line["mtime_ns"] = kept->mtime_ns;
+    ordered_json xattrs = ordered_json::object();
+    for (const auto& [name, value] : kept->xattrs) xattrs[EscapeHostPath(name)] = Hex(value);
+    line["xattrs"] = std::move(xattrs);
+  }
+  return Dump(line);
+}
+
+std::string RestoredLine(std::size_t line, const MoveRecord& record,
+                         std::chrono::system_clock::time_point time) {
+  return Dump({{"restored", line},
+               {"path", ToDisplayUtf8(record.path)},
+               {"sha256", record.sha256},
+               {"time", UtcTime(time)}});
+}
+
+ManifestContents ReadManifest(std::string_view text) {
+  ManifestContents contents;
+  std::size_t number = 0;
+  while (!text.empty()) {
+    ++number;
+    const std::size_t end = text.find('\n');
+    const bool torn = end == std::string_view::npos;
+    const std::string_view line_text = text.substr(0, end);
+    text.remove_prefix(torn ? text.size() : end + 1);
+    const ordered_json line = ordered_json::parse(line_text, nullptr, false);
+    if (torn || !line.is_object()) {
+      contents.unreadable.push_back(number);
+      continue;
+    }
+    if (std::optional<MoveRecord> record = ReadMove(line)) {
+      contents.moved.push_back({number, std::move(*record), std::nullopt});
+      continue;
+    }
+    // A restore names the line of its move, which must come before it and say the same.
+    const auto restored = WholeNumber<std::size_t>(line, "restored");
+    const std::optional<std::string> time = Text(line, "time");
+    std::optional<std::chrono::system_clock::time_point> when =
+        time ? ParseUtcTime(*time) : std::nullopt;
+    auto entry = std::ranges::find(contents.moved, restored.value_or(0), &ManifestEntry::line);
+    if (!when || entry == contents.moved.end() || entry->restored ||
+        Text(line, "sha256") != entry->record.sha256) {
+      contents.unreadable.push_back(number);
+      continue;
+    }
+    entry->restored = when;
+  }
+  return contents;
+}
+
+std::string EscapeHostPath(std::string_view bytes) {
+  std::string text;
+  while (!bytes.empty()) {
+    const std::size_t length = ValidUtf8Length(bytes);
+    const unsigned char first = static_cast<unsigned char>(bytes.front());
+    if (length == 0 || first < 0x20 || first == 0x7F || first == '%') {
+      text += '%';
+      text += kHexDigits[first >> 4];
+      text += kHexDigits[first & 0xF];
+      bytes.remove_prefix(1);
+      continue;
+    }
+    text.append(bytes.substr(0, length));
+    bytes.remove_prefix(length);
+  }
+  return text;
+}
+
+std::optional<std::string> UnescapeHostPath(std::string_view text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      bytes += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    std::optional<std::string> byte = FromHex(text.substr(i + 1, 2));
+    if (!byte) return std::nullopt;
+    bytes += *byte;
+    i += 2;
+  }
+  return bytes;
 }
 
 }  // namespace orvinta

@@ -1,30 +1,75 @@
 // What a move folder holds: each file moved into it under a name that can neither run nor
-// collide, "<sha256>.orvq", and "manifest.jsonl", one JSON object per line for every file
-// moved in, in the order they came:
+// collide, "<sha256>.orvq", and "manifest.jsonl", one JSON object per line, in the order
+// things happened. A line for each file moved in:
 //
-//   {"path":"C:\\windows\\system32\\help.hta","size":5000,"sha256":"…","threat":"…",
-//    "time":"2007-03-01T12:00:00Z","stored":"<sha256>.orvq"}
+//   {"path":"C:\\windows\\system32\\help.hta","size":5000,"sha256":"…",
+//    "threat":"Worm.Email.VBS_KakWorm.6.a.1","question":"C:\\Windows\\…. Удалить?",
+//    "time":"2007-03-01T12:00:00Z","stored":"<sha256>.orvq",
+//    "host_path":"windows/system32/help.hta","mode":"0644","uid":1000,"gid":1000,
+//    "mtime_ns":1172750400000000000,"xattrs":{"user.DOSATTRIB":"<hex>"}}
 //
-// "path" is the Windows path the file was taken from, "threat" the text the user answered
-// Yes to, "time" the moment of the move in UTC. Both file services write these same lines.
+// "path" is the Windows path as the user was shown it, "threat" the threat name and
+// "question" the whole question answered Yes, "time" the moment of the move in UTC.
+// "host_path" is where the file lay below its drive's folder, byte for byte (so a name that
+// is not UTF-8, or that the Windows path spells in other letter case, is found again), and
+// the rest is what a restore gives back: permission bits, owner, modification time and
+// extended attributes (the DOS attributes among them). Lines of earlier versions hold only
+// the first six fields, with the whole question in "threat".
+//
+// A line for each file put back:
+//
+//   {"restored":3,"path":"C:\\windows\\system32\\help.hta","sha256":"…","time":"…"}
+//
+// where "restored" is the number (from 1) of the line of the move. Any other line (one torn
+// by a crash, say) is left as it is and skipped by the readers. Both file services write
+// these same lines.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace orvinta {
 
 inline constexpr std::string_view kManifestName = "manifest.jsonl";
 inline constexpr std::string_view kStoredSuffix = ".orvq";
 
+// What a restore needs besides the content to give a file back as it was.
+struct KeptMetadata {
+  std::uint32_t mode = 0644;  // permission bits
+  std::uint32_t uid = 0;
+  std::uint32_t gid = 0;
+  std::int64_t mtime_ns = 0;  // modification time, in nanoseconds since the epoch
+  std::vector<std::pair<std::string, std::string>> xattrs;  // name and value, any bytes
+  friend bool operator==(const KeptMetadata&, const KeptMetadata&) = default;
+};
+
 struct MoveRecord {
-  std::u16string_view path;
+  std::u16string path;    // the Windows path as it was shown
+  std::string host_path;  // below the drive's folder, exact bytes, "/" between names; "" unknown
   std::uint64_t size = 0;
-  std::string_view sha256;
-  std::u16string_view threat;
+  std::string sha256;
+  std::u16string threat;    // the threat name
+  std::u16string question;  // the whole question answered Yes
   std::chrono::system_clock::time_point time;
+  std::optional<KeptMetadata> metadata;  // absent from lines of earlier versions
+};
+
+// One file the manifest says was moved in: its line (counted from 1), its record, and when
+// it was put back, if it was.
+struct ManifestEntry {
+  std::size_t line = 0;
+  MoveRecord record;
+  std::optional<std::chrono::system_clock::time_point> restored;
+};
+
+struct ManifestContents {
+  std::vector<ManifestEntry> moved;     // in the order of their lines
+  std::vector<std::size_t> unreadable;  // lines that are no record: torn, or not this format
 };
 
 // "<sha256>.orvq".
@@ -32,5 +77,16 @@ std::string StoredName(std::string_view sha256);
 
 // The manifest line of one move, ending in "\n"; valid UTF-8 whatever the path holds.
 std::string ManifestLine(const MoveRecord& record);
+// The line saying the move on line `line` was undone at `time`.
+std::string RestoredLine(std::size_t line, const MoveRecord& record,
+                         std::chrono::system_clock::time_point time);
+
+// Every record of a manifest's text. A last line without its "\n" is read as torn.
+ManifestContents ReadManifest(std::string_view text);
+
+// A host path as valid, printable UTF-8 and back: every byte that is not part of valid
+// UTF-8, every control character and "%" itself become "%XX".
+std::string EscapeHostPath(std::string_view bytes);
+std::optional<std::string> UnescapeHostPath(std::string_view text);
 
 }  // namespace orvinta

@@ -109,15 +109,24 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
       return std::unexpected(ErrorFromErrno(errno, "open " + Describe(file.path)));
     if (!S_ISREG(st.st_mode) || IdentityOf(st) != IdentityOf(removable->status))
       return Fail(ErrorCode::kChanged, "replaced while it was opened: " + Describe(file.path));
-    auto pending = move_folder_->Begin(held.get(), st, file.path, threat);
+    MoveRecord record;
+    record.path = file.path;
+    record.host_path = HostPath(removable->found);
+    record.threat = threat;
+    record.question = threat;
+    auto pending = move_folder_->Begin(held.get(), std::move(record));
     if (!pending) return Refused(std::move(pending.error()), file.path);
     // The delete itself, with every check made again at the last moment; the open file is
-    // its pin, so what this move did to the file's metadata is no change of file.
+    // its pin. Last of all, the file must be byte for byte what was stored.
     FileObject pinned = file;
     pinned.pin =
         std::make_shared<PosixPin>(UniqueFd(::fcntl(held.get(), F_DUPFD_CLOEXEC, 0)), live_pins_);
-    if (auto removed = Remove(pinned); !removed) return std::unexpected(std::move(removed.error()));
-    (*pending)->Commit();
+    auto again = CheckRemovable(pinned);
+    if (!again) return std::unexpected(std::move(again.error()));
+    if (auto same = (*pending)->Unchanged(); !same) return Refused(same.error(), file.path);
+    if (auto removed = Unlink(*again, file.path); !removed)
+      return std::unexpected(std::move(removed.error()));
+    (*pending)->Finish(again->folder.get());
     return MovedFile{(*pending)->stored_path(), (*pending)->sha256()};
   }
 
@@ -218,6 +227,15 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
     auto times = own_change_times_.find({now.device, now.inode});
     return times != own_change_times_.end() && times->second.back() == now.change_time &&
            std::ranges::find(times->second, fetched.change_time) != times->second.end();
+  }
+
+  // Where the entry lies below its drive's folder: the host names of the folders on the way
+  // and its own, "/" between them.
+  static std::string HostPath(const Found& found) {
+    std::string path = found.entry->host_name;
+    for (const HostDrive::Folder* at = found.place.folder; at->parent != nullptr; at = at->parent)
+      path = at->host_name + "/" + path;
+    return path;
   }
 
   // Without blocking: a FIFO never stalls a scan.

@@ -24,13 +24,15 @@ enum class StartProblem {
   kNoMoveFolderName,  // no names: --move was given an empty or blank folder
   // Something went wrong inside the program itself (see escaped_failure.h): before the scan
   // started, or once it had started and was broken off.
-  kOutOfMemory,          // no names
-  kStartError,           // names: what went wrong
-  kScanOutOfMemory,      // no names
-  kScanError,            // names: what went wrong
+  kOutOfMemory,      // no names
+  kStartError,       // names: what went wrong
+  kScanOutOfMemory,  // no names
+  kScanError,        // names: what went wrong
   // The console's report could not be written, so the scan stopped before it deleted or
   // moved anything more: names: why, in the host's words.
   kReportBroken,
+  // SIGINT or SIGTERM stopped the scan between two files: names: the signal ("SIGINT").
+  kScanStopped,
 };
 
 struct StartFailure {

@@ -1,12 +1,15 @@
 #include "app/console/console_ui.h"
 
+#include "app/console/stop_signals.h"
 #include "platform/host_name.h"
 
 namespace orvinta {
 
 bool ConsoleUi::Ask(PromptKind kind, std::u16string_view text) {
+  ThrowIfStopped();
   ClearProgress();
   bool yes = answers_.Answer(ToDisplayUtf8(text));
+  ThrowIfStopped();  // the answer may have been cut short by the signal
   ++prompts_;
   report_.Prompt(kind, text, yes);
   return yes;
@@ -15,6 +18,7 @@ bool ConsoleUi::Ask(PromptKind kind, std::u16string_view text) {
 void ConsoleUi::Tell(DialogButtons buttons, std::u16string_view text) {
   ClearProgress();
   report_.Message(buttons, text);
+  ThrowIfStopped();
 }
 
 void ConsoleUi::SetLabel(Label label, std::u16string_view text) {
@@ -25,6 +29,7 @@ void ConsoleUi::DeletionTried(std::u16string_view path, const Error* error,
                               std::string_view moved_to) {
   ClearProgress();
   report_.Deletion(path, error, moved_to);
+  ThrowIfStopped();  // the file that was under way is told of first
 }
 
 void ConsoleUi::PassStarted(ScanPass pass) {

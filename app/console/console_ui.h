@@ -2,6 +2,8 @@
 // everything the user would see goes to a RunReport, and the label texts are kept so the
 // final figures can be told exactly as the window would show them. With a ProgressLine, the
 // line follows the passes and is taken off the terminal before every prompt and message.
+// Once a stop signal has come (stop_signals.h), the next call stops the scan: a deletion
+// under way is told first.
 #pragma once
 
 #include <array>

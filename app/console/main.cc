@@ -14,13 +14,14 @@
 #include "app/common/program_arguments.h"
 #include "app/common/visible_text.h"
 #include "app/console/answers.h"
+#include "app/console/console_file_system.h"
 #include "app/console/console_options.h"
 #include "app/console/console_streams.h"
 #include "app/console/console_ui.h"
 #include "app/console/json_report.h"
-#include "app/console/progress_file_system.h"
 #include "app/console/progress_line.h"
 #include "app/console/readable_report.h"
+#include "app/console/stop_signals.h"
 #include "scan/scan_run.h"
 #include "scan/startup_check.h"
 
@@ -32,12 +33,11 @@ int CannotStart(const StartFailure& why) {
   return kExitCannotStart;
 }
 
-// The report could not be written: the scan stopped before the next file left its drive,
-// so it ended as one broken off, whenever that was.
-int ReportFailed(const ReportBroken& broken, ProgressLine* progress) {
+// The scan stopped before the next file left its drive: its report could not be written,
+// or a stop signal came. It ends as one broken off, whenever that was.
+int BrokeOff(const StartFailure& why, ProgressLine* progress) {
   if (progress != nullptr) progress->Clear();
-  std::cerr << "orvinta-scan: "
-            << Describe(WithVisibleNames({StartProblem::kReportBroken, {broken.what()}})) << '\n';
+  std::cerr << "orvinta-scan: " << Describe(WithVisibleNames(why)) << '\n';
   return kExitScanBrokeOff;
 }
 
@@ -57,6 +57,7 @@ std::unique_ptr<AnswerSource> MakeAnswers(AnswerMode mode, bool at_terminal) {
 // off a scan that may have deleted files.
 int Main(int argc, char** argv, bool& scan_started) {
   UseUtf8Streams();
+  CatchStopSignals();
   auto options = ParseConsoleOptions(ProgramArguments(argc, argv));
   if (!options) {
     if (options.error().error) return CannotStart(options.error().failure);
@@ -94,12 +95,13 @@ int Main(int argc, char** argv, bool& scan_started) {
     report->Database(*database_line);
 
     scan_started = true;
-    RunScan(progress ? ProgressFactory(make_fs, *progress) : make_fs, ui, code_page,
-            setup->disposal);
+    RunScan(ConsoleFactory(make_fs, progress.get()), ui, code_page, setup->disposal);
     if (progress) progress->Clear();
     report->Figures(ui.figures());
   } catch (const ReportBroken& broken) {
-    return ReportFailed(broken, progress.get());
+    return BrokeOff({StartProblem::kReportBroken, {broken.what()}}, progress.get());
+  } catch (const ScanStopped& stopped) {
+    return BrokeOff({StartProblem::kScanStopped, {stopped.what()}}, progress.get());
   }
   return ui.prompts() > 0 ? kExitPrompted : kExitNoPrompt;
 }

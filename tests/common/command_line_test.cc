@@ -20,8 +20,8 @@ std::expected<ScanOptions, EarlyExit> Parse(std::initializer_list<const char*> a
 }
 
 TEST(CommandLine, SharedOptionsNeedNoOptionsOfTheProgram) {
-  auto options = Parse(
-      {"--drive", "c=/srv/xp", "--drive=A=/mnt", "--codepage", "CP1252", "--move", "/srv/q"});
+  auto options =
+      Parse({"--drive", "c=/srv/xp", "--drive=A=/mnt", "--codepage", "CP1252", "--move", "/srv/q"});
   ASSERT_TRUE(options.has_value()) << options.error().text;
   EXPECT_EQ(options->drives, (std::vector<DriveMapping>{{'C', "/srv/xp"}, {'A', "/mnt"}}));
   EXPECT_EQ(options->code_page, "CP1252");
@@ -151,6 +151,7 @@ TEST(StartFailure, EnglishWordsOfEveryProblem) {
       {{StartProblem::kMoveAnswersNo, {}}, "--move moves nothing with --answer no, which answers every finding No; leave out one of them"},
       {{StartProblem::kNoMoveFolderName, {}}, "--move needs the name of a folder"},
       {{StartProblem::kReportBroken, {"Broken pipe"}}, "the scan broke off: its report could not be written (standard output: Broken pipe), so nothing more was deleted or moved. What was deleted before stays deleted; the rest was not checked."},
+      {{StartProblem::kScanStopped, {"SIGTERM"}}, "the scan was stopped by SIGTERM between two files. What was deleted before stays deleted; the rest was not checked."},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -32,6 +32,7 @@ TEST(StartFailure, RussianWordsOfEveryProblem) {
       {{StartProblem::kMoveAnswersNo, {}}, "С --answer no, который отвечает «Нет» на каждую находку, --move ничего не переместит; уберите один из них."},
       {{StartProblem::kNoMoveFolderName, {}}, "Параметру --move нужно имя папки."},
       {{StartProblem::kReportBroken, {"No space left on device"}}, "Проверка прервана: не удалось записать отчёт (стандартный вывод: No space left on device), поэтому больше ничего не удалено и не перемещено. Удалённое до этого остаётся удалённым; остальное не проверено."},
+      {{StartProblem::kScanStopped, {"SIGINT"}}, "Проверка остановлена сигналом SIGINT между двумя файлами. Удалённое до этого остаётся удалённым; остальное не проверено."},
   };
   // clang-format on
   for (const Case& c : cases) {

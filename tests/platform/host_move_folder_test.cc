@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -55,29 +54,89 @@ class HostMoveFolderTest : public ::testing::Test {
   PosixTestDrive drive_;
 };
 
-TEST_F(HostMoveFolderTest, WithinOneFileSystemTheFileItselfIsKeptAndCannotRun) {
-  const ino_t inode = StatusOf(drive_.HostPath(kHelpHta)).st_ino;
-  ASSERT_TRUE(drive_.UseMoveFolder(false));
-  auto moved = MoveHelpHta();
-  ASSERT_TRUE(moved.has_value()) << moved.error().detail;
-  const fs::path stored = drive_.moved() / kAbcStored;
-  EXPECT_EQ(moved->stored_path, stored.string());
-  const struct stat st = StatusOf(stored);
-  EXPECT_EQ(st.st_ino, inode) << "moved, not copied";
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
-  EXPECT_EQ(st.st_nlink, 1u);
-  EXPECT_FALSE(drive_.HasEntry(kHelpHta));
+// On the drive's own file system too: a stored file shares its inode with nothing on the
+// drive, so nothing written through a name on the drive can reach it.
+TEST_F(HostMoveFolderTest, TheStoredFileIsACopyOfItsOwnAndCannotRun) {
+  for (const bool other_file_system : {false, true}) {
+    SCOPED_TRACE(other_file_system ? "another file system" : "the drive's file system");
+    PosixTestDrive drive;
+    drive.AddFile(kHelpHta, "abc");
+    fs::permissions(drive.HostPath(kHelpHta), fs::perms(0755));
+    fs::create_hard_link(drive.HostPath(kHelpHta), drive.outside() / "second");
+    if (!drive.UseMoveFolder(other_file_system)) continue;  // a tmpfs needs root
+    const struct stat before = StatusOf(drive.HostPath(kHelpHta));
+    auto service = drive.Factory()();
+    auto moved = service->Move(service->GetFile(kHelpHta).value(), u"threat");
+    ASSERT_TRUE(moved.has_value()) << moved.error().detail;
+    const fs::path stored = drive.moved() / kAbcStored;
+    EXPECT_EQ(moved->stored_path, stored.string());
+    const struct stat st = StatusOf(stored);
+    EXPECT_NE(st.st_ino, before.st_ino);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(ContentOf(stored), "abc");
+    EXPECT_FALSE(drive.HasEntry(kHelpHta));
+    // The other name keeps its own file as it was.
+    EXPECT_EQ(StatusOf(drive.outside() / "second").st_mode & 07777, 0755u);
+  }
 }
 
-TEST_F(HostMoveFolderTest, AcrossFileSystemsACopyIsKeptAndCannotRun) {
-  if (!drive_.UseMoveFolder(true))
-    GTEST_SKIP() << "another file system needs a tmpfs mounted by root";
-  auto moved = MoveHelpHta();
-  ASSERT_TRUE(moved.has_value()) << moved.error().detail;
-  const struct stat st = StatusOf(drive_.moved() / kAbcStored);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
-  EXPECT_EQ(ContentOf(drive_.moved() / kAbcStored), "abc");
-  EXPECT_FALSE(drive_.HasEntry(kHelpHta));
+// A kill at each step of a move, then the folder's next holder settles what it left: the file
+// is either on its drive as it was, or stored and recorded; nothing else stays behind, and
+// the manifest never names a move that did not happen.
+TEST_F(HostMoveFolderTest, AKillAtAnyStepOfAMoveLosesNothingAndRecordsNothingFalse) {
+  using Step = HostMoveFolder::Step;
+  struct Case {
+    Step step;
+    bool moved;  // the file left its drive before the kill
+  };
+  const Case cases[] = {{Step::kCopying, false}, {Step::kCopied, false},  {Step::kJournaled, false},
+                        {Step::kStored, false},  {Step::kUnlinked, true}, {Step::kRecorded, true}};
+  for (const bool other_file_system : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.step)) +
+                   (other_file_system ? " on another file system" : ""));
+      PosixTestDrive drive;
+      drive.AddFile(kHelpHta, "abc");
+      if (!drive.UseMoveFolder(other_file_system)) continue;  // a tmpfs needs root
+      const struct stat before = StatusOf(drive.HostPath(kHelpHta));
+      DriveMap drives;
+      ASSERT_TRUE(drives.Map(u'C', drive.root()).has_value());
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        // A folder opened by the child alone: the lock it holds goes with it.
+        auto folder = HostMoveFolder::Open(drive.moved(), drives);
+        if (!folder) ::_exit(1);
+        (*folder)->SetStepHook([&](Step step) {
+          if (step == c.step) ::raise(SIGKILL);
+        });
+        auto service = PosixFileSystemFactory(drives, *folder)();
+        (void)service->Move(service->GetFile(kHelpHta).value(), u"threat");
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the move never reached the step";
+      auto next = HostMoveFolder::Open(drive.moved(), drives);
+      ASSERT_TRUE(next.has_value()) << next.error().detail;
+      if (c.moved) {
+        EXPECT_FALSE(drive.HasEntry(kHelpHta));
+        EXPECT_EQ(drive.MoveFolderFiles(),
+                  (std::map<std::string, std::string>{{std::string(kAbcStored), "abc"}}));
+        ASSERT_EQ(drive.ManifestLines().size(), 1u);
+        EXPECT_NE(drive.ManifestLines()[0].find("help.hta"), std::string::npos);
+        continue;
+      }
+      const struct stat after = StatusOf(drive.HostPath(kHelpHta));
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+      EXPECT_EQ(ContentOf(drive.HostPath(kHelpHta)), "abc");
+      EXPECT_EQ(drive.MoveFolderFiles(), (std::map<std::string, std::string>{}));
+      EXPECT_EQ(drive.ManifestLines(), std::vector<std::string>{});
+    }
+  }
 }
 
 TEST_F(HostMoveFolderTest, AFileLargerThanTheRoomLeftIsNotCopied) {
@@ -209,7 +268,7 @@ TEST_F(HostMoveFolderTest, AFolderIsRefusedWhereItCannotServe) {
       {"a file", "outside/file", Trap::kNone, "it is not a folder"},
       {"under a missing folder", "outside/missing/q", Trap::kNone, "it cannot be made"},
       {"manifest a link", "q-link", Trap::kManifestLink, "its manifest.jsonl is a link"},
-      {"manifest a FIFO", "q-fifo", Trap::kManifestFifo, "its manifest.jsonl cannot be opened"},
+      {"manifest a FIFO", "q-fifo", Trap::kManifestFifo, "its manifest.jsonl is not a plain file of this user with one name"},
       {"manifest with a second name", "q-second", Trap::kManifestSecondName, "its manifest.jsonl is not a plain file of this user with one name"},
       {"a new folder", "outside/new", Trap::kNone, ""},
   };
@@ -221,7 +280,8 @@ TEST_F(HostMoveFolderTest, AFolderIsRefusedWhereItCannotServe) {
     const fs::path folder = base / row.folder;
     const fs::path manifest = folder / "manifest.jsonl";
     if (row.trap != Trap::kNone) fs::create_directory(folder);
-    if (row.trap == Trap::kManifestLink) fs::create_symlink(drive_.outside() / "secret.txt", manifest);
+    if (row.trap == Trap::kManifestLink)
+      fs::create_symlink(drive_.outside() / "secret.txt", manifest);
     if (row.trap == Trap::kManifestFifo) {
       ASSERT_EQ(::mkfifo(manifest.c_str(), 0600), 0);
     }

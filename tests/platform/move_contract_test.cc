@@ -103,11 +103,11 @@ TEST_P(MoveContract, StoresTheFileUnderItsDigestAndRecordsIt) {
   EXPECT_EQ(line["size"], 3);
   EXPECT_EQ(line["sha256"], kAbcSha256);
   EXPECT_EQ(line["threat"], Show(kThreat));
+  EXPECT_EQ(line["question"], Show(kThreat));
   EXPECT_EQ(line["stored"], kAbcStored);
   const std::int64_t time = ParseUtc(line["time"].get<std::string>());
   EXPECT_GE(time, before) << line["time"];
   EXPECT_LE(time, after) << line["time"];
-  EXPECT_EQ(line.size(), 6u) << lines[0];
 
   // What the service knew of the file is gone with it.
   auto fs = Service();
@@ -238,11 +238,10 @@ std::vector<MoveParam> MoveParams() {
   return params;
 }
 
-INSTANTIATE_TEST_SUITE_P(, MoveContract, ::testing::ValuesIn(MoveParams()),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "OtherFileSystem" : "SameFileSystem");
-                         });
+INSTANTIATE_TEST_SUITE_P(, MoveContract, ::testing::ValuesIn(MoveParams()), [](const auto& info) {
+  return std::string(std::get<0>(info.param).name) +
+         (std::get<1>(info.param) ? "OtherFileSystem" : "SameFileSystem");
+});
 
 }  // namespace
 }  // namespace orvinta::testing

@@ -1,4 +1,4 @@
-// The manifest line of a move, byte for byte.
+// The manifest's lines, byte for byte, and how they are read back.
 #include "platform/move_manifest.h"
 
 #include <gtest/gtest.h>
@@ -11,29 +11,104 @@ namespace {
 
 using namespace std::chrono;
 
-struct LineCase {
-  const char* name;
+constexpr std::string_view kSha =
+    "c59d3c0480cc2d71d8f646e735e92da65450311eec46e81a5db8c7e6e8a92054";
+
+MoveRecord HelpHta() {
   MoveRecord record;
-  std::string line;
-};
+  record.path = u"c:\\windows\\system32\\help.hta";
+  record.host_path = "windows/system32/help.hta";
+  record.size = 5000;
+  record.sha256 = kSha;
+  record.threat = u"Worm.Email.VBS_KakWorm.6.a.1";
+  record.question =
+      u"C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?";
+  record.time = sys_days{year{2007} / 3 / 1} + 12h;
+  record.metadata = KeptMetadata{0644,
+                                 1000,
+                                 100,
+                                 1'172'750'400'123'456'789,
+                                 {{"user.DOSATTRIB", std::string("0x21\0\x05", 6)}}};
+  return record;
+}
 
 TEST(MoveManifest, OneLinePerMoveWithItsFieldsInOrder) {
-  constexpr std::string_view kSha =
-      "c59d3c0480cc2d71d8f646e735e92da65450311eec46e81a5db8c7e6e8a92054";
-  // clang-format off
-  const LineCase cases[] = {
-      {"a move at noon",
-       {u"c:\\windows\\system32\\help.hta", 5000, kSha, u"C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?", sys_days{year{2007} / 3 / 1} + 12h},
-       "{\"path\":\"c:\\\\windows\\\\system32\\\\help.hta\",\"size\":5000,\"sha256\":\"c59d3c0480cc2d71d8f646e735e92da65450311eec46e81a5db8c7e6e8a92054\",\"threat\":\"C:\\\\Windows\\\\System32\\\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?\",\"time\":\"2007-03-01T12:00:00Z\",\"stored\":\"c59d3c0480cc2d71d8f646e735e92da65450311eec46e81a5db8c7e6e8a92054.orvq\"}\n"},
-      {"the second is not rounded up; a name that is no text, a quote, a line break",
-       {u"c:\\a\xDCE9\"\n.exe", 0, kSha, u"t", sys_days{year{1999} / 12 / 31} + 23h + 59min + 59s + 999ms},
-       "{\"path\":\"c:\\\\a\xEF\xBF\xBD\\\"\\n.exe\",\"size\":0,\"sha256\":\"c59d3c0480cc2d71d8f646e735e92da65450311eec46e81a5db8c7e6e8a92054\",\"threat\":\"t\",\"time\":\"1999-12-31T23:59:59Z\",\"stored\":\"c59d3c0480cc2d71d8f646e735e92da65450311eec46e81a5db8c7e6e8a92054.orvq\"}\n"},
-  };
-  // clang-format on
-  for (const LineCase& c : cases) {
-    EXPECT_EQ(ManifestLine(c.record), c.line) << c.name;
-  }
+  EXPECT_EQ(
+      ManifestLine(HelpHta()),
+      "{\"path\":\"c:\\\\windows\\\\system32\\\\help.hta\",\"size\":5000,\"sha256\":"
+      "\"c59d3c0480cc2d71d8f646e735e92da65450311eec46e81a5db8c7e6e8a92054\","
+      "\"threat\":\"Worm.Email.VBS_KakWorm.6.a.1\",\"question\":\"C:"
+      "\\\\Windows\\\\System32\\\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?\","
+      "\"time\":\"2007-03-01T12:00:00Z\",\"stored\":"
+      "\"c59d3c0480cc2d71d8f646e735e92da65450311eec46e81a5db8c7e6e8a92054.orvq\","
+      "\"host_path\":\"windows/system32/"
+      "help.hta\",\"mode\":\"0644\",\"uid\":1000,\"gid\":100,\"mtime_ns\":1172750400123456789,"
+      "\"xattrs\":{\"user.DOSATTRIB\":\"3078323100\x30\x35\"}}\n");
+  // A name that is no text, a quote, a line break; the second is not rounded up.
+  MoveRecord odd;
+  odd.path = u"c:\\a\xDCE9\"\n.exe";
+  odd.sha256 = kSha;
+  odd.threat = u"t";
+  odd.question = u"q";
+  odd.time = sys_days{year{1999} / 12 / 31} + 23h + 59min + 59s + 999ms;
+  EXPECT_EQ(ManifestLine(odd),
+            "{\"path\":\"c:\\\\a\xEF\xBF\xBD\\\"\\n.exe\",\"size\":0,\"sha256\":"
+            "\"c59d3c0480cc2d71d8f646e735e92da65450311eec46e81a5db8c7e6e8a92054\","
+            "\"threat\":\"t\",\"question\":\"q\",\"time\":\"1999-12-31T23:59:59Z\",\"stored\":"
+            "\"c59d3c0480cc2d71d8f646e735e92da65450311eec46e81a5db8c7e6e8a92054.orvq\"}\n");
   EXPECT_EQ(StoredName(kSha), std::string(kSha) + ".orvq");
+}
+
+TEST(MoveManifest, ReadsBackMovesAndRestoresAndSkipsWhatIsNoRecord) {
+  const MoveRecord record = HelpHta();
+  const std::string earlier =  // a line of an earlier version: the question as its threat
+      "{\"path\":\"C:\\\\x.exe\",\"size\":3,\"sha256\":\"" + std::string(kSha) +
+      "\",\"threat\":\"C:\\\\x.exe T. Удалить?\",\"time\":\"2001-01-01T00:00:00Z\",\"stored\":\"" +
+      std::string(kSha) + ".orvq\"}\n";
+  const std::string text = ManifestLine(record) + "{\"path\":\"torn\n" + earlier +
+                           RestoredLine(1, record, sys_days{year{2008} / 1 / 2}) +
+                           RestoredLine(9, record, sys_days{year{2008} / 1 / 2}) + "not json\n" +
+                           ManifestLine(record).substr(0, 40);
+  const ManifestContents contents = ReadManifest(text);
+  ASSERT_EQ(contents.moved.size(), 2u);
+  const ManifestEntry& first = contents.moved[0];
+  EXPECT_EQ(first.line, 1u);
+  EXPECT_EQ(first.record.path, record.path);
+  EXPECT_EQ(first.record.host_path, record.host_path);
+  EXPECT_EQ(first.record.size, 5000u);
+  EXPECT_EQ(first.record.threat, record.threat);
+  EXPECT_EQ(first.record.question, record.question);
+  EXPECT_EQ(first.record.time, record.time);
+  EXPECT_EQ(first.record.metadata, record.metadata);
+  EXPECT_EQ(first.restored, sys_days{year{2008} / 1 / 2});
+  const ManifestEntry& second = contents.moved[1];
+  EXPECT_EQ(second.line, 3u);
+  EXPECT_EQ(second.record.threat, u"C:\\x.exe T. Удалить?");
+  EXPECT_EQ(second.record.question, second.record.threat);
+  EXPECT_EQ(second.record.host_path, "");
+  EXPECT_FALSE(second.record.metadata);
+  EXPECT_FALSE(second.restored);
+  // The torn line, a restore of no move, a line of something else, a torn last line.
+  EXPECT_EQ(contents.unreadable, (std::vector<std::size_t>{2, 5, 6, 7}));
+}
+
+TEST(MoveManifest, HostPathsEscapeWhatIsNoPrintableUtf8AndComeBackWhole) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"windows/system32/help.hta", "windows/system32/help.hta"},
+      {"Документы/a b.exe", "Документы/a b.exe"},
+      {"a\xE9\xFF/b", "a%e9%ff/b"},
+      {"100%\x1b\n\x7f", "100%25%1b%0a%7f"},
+      {"back\\slash", "back\\slash"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EscapeHostPath(c.bytes), c.text);
+    EXPECT_EQ(UnescapeHostPath(c.text), c.bytes);
+  }
+  for (const char* bad : {"a%", "a%4", "a%zz"}) EXPECT_FALSE(UnescapeHostPath(bad)) << bad;
 }
 
 }  // namespace

@@ -22,9 +22,16 @@
 #include "platform/windows_path.h"
 
 namespace orvinta::testing {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+}  // namespace
 
 PosixTestDrive::PosixTestDrive()
-    : root_(base_.path() / "c"), outside_(base_.path() / "outside"), moved_(base_.path() / "moved") {
+    : root_(base_.path() / "c"),
+      outside_(base_.path() / "outside"),
+      moved_(base_.path() / "moved") {
   std::filesystem::create_directory(root_);
   std::filesystem::create_directory(outside_);
   // Open to every user, so that checks run as nobody can reach the drive.
@@ -139,7 +146,6 @@ std::string PosixTestDrive::RunUnprivileged(const std::function<void(Checks&)>& 
   if (child < 0) return "fork failed\n";
   if (child == 0) {
     ::close(pipe_fds[0]);
-    constexpr uid_t kNobody = 65534;
     Checks checks;
     if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
       checks.Expect(false, "could not become the user nobody");
@@ -182,7 +188,8 @@ bool PosixTestDrive::UseMoveFolder(bool other_file_system) {
   std::filesystem::create_directory(moved_);
   if (other_file_system) {
     // A small tmpfs of its own: another file system whatever the drive's folder is on.
-    if (::geteuid() != 0 || ::mount("orvinta-moved", moved_.c_str(), "tmpfs", 0, "size=8m") != 0)
+    if (::geteuid() != 0 ||
+        ::mount("orvinta-moved", moved_.c_str(), "tmpfs", 0, "size=8m,mode=0700") != 0)
       return false;
     mounted_ = true;
   }
@@ -191,8 +198,8 @@ bool PosixTestDrive::UseMoveFolder(bool other_file_system) {
   auto folder = HostMoveFolder::Open(moved_, drives);
   if (!folder) std::abort();
   move_folder_ = std::move(*folder);
-  // Sticky and open to every user, as /tmp is, so that checks run as nobody can move files.
-  std::filesystem::permissions(moved_, std::filesystem::perms(01777));
+  // Checks run as nobody move files into it too: it is theirs (root may write anywhere).
+  if (::geteuid() == 0 && ::chown(moved_.c_str(), kNobody, kNobody) != 0) std::abort();
   return true;
 }
 
