@@ -1,6 +1,6 @@
 # Bash completion for orvinta-scan and orvinta: their options, drive letters with "=" after
-# --drive, folders after "L=" and after --move, code page names after --codepage, the three
-# answers after --answer. Installed under both program names; needs nothing from the bash-completion package.
+# --drive, folders after "L=" and after --move, --list and --restore, code page names after
+# --codepage, the three answers after --answer. Installed under both program names; needs nothing from the bash-completion package.
 
 # The single-byte Windows code pages a Windows XP installation keeps its texts in.
 _orvinta_code_pages="WINDOWS-1250 WINDOWS-1251 WINDOWS-1252 WINDOWS-1253 WINDOWS-1254
@@ -31,7 +31,7 @@ _orvinta_value() {
       ;;
     --answer) _orvinta_words "ask yes no" "$2" ;;
     --codepage) _orvinta_words "$_orvinta_code_pages" "$2" ;;
-    --move) _orvinta_folders "$2" ;;
+    --move | --list | --restore) _orvinta_folders "$2" ;;
   esac
 }
 
@@ -68,8 +68,8 @@ _orvinta_complete() {
 }
 
 _orvinta_scan() {
-  _orvinta_complete "--drive --answer --codepage --move --json --help --version" \
-    "--drive --answer --codepage --move"
+  _orvinta_complete "--drive --answer --codepage --move --json --list --restore --help --version" \
+    "--drive --answer --codepage --move --list --restore"
 }
 
 _orvinta() {

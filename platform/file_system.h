@@ -56,6 +56,13 @@ struct FolderObject {
   std::u16string name;
 };
 
+// Why a file is moved: the threat it was found as, and the whole question the user answered
+// Yes to.
+struct Finding {
+  std::u16string_view threat;
+  std::u16string_view question;
+};
+
 // Where Move kept a file.
 struct MovedFile {
   std::string stored_path;  // the host path of the kept file, for people and logs (UTF-8)
@@ -126,13 +133,12 @@ class FileSystemService {
   // Takes the file off its drive as Remove does, after the very same checks, but keeps it in
   // the move folder the service was made with (see move_manifest.h): stored as
   // "<sha256>.orvq" without execute bits, and recorded in the folder's manifest with
-  // `threat`, the text the user answered Yes to. Within one file system the file itself is
-  // moved; otherwise (or when it has other names on its drive, which keep the file) it is
-  // copied, flushed to the disk and read back against its digest before the name on the
-  // drive is removed. A failure at any step leaves the file where it was, with nothing of it
-  // stored or recorded. A link in the file's own place is not moved (kNotAFile): its target
-  // would stay. Fails with kAccessDenied when the service has no move folder.
-  virtual Result<MovedFile> Move(const FileObject& file, std::u16string_view threat) = 0;
+  // `finding`. The file is copied (never given a second name), flushed to the disk and read
+  // back against its digest, and its name on the drive goes only when the file is still as
+  // it was copied (kChanged otherwise). A failure at any step leaves the file where it was,
+  // with nothing of it stored or recorded. A link in the file's own place is not moved (kNotAFile):
+  // its target would stay. Fails with kAccessDenied when the service has no move folder.
+  virtual Result<MovedFile> Move(const FileObject& file, const Finding& finding) = 0;
   // Removes the folder only when it is empty (kNotEmpty otherwise); never a drive root, a
   // link, or a folder reached through a link (kThroughLink).
   virtual Result<void> RemoveFolder(const FolderObject& folder) = 0;

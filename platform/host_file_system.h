@@ -7,6 +7,7 @@
 #include "platform/drive_map.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/move_folder.h"
 
 namespace orvinta {
 
@@ -17,5 +18,10 @@ FileSystemFactory HostFileSystemFactory(DriveMap drives);
 // "cannot move files into <folder>: "; the Windows build keeps no move folder.
 Result<FileSystemFactory> HostFileSystemFactory(DriveMap drives,
                                                 const std::filesystem::path& move_folder);
+
+// An existing move folder, to look into and put files back from onto `drives`, with the
+// same checks as for a move. Fails as above, and when the folder does not exist.
+Result<std::shared_ptr<MoveFolder>> OpenMoveFolder(const std::filesystem::path& folder,
+                                                   const DriveMap& drives);
 
 }  // namespace orvinta

@@ -18,7 +18,10 @@
 
 #include "platform/host_file_copy.h"
 #include "platform/host_mounts.h"
+#include "platform/host_name.h"
+#include "platform/host_put_back.h"
 #include "platform/posix_error.h"
+#include "platform/windows_path.h"
 
 namespace orvinta {
 namespace {
@@ -174,11 +177,14 @@ Result<void> CheckOutsideDrives(int folder, const DriveMap& drives) {
 }  // namespace
 
 Result<std::shared_ptr<HostMoveFolder>> HostMoveFolder::Open(const std::filesystem::path& folder,
-                                                             const DriveMap& drives) {
+                                                             const DriveMap& drives,
+                                                             bool make_missing) {
   std::shared_ptr<HostMoveFolder> opened(new HostMoveFolder);
+  opened->drives_ = drives;
   std::error_code error;
   struct stat st;
   if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT) {
+    if (!make_missing) return Fail(ErrorCode::kNotFound, "it does not exist");
     // Made only outside every drive: not even an empty folder is left on a drive. The parent
     // is the one mkdir uses, taken from the path as given: "link/../q" is made beside the
     // link's target, not beside the link.
@@ -523,6 +529,88 @@ Result<void> HostMoveFolder::AppendLine(std::string_view line) {
     return std::unexpected(std::move(error));
   }
   if (::fsync(manifest) != 0) return FailedTo("flush manifest.jsonl");
+  return {};
+}
+
+Result<std::string> HostMoveFolder::ReadManifestText() {
+  return ReadSmall(manifest_.get(), std::numeric_limits<std::size_t>::max() / 2);
+}
+
+Result<ManifestContents> HostMoveFolder::Contents() {
+  if (auto locked = Lock(); !locked) return std::unexpected(locked.error());
+  Result<void> recovered = Recover();
+  Result<std::string> text = recovered ? ReadManifestText() : std::unexpected(recovered.error());
+  Unlock();
+  if (!text) return std::unexpected(text.error());
+  return ReadManifest(*text);
+}
+
+Result<void> HostMoveFolder::Restore(std::size_t line) {
+  if (auto locked = Lock(); !locked) return std::unexpected(locked.error());
+  Result<void> restored = RestoreHeld(line);
+  Unlock();
+  return restored;
+}
+
+Result<UniqueFd> HostMoveFolder::OpenStored(const MoveRecord& record) {
+  const std::string name = StoredName(record.sha256);
+  UniqueFd fd(::openat(folder_.get(), name.c_str(),
+                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return Fail(ErrorCode::kNotFound, "its kept copy is gone: " + name);
+    return FailedTo("open its kept copy " + name);
+  }
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return FailedTo("examine its kept copy " + name);
+  std::uint64_t size = 0;
+  Result<std::string> sha =
+      OwnPlainFile(st) ? DigestOf(fd.get(), size) : Fail(ErrorCode::kChanged, "");
+  if (!sha && sha.error().code != ErrorCode::kChanged) return std::unexpected(sha.error());
+  if (!sha || *sha != record.sha256 || size != record.size)
+    return Fail(ErrorCode::kChanged, "its kept copy no longer matches its digest: " + name);
+  return fd;
+}
+
+Result<void> HostMoveFolder::RestoreHeld(std::size_t line) {
+  if (auto recovered = Recover(); !recovered) return recovered;
+  Result<std::string> text = ReadManifestText();
+  if (!text) return std::unexpected(text.error());
+  const ManifestContents contents = ReadManifest(*text);
+  auto entry = std::ranges::find(contents.moved, line, &ManifestEntry::line);
+  if (entry == contents.moved.end())
+    return Fail(ErrorCode::kNotFound, "line " + std::to_string(line) + " records no move");
+  if (entry->restored) return Fail(ErrorCode::kNotFound, "it was put back already");
+  const MoveRecord& record = entry->record;
+  Result<UniqueFd> stored = OpenStored(record);
+  if (!stored) return std::unexpected(stored.error());
+
+  const std::optional<WindowsPath> path = ParseWindowsPath(record.path);
+  const std::filesystem::path* root = path ? drives_.Find(path->drive) : nullptr;
+  if (root == nullptr) return Fail(ErrorCode::kNotFound, "its drive is not mapped");
+  // Lines of earlier versions kept only the Windows path: its names as the host spells them.
+  std::string host_path = record.host_path;
+  for (std::size_t i = 0; host_path.empty() && i < path->components.size(); ++i) {
+    std::optional<std::string> name = EncodeHostName(path->components[i]);
+    if (!name) return Fail(ErrorCode::kNotFound, "no host name for its path");
+    host_path += (i == 0 ? "" : "/") + *name;
+  }
+  UniqueFd drive(::open(root->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (drive.get() < 0) return FailedTo("open the drive's folder");
+  Result<PutBackPlace> place = FreePlace(drive.get(), host_path);
+  if (!place) return std::unexpected(place.error());
+  if (auto put = PutInPlace(*place, stored->get(), record.sha256, record.metadata); !put)
+    return put;
+  if (auto recorded = AppendLine(RestoredLine(line, record, std::chrono::system_clock::now()));
+      !recorded)
+    return recorded;
+  // The copy goes once no other file kept has its content.
+  const bool shared = std::ranges::any_of(contents.moved, [&](const ManifestEntry& other) {
+    return other.line != line && !other.restored && other.record.sha256 == record.sha256;
+  });
+  if (!shared) {
+    ::unlinkat(folder_.get(), StoredName(record.sha256).c_str(), 0);
+    ::fsync(folder_.get());
+  }
   return {};
 }
 

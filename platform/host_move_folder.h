@@ -32,20 +32,23 @@
 #include "platform/drive_map.h"
 #include "platform/error.h"
 #include "platform/host_drive.h"
+#include "platform/move_folder.h"
 #include "platform/move_manifest.h"
 
 namespace orvinta {
 
-class HostMoveFolder {
+class HostMoveFolder : public MoveFolder {
  public:
-  // Makes the folder (mode 0700) when it is missing, then opens it and its manifest and
-  // settles what a move that died left behind. Fails when it is no folder, may be written
-  // by other users, or cannot be written; when it lies inside the folder of one of `drives`
-  // however reached (a link, a bind mount: a file moved there would still be on that
-  // drive); or when its manifest is a link or anything but a plain file of this user with
-  // one name. The detail says why, in words that follow "cannot move files into <folder>: ".
+  // Opens the folder and its manifest and settles what a move that died left behind; with
+  // `make_missing`, makes the folder (mode 0700) first when it is missing. Fails when it is
+  // no folder, may be written by other users, or cannot be written; when it lies inside the
+  // folder of one of `drives` however reached (a link, a bind mount: a file moved there
+  // would still be on that drive); or when its manifest is a link or anything but a plain
+  // file of this user with one name. The detail says why, in words that follow "cannot move
+  // files into <folder>: ". Files are put back on `drives`.
   static Result<std::shared_ptr<HostMoveFolder>> Open(const std::filesystem::path& folder,
-                                                      const DriveMap& drives);
+                                                      const DriveMap& drives,
+                                                      bool make_missing = true);
 
   // The steps of a move, in their order.
   enum class Step {
@@ -102,7 +105,10 @@ class HostMoveFolder {
   // again, and room is asked only for content that is not.
   Result<std::unique_ptr<Pending>> Begin(int source, MoveRecord record);
 
-  ~HostMoveFolder() = default;
+  Result<ManifestContents> Contents() override;
+  Result<void> Restore(std::size_t line) override;
+
+  ~HostMoveFolder() override = default;
 
  private:
   HostMoveFolder() = default;
@@ -122,6 +128,11 @@ class HostMoveFolder {
   Result<bool> HeldByTrustedFile(const std::string& name, std::string_view sha256);
   // Appends `line` to the manifest, on a line of its own.
   Result<void> AppendLine(std::string_view line);
+  Result<std::string> ReadManifestText();
+  // The stored file of `record`, open, when it still has its digest.
+  Result<UniqueFd> OpenStored(const MoveRecord& record);
+  // Restore with the folder held.
+  Result<void> RestoreHeld(std::size_t line);
   void TakeBack(Pending& pending);
   void Reached(Step step) const {
     if (step_hook_) step_hook_(step);
@@ -129,6 +140,7 @@ class HostMoveFolder {
 
   UniqueFd folder_;
   UniqueFd manifest_;
+  DriveMap drives_;
   std::function<void(Step)> step_hook_;
 };
 

@@ -313,7 +313,7 @@ class MemoryFileSystem : public FileSystemService {
 
   // The host's steps in memory: the file is stored under its digest and recorded, then
   // removed by Remove with all its checks; a failure at any step takes back the earlier ones.
-  Result<MovedFile> Move(const FileObject& file, std::u16string_view threat) override {
+  Result<MovedFile> Move(const FileObject& file, const Finding& finding) override {
     if (!store_->move_folder) return Fail(ErrorCode::kAccessDenied, "no folder to move files into");
     Store::MoveFolder& folder = *store_->move_folder;
     auto place = CheckRemovable(file);
@@ -342,8 +342,8 @@ class MemoryFileSystem : public FileSystemService {
     record.path = file.path;
     record.size = content.size();
     record.sha256 = sha256;
-    record.threat = threat;
-    record.question = threat;
+    record.threat = finding.threat;
+    record.question = finding.question;
     record.time = std::chrono::system_clock::now();
     folder.manifest.push_back(ManifestLine(record));
     if (auto removed = Remove(file); !removed) {

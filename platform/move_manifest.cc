@@ -15,7 +15,8 @@ using nlohmann::ordered_json;
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-// "2007-03-01T12:00:00Z": the moment in UTC, to the second.
+}  // namespace
+
 std::string UtcTime(std::chrono::system_clock::time_point time) {
   const auto seconds = std::chrono::floor<std::chrono::seconds>(time);
   const auto days = std::chrono::floor<std::chrono::days>(seconds);
@@ -28,6 +29,8 @@ std::string UtcTime(std::chrono::system_clock::time_point time) {
                 static_cast<int>(clock.seconds().count()));
   return text;
 }
+
+namespace {
 
 std::optional<std::chrono::system_clock::time_point> ParseUtcTime(const std::string& text) {
   int year = 0;

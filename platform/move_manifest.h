@@ -75,6 +75,9 @@ struct ManifestContents {
 // "<sha256>.orvq".
 std::string StoredName(std::string_view sha256);
 
+// "2007-03-01T12:00:00Z": the moment in UTC, to the second, as the manifest writes it.
+std::string UtcTime(std::chrono::system_clock::time_point time);
+
 // The manifest line of one move, ending in "\n"; valid UTF-8 whatever the path holds.
 std::string ManifestLine(const MoveRecord& record);
 // The line saying the move on line `line` was undone at `time`.

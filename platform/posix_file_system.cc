@@ -94,7 +94,7 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
     return Unlink(*removable, file.path);
   }
 
-  Result<MovedFile> Move(const FileObject& file, std::u16string_view threat) override {
+  Result<MovedFile> Move(const FileObject& file, const Finding& finding) override {
     if (!move_folder_) return Fail(ErrorCode::kAccessDenied, "no folder to move files into");
     auto removable = CheckRemovable(file);
     if (!removable) return std::unexpected(std::move(removable.error()));
@@ -112,8 +112,8 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
     MoveRecord record;
     record.path = file.path;
     record.host_path = HostPath(removable->found);
-    record.threat = threat;
-    record.question = threat;
+    record.threat = finding.threat;
+    record.question = finding.question;
     auto pending = move_folder_->Begin(held.get(), std::move(record));
     if (!pending) return Refused(std::move(pending.error()), file.path);
     // The delete itself, with every check made again at the last moment; the open file is
@@ -288,6 +288,13 @@ Result<FileSystemFactory> HostFileSystemFactory(DriveMap drives,
   auto folder = HostMoveFolder::Open(move_folder, drives);
   if (!folder) return std::unexpected(std::move(folder.error()));
   return PosixFileSystemFactory(std::move(drives), std::move(*folder));
+}
+
+Result<std::shared_ptr<MoveFolder>> OpenMoveFolder(const std::filesystem::path& folder,
+                                                   const DriveMap& drives) {
+  auto opened = HostMoveFolder::Open(folder, drives, /*make_missing=*/false);
+  if (!opened) return std::unexpected(std::move(opened.error()));
+  return std::shared_ptr<MoveFolder>(std::move(*opened));
 }
 
 }  // namespace orvinta

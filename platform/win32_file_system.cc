@@ -105,7 +105,7 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
   }
 
   // This build keeps no move folder (HostFileSystemFactory refuses one): nothing moves.
-  Result<MovedFile> Move(const FileObject&, std::u16string_view) override {
+  Result<MovedFile> Move(const FileObject&, const Finding&) override {
     return Fail(ErrorCode::kAccessDenied, "no folder to move files into");
   }
 
@@ -190,6 +190,10 @@ FileSystemFactory HostFileSystemFactory(DriveMap drives) {
 }
 
 Result<FileSystemFactory> HostFileSystemFactory(DriveMap, const std::filesystem::path&) {
+  return Fail(ErrorCode::kAccessDenied, "the Windows build cannot move files yet");
+}
+
+Result<std::shared_ptr<MoveFolder>> OpenMoveFolder(const std::filesystem::path&, const DriveMap&) {
   return Fail(ErrorCode::kAccessDenied, "the Windows build cannot move files yet");
 }
 

@@ -12,14 +12,15 @@ namespace {
 // Signatures first, then heuristics; the file stays in place until all are answered.
 void CheckFile(RunContext& run, Sweep sweep, FileRecord& record) {
   FileObject& file = *record.file;
-  const std::vector<std::u16string> found =
+  const std::vector<PromptText> found =
       SignaturePrompts(sweep, record.listing_name, file.name, file.size);
-  const std::vector<std::u16string> suspicious =
+  const std::vector<PromptText> suspicious =
       HeuristicPrompts(sweep, record.listing_name, file.name, file.size);
   if (found.empty() && suspicious.empty()) return;
   run.fs().Pin(file);
-  for (const std::u16string& text : found) run.Prompt(PromptKind::kFound, text);
-  for (const std::u16string& text : suspicious) run.Prompt(PromptKind::kSuspicious, text);
+  for (const PromptText& prompt : found) run.Prompt(PromptKind::kFound, prompt.text, prompt.threat);
+  for (const PromptText& prompt : suspicious)
+    run.Prompt(PromptKind::kSuspicious, prompt.text, prompt.threat);
   run.DecideDeletion(file);
 }
 

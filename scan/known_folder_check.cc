@@ -72,7 +72,7 @@ void CheckFolder(RunContext& run, const KnownFolder& entry) {
     for (FileRecord& record : *listed)
       if (record.file) fs.Pin(*record.file);
   run.BeginItem();
-  run.Prompt(PromptKind::kFound, FolderPrompt(entry, listed ? listed->size() : 0));
+  run.Prompt(PromptKind::kFound, FolderPrompt(entry, listed ? listed->size() : 0), entry.threat);
   if (run.item_answer() != ItemAnswer::kYes) return;
 
   FailedDeletions left;

@@ -92,16 +92,16 @@ std::vector<SweepTest> HeuristicHits(Sweep sweep, std::u16string_view file_name,
   return hits;
 }
 
-std::vector<std::u16string> HeuristicPrompts(Sweep sweep, std::u16string_view listing_name,
-                                             std::u16string_view file_name, std::uint64_t size) {
-  std::vector<std::u16string> prompts;
+std::vector<PromptText> HeuristicPrompts(Sweep sweep, std::u16string_view listing_name,
+                                         std::u16string_view file_name, std::uint64_t size) {
+  std::vector<PromptText> prompts;
   for (const SweepTest& row : HeuristicHits(sweep, file_name, size)) {
     std::u16string text(row.prefix);
     text += listing_name;
     text += u"   ";
     text += kSuspicionVerdict;
     text += texts::kDeleteQuestion;
-    prompts.push_back(std::move(text));
+    prompts.push_back({std::move(text), kSuspicionVerdict});
   }
   return prompts;
 }

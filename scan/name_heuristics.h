@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/prompt_text.h"
 #include "scan/sweep_paths.h"
 
 namespace orvinta {
@@ -77,7 +78,7 @@ std::vector<SweepTest> HeuristicHits(Sweep sweep, std::u16string_view file_name,
 
 // The texts of the suspicious prompts for one file of `sweep`, in the order they are shown.
 // `file_name` (the name the file reports) is tested; `listing_name` names the file.
-std::vector<std::u16string> HeuristicPrompts(Sweep sweep, std::u16string_view listing_name,
-                                             std::u16string_view file_name, std::uint64_t size);
+std::vector<PromptText> HeuristicPrompts(Sweep sweep, std::u16string_view listing_name,
+                                         std::u16string_view file_name, std::uint64_t size);
 
 }  // namespace orvinta

@@ -25,8 +25,7 @@ bool FixedPartHolds(const NameSignature& row, std::u16string_view name, std::uin
          (!row.larger_than || size > *row.larger_than);
 }
 
-std::u16string PromptText(Sweep sweep, std::u16string_view listing_name,
-                          std::u16string_view threat) {
+std::u16string Text(Sweep sweep, std::u16string_view listing_name, std::u16string_view threat) {
   std::u16string text(PathsOf(sweep).signature_prefix);
   text += listing_name;
   text += u' ';
@@ -39,14 +38,14 @@ std::u16string PromptText(Sweep sweep, std::u16string_view listing_name,
 
 }  // namespace
 
-std::vector<std::u16string> SignaturePrompts(Sweep sweep, std::u16string_view listing_name,
-                                             std::u16string_view file_name, std::uint64_t size) {
-  std::vector<std::u16string> prompts;
+std::vector<PromptText> SignaturePrompts(Sweep sweep, std::u16string_view listing_name,
+                                         std::u16string_view file_name, std::uint64_t size) {
+  std::vector<PromptText> prompts;
   for (const NameSignature& row : kNameSignatures) {
     if (row.sweep != sweep || !FixedPartHolds(row, listing_name, size)) continue;
     const std::size_t hits = row.run.empty() ? 1 : RunHits(row.run, listing_name, file_name);
     for (std::size_t hit = 0; hit < hits; ++hit) {
-      prompts.push_back(PromptText(sweep, listing_name, row.threat));
+      prompts.push_back({Text(sweep, listing_name, row.threat), row.threat});
     }
   }
   return prompts;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/prompt_text.h"
 #include "scan/sweep_paths.h"
 
 namespace orvinta {
@@ -65,7 +66,7 @@ inline constexpr NameSignature kNameSignatures[] = {
 // The texts of the found prompts for one file of `sweep`, in the order they are shown.
 // `listing_name` is tested and named; `file_name` (the name the file reports, the same text)
 // bounds the positions a run is looked for at.
-std::vector<std::u16string> SignaturePrompts(Sweep sweep, std::u16string_view listing_name,
-                                             std::u16string_view file_name, std::uint64_t size);
+std::vector<PromptText> SignaturePrompts(Sweep sweep, std::u16string_view listing_name,
+                                         std::u16string_view file_name, std::uint64_t size);
 
 }  // namespace orvinta

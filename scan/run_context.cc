@@ -34,9 +34,10 @@ void RunContext::TakeRecord() {
   BeginItem();
 }
 
-void RunContext::Prompt(PromptKind kind, std::u16string_view text) {
+void RunContext::Prompt(PromptKind kind, std::u16string_view text, std::u16string_view threat) {
   answer_ = ui_.Ask(kind, text) ? ItemAnswer::kYes : ItemAnswer::kNo;
   prompt_.assign(text);
+  threat_.assign(threat);
   if (kind == PromptKind::kFound) {
     ++counters_.found;
   } else {
@@ -58,7 +59,7 @@ bool RunContext::DecideDeletion(const FileObject& file) {
 
 Result<void> RunContext::TryRemove(const FileObject& file) {
   if (disposal_ == Disposal::kMove) {
-    Result<MovedFile> moved = fs_.Move(file, prompt_);
+    Result<MovedFile> moved = fs_.Move(file, {threat_, prompt_});
     ui_.DeletionTried(file.path, moved ? nullptr : &moved.error(),
                       moved ? std::string_view(moved->stored_path) : std::string_view());
     if (!moved) return std::unexpected(std::move(moved.error()));

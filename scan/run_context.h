@@ -5,7 +5,8 @@
 // An item (a file of a sweep, a known folder, a script file, a database record) starts with
 // no answer. Each prompt shown for it replaces the answer; when the pass is done with the
 // item, the last answer alone decides: Yes deletes (or, with Disposal::kMove, moves the
-// file into the move folder, with the text of that prompt), anything else keeps the file.
+// file into the move folder, with the text and threat of that prompt), anything else keeps
+// the file.
 #pragma once
 
 #include <string>
@@ -43,12 +44,14 @@ class RunContext {
   void BeginItem() {
     answer_ = ItemAnswer::kNone;
     prompt_.clear();
+    threat_.clear();
   }
   ItemAnswer item_answer() const { return answer_; }
 
   // Shows a DetectionPrompt for the current item, makes its answer the item answer, then
-  // advances found or suspicious by 1 whatever the answer.
-  void Prompt(PromptKind kind, std::u16string_view text);
+  // advances found or suspicious by 1 whatever the answer. `threat` is the threat name or
+  // verdict the text names.
+  void Prompt(PromptKind kind, std::u16string_view text, std::u16string_view threat);
 
   // The deletion decision for the current item's file: on a Yes, deletes `file` with force
   // off. Answers true when the file was deleted; `deleted` counts only deletions that
@@ -85,6 +88,7 @@ class RunContext {
   ItemAnswer answer_ = ItemAnswer::kNone;
   UncheckedPlaces unchecked_;
   std::u16string prompt_;  // the text of the current item's last prompt
+  std::u16string threat_;  // and the threat it names
 };
 
 }  // namespace orvinta

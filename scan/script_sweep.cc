@@ -41,7 +41,8 @@ void SweepFile(RunContext& run, ScriptScorer& scorer, FileRecord& record) {
     std::u16string text(record.path);
     text += verdict;
     text += texts::kDeleteQuestion;
-    run.Prompt(PromptKind::kSuspicious, text);
+    // The verdict follows the path after a space of its own; the threat is the rest.
+    run.Prompt(PromptKind::kSuspicious, text, verdict.substr(verdict.find_first_not_of(u' ')));
   }
   run.DecideDeletion(file);
 }

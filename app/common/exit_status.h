@@ -12,5 +12,7 @@ inline constexpr int kExitCannotStart = 2;  // a bad option, no drive C:, a data
 // inside): some findings may have been put to the user and deleted, and the rest of the
 // drives was not checked, so it is neither 0, 1 nor 2.
 inline constexpr int kExitScanBrokeOff = 3;
+// orvinta-scan --restore: a file could not be put back, or a name matched nothing kept.
+inline constexpr int kExitNotAllRestored = 1;
 
 }  // namespace orvinta

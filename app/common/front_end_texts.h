@@ -36,6 +36,20 @@ inline constexpr std::string_view kAnswerHelp =
     "finding; no only reports.";
 inline constexpr std::string_view kJsonHelp =
     "Writes JSON Lines, one event per line, to standard output.";
+inline constexpr std::string_view kListHelp =
+    "Shows what the move folder DIR holds: each file's path, size,\n"
+    "threat, when it was moved and whether it was put back; scans\n"
+    "nothing.";
+inline constexpr std::string_view kRestoreHelp =
+    "Puts files kept in the move folder DIR back where they were,\n"
+    "on the drives --drive maps, never over anything; scans nothing.";
+inline constexpr std::string_view kListOrRestore = "--list and --restore go one at a time";
+inline constexpr std::string_view kScansNothing =
+    "--list and --restore scan nothing: they take no --move, --answer or --codepage";
+inline constexpr std::string_view kNamesNeedRestore = "a NAME is taken only with --restore";
+inline constexpr std::string_view kRestoreNamesHelp =
+    "With --restore: only the files whose Windows path or SHA-256\n"
+    "is named (every file not yet put back, without any).";
 
 // How each program describes itself in --help.
 inline constexpr std::string_view kConsoleDescription =
@@ -95,6 +109,7 @@ inline constexpr StartMessage kEnglishStartMessages[] = {
     {StartProblem::kBadMoveFolder, {"cannot move files into ", ": ", ""}},
     {StartProblem::kMoveAnswersNo, {"--move moves nothing with --answer no, which answers every finding No; leave out one of them", "", ""}},
     {StartProblem::kNoMoveFolderName, {"--move needs the name of a folder", "", ""}},
+    {StartProblem::kBadKeptFolder, {"cannot use the move folder ", ": ", ""}},
     {StartProblem::kReportBroken, {"the scan broke off: its report could not be written (standard output: ", "), so nothing more was deleted or moved. What was deleted before stays deleted; the rest was not checked.", ""}},
     {StartProblem::kScanStopped, {"the scan was stopped by ", " between two files. What was deleted before stays deleted; the rest was not checked.", ""}},
 };
@@ -120,6 +135,7 @@ inline constexpr StartMessage kRussianStartMessages[] = {
     {StartProblem::kBadMoveFolder, {"Не удаётся перемещать файлы в папку ", ": ", ""}},
     {StartProblem::kMoveAnswersNo, {"С --answer no, который отвечает «Нет» на каждую находку, --move ничего не переместит; уберите один из них.", "", ""}},
     {StartProblem::kNoMoveFolderName, {"Параметру --move нужно имя папки.", "", ""}},
+    {StartProblem::kBadKeptFolder, {"Не удаётся открыть папку перемещённых файлов ", ": ", ""}},
     {StartProblem::kReportBroken, {"Проверка прервана: не удалось записать отчёт (стандартный вывод: ", "), поэтому больше ничего не удалено и не перемещено. Удалённое до этого остаётся удалённым; остальное не проверено.", ""}},
     {StartProblem::kScanStopped, {"Проверка остановлена сигналом ", " между двумя файлами. Удалённое до этого остаётся удалённым; остальное не проверено.", ""}},
 };

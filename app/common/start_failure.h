@@ -22,6 +22,7 @@ enum class StartProblem {
   kBadMoveFolder,     // names: the --move folder, why it cannot serve (the platform's detail)
   kMoveAnswersNo,     // --move with --answer no; no names
   kNoMoveFolderName,  // no names: --move was given an empty or blank folder
+  kBadKeptFolder,     // names: the --list or --restore folder, why it cannot be used
   // Something went wrong inside the program itself (see escaped_failure.h): before the scan
   // started, or once it had started and was broken off.
   kOutOfMemory,      // no names

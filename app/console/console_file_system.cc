@@ -61,9 +61,9 @@ Result<void> ConsoleFileSystem::Remove(const FileObject& file) {
   return inner_->Remove(file);
 }
 
-Result<MovedFile> ConsoleFileSystem::Move(const FileObject& file, std::u16string_view threat) {
+Result<MovedFile> ConsoleFileSystem::Move(const FileObject& file, const Finding& finding) {
   ThrowIfStopped();
-  return inner_->Move(file, threat);
+  return inner_->Move(file, finding);
 }
 
 Result<void> ConsoleFileSystem::RemoveFolder(const FolderObject& folder) {

@@ -28,7 +28,7 @@ class ConsoleFileSystem : public FileSystemService {
   Result<std::string> ReadAll(const FileObject& file) override;
   Result<std::unique_ptr<FileReader>> OpenRead(const FileObject& file) override;
   Result<void> Remove(const FileObject& file) override;
-  Result<MovedFile> Move(const FileObject& file, std::u16string_view threat) override;
+  Result<MovedFile> Move(const FileObject& file, const Finding& finding) override;
   Result<void> RemoveFolder(const FolderObject& folder) override;
 
  private:

@@ -51,15 +51,40 @@ std::expected<ConsoleOptions, EarlyExit> ParseConsoleOptions(std::span<const std
                 ->transform(AnswerWord())
                 ->option_text(std::string(front_end_texts::kAnswers));
             app.add_flag("--json", options.json, std::string(front_end_texts::kJsonHelp));
+            app.add_option("--list", options.list_folder, std::string(front_end_texts::kListHelp))
+                ->type_name("DIR");
+            app.add_option("--restore", options.restore_folder,
+                           std::string(front_end_texts::kRestoreHelp))
+                ->type_name("DIR");
+            app.add_option("NAME", options.restore_names,
+                           std::string(front_end_texts::kRestoreNamesHelp))
+                ->type_name("");
           },
   };
   auto shared = ParseCommandLine(command_line, args);
   if (!shared) return std::unexpected(std::move(shared.error()));
   static_cast<ScanOptions&>(options) = std::move(*shared);
+  // Neither --list nor --restore scans: what only a scan uses has no place beside them.
+  const bool list = !options.list_folder.empty();
+  const bool restore = !options.restore_folder.empty();
+  std::string_view misplaced;
+  if (list && restore) {
+    misplaced = front_end_texts::kListOrRestore;
+  } else if ((list || restore) &&
+             (!options.move_folder.empty() || options.answer != AnswerMode::kAsk ||
+              options.code_page != kDefaultCodePage)) {
+    misplaced = front_end_texts::kScansNothing;
+  } else if (!restore && !options.restore_names.empty()) {
+    misplaced = front_end_texts::kNamesNeedRestore;
+  }
+  if (!misplaced.empty())
+    return std::unexpected(CannotStartEarly(command_line.program,
+                                            {StartProblem::kBadOption, {std::string(misplaced)}}));
   // Every finding answered No would move nothing: a move folder asked for in vain is more
   // likely a slip than a wish.
   if (!options.move_folder.empty() && options.answer == AnswerMode::kNo)
-    return std::unexpected(CannotStartEarly(command_line.program, {StartProblem::kMoveAnswersNo, {}}));
+    return std::unexpected(
+        CannotStartEarly(command_line.program, {StartProblem::kMoveAnswersNo, {}}));
   return options;
 }
 

@@ -10,6 +10,7 @@
 #include <expected>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/common/command_line.h"
 #include "app/console/answers.h"
@@ -19,6 +20,9 @@ namespace orvinta {
 struct ConsoleOptions : ScanOptions {
   AnswerMode answer = AnswerMode::kAsk;
   bool json = false;
+  std::string list_folder;     // --list: show what this move folder holds, and scan nothing
+  std::string restore_folder;  // --restore: put files back from this move folder instead
+  std::vector<std::string> restore_names;  // with --restore: only these paths or digests
 };
 
 // `args` holds argv[1] onwards.

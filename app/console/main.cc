@@ -19,6 +19,7 @@
 #include "app/console/console_streams.h"
 #include "app/console/console_ui.h"
 #include "app/console/json_report.h"
+#include "app/console/move_folder_commands.h"
 #include "app/console/progress_line.h"
 #include "app/console/readable_report.h"
 #include "app/console/stop_signals.h"
@@ -63,6 +64,18 @@ int Main(int argc, char** argv, bool& scan_started) {
     if (options.error().error) return CannotStart(options.error().failure);
     std::cout << options.error().text;
     return options.error().status;
+  }
+  if (!options->list_folder.empty() || !options->restore_folder.empty()) {
+    try {
+      auto status = options->list_folder.empty()
+                        ? RestoreFromMoveFolder(*options, CurrentWineEnvironment(), std::cout)
+                        : ListMoveFolder(*options, CurrentWineEnvironment(), std::cout);
+      return status ? *status : CannotStart(status.error());
+    } catch (const ReportBroken& broken) {
+      return BrokeOff({StartProblem::kReportBroken, {broken.what()}}, nullptr);
+    } catch (const ScanStopped& stopped) {
+      return BrokeOff({StartProblem::kScanStopped, {stopped.what()}}, nullptr);
+    }
   }
   auto setup = OpenScanSetup(*options, CurrentWineEnvironment());
   if (!setup) return CannotStart(setup.error());

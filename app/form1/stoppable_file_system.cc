@@ -74,9 +74,9 @@ Result<void> StoppableFileSystem::Remove(const FileObject& file) {
   return inner_->Remove(file);
 }
 
-Result<MovedFile> StoppableFileSystem::Move(const FileObject& file, std::u16string_view threat) {
+Result<MovedFile> StoppableFileSystem::Move(const FileObject& file, const Finding& finding) {
   if (stopped()) return Stopped();
-  return inner_->Move(file, threat);
+  return inner_->Move(file, finding);
 }
 
 Result<void> StoppableFileSystem::RemoveFolder(const FolderObject& folder) {

@@ -31,7 +31,7 @@ class StoppableFileSystem : public FileSystemService {
   Result<std::string> ReadAll(const FileObject& file) override;
   Result<std::unique_ptr<FileReader>> OpenRead(const FileObject& file) override;
   Result<void> Remove(const FileObject& file) override;
-  Result<MovedFile> Move(const FileObject& file, std::u16string_view threat) override;
+  Result<MovedFile> Move(const FileObject& file, const Finding& finding) override;
   Result<void> RemoveFolder(const FolderObject& folder) override;
 
  private:

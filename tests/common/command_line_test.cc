@@ -107,8 +107,7 @@ TEST(CommandLine, TheWindowsHelpVersionAndOptionErrorsInRussian) {
   };
   const Case cases[] = {
       {{"--frobnicate"}, "Ошибка в командной строке: неизвестный параметр «--frobnicate»."},
-      {{"x", "-y"},
-       "Ошибка в командной строке: лишний аргумент «x», неизвестный параметр «-y»."},
+      {{"x", "-y"}, "Ошибка в командной строке: лишний аргумент «x», неизвестный параметр «-y»."},
       {{"--drive"}, "Ошибка в командной строке: параметру --drive нужно значение."},
       {{"--codepage", "a", "--codepage", "b"},
        "Ошибка в командной строке: параметр --codepage указан больше одного раза."},
@@ -118,8 +117,7 @@ TEST(CommandLine, TheWindowsHelpVersionAndOptionErrorsInRussian) {
     ASSERT_FALSE(parsed.has_value()) << c.says;
     EXPECT_EQ(parsed.error().status, 2);
     EXPECT_EQ(InRussian(parsed.error()),
-              std::string(c.says) +
-                  "\nЗапустите программу с --help, чтобы увидеть её параметры.");
+              std::string(c.says) + "\nЗапустите программу с --help, чтобы увидеть её параметры.");
     // The console keeps the parser's own words.
     EXPECT_TRUE(parsed.error().text.ends_with("\nRun with --help for more information.\n"));
   }
@@ -150,6 +148,7 @@ TEST(StartFailure, EnglishWordsOfEveryProblem) {
       {{StartProblem::kBadMoveFolder, {"/srv/q", "it is not a folder"}}, "cannot move files into /srv/q: it is not a folder"},
       {{StartProblem::kMoveAnswersNo, {}}, "--move moves nothing with --answer no, which answers every finding No; leave out one of them"},
       {{StartProblem::kNoMoveFolderName, {}}, "--move needs the name of a folder"},
+      {{StartProblem::kBadKeptFolder, {"/srv/q", "it does not exist"}}, "cannot use the move folder /srv/q: it does not exist"},
       {{StartProblem::kReportBroken, {"Broken pipe"}}, "the scan broke off: its report could not be written (standard output: Broken pipe), so nothing more was deleted or moved. What was deleted before stays deleted; the rest was not checked."},
       {{StartProblem::kScanStopped, {"SIGTERM"}}, "the scan was stopped by SIGTERM between two files. What was deleted before stays deleted; the rest was not checked."},
   };

@@ -79,7 +79,11 @@ TEST(ConsoleOptions, HelpVersionAndBadOptionsEndEarly) {
       {{"--drive", "CD=/srv"}, 2, true, "L=DIR"},
       {{"--drive"}, 2, true, "--drive"},
       {{"--frobnicate"}, 2, true, "--frobnicate"},
-      {{"stray"}, 2, true, "stray"},
+      {{"stray"}, 2, true, "orvinta-scan: a NAME is taken only with --restore\n"},
+      {{"--list", "/srv/q", "--restore", "/srv/q"}, 2, true, "orvinta-scan: --list and --restore go one at a time\n"},
+      {{"--restore", "/srv/q", "--move", "/srv/p"}, 2, true, "orvinta-scan: --list and --restore scan nothing: they take no --move, --answer or --codepage\n"},
+      {{"--list", "/srv/q", "--answer", "yes"}, 2, true, "--list and --restore scan nothing"},
+      {{"--restore", "/srv/q", "--codepage", "CP1252"}, 2, true, "--list and --restore scan nothing"},
       {{"--move"}, 2, true, "--move"},
       {{"--answer", "No", "--move", "/srv/q"}, 2, true, "orvinta-scan: --move moves nothing with --answer no, which answers every finding No; leave out one of them\n"},
       {{"--move=/srv/q", "--answer=no"}, 2, true, "--move moves nothing"},
@@ -99,6 +103,18 @@ TEST(ConsoleOptions, HelpVersionAndBadOptionsEndEarly) {
   }
 }
 
+TEST(ConsoleOptions, ListAndRestoreTakeTheirFolderAndRestoreItsNames) {
+  auto list = Parse({"--list", "/srv/q", "--json"});
+  ASSERT_TRUE(list.has_value()) << list.error().text;
+  EXPECT_EQ(list->list_folder, "/srv/q");
+  EXPECT_TRUE(list->json);
+  auto restore = Parse({"--drive", "C=/srv/xp", "--restore", "/srv/q", "C:\\x.exe", "ab12"});
+  ASSERT_TRUE(restore.has_value()) << restore.error().text;
+  EXPECT_EQ(restore->restore_folder, "/srv/q");
+  EXPECT_EQ(restore->restore_names, (std::vector<std::string>{"C:\\x.exe", "ab12"}));
+  EXPECT_EQ(restore->drives, (std::vector<DriveMapping>{{'C', "/srv/xp"}}));
+}
+
 TEST(ConsoleOptions, MoveGoesWithAnswersThatCanBeYes) {
   for (const char* answer : {"ask", "yes"}) {
     auto options = Parse({"--move", "/srv/q", "--answer", answer});
@@ -116,7 +132,11 @@ TEST(ConsoleOptions, HelpTellsEachOptionInASentence) {
       "used (its dosdevices/ links; a link to the host's root folder is left out).\n"
       "Exit status: 0 nothing was found, 1 at least one finding was put to the user, 2 the\n"
       "scan could not start, 3 the scan broke off before its end.\n"
-      "Usage: orvinta-scan [OPTIONS]\n"
+      "Usage: orvinta-scan [OPTIONS] [NAME...]\n"
+      "\n"
+      "Positionals:\n"
+      "  NAME ...              With --restore: only the files whose Windows path or SHA-256\n"
+      "                        is named (every file not yet put back, without any).\n"
       "\n"
       "Options:\n"
       "  -h,--help             Prints this help and ends.\n"
@@ -133,6 +153,11 @@ TEST(ConsoleOptions, HelpTellsEachOptionInASentence) {
       "                        from a pipe, where y, yes, д or да mean Yes; yes deletes every\n"
       "                        finding; no only reports.\n"
       "  --json                Writes JSON Lines, one event per line, to standard output.\n"
+      "  --list DIR            Shows what the move folder DIR holds: each file's path, size,\n"
+      "                        threat, when it was moved and whether it was put back; scans\n"
+      "                        nothing.\n"
+      "  --restore DIR         Puts files kept in the move folder DIR back where they were,\n"
+      "                        on the drives --drive maps, never over anything; scans nothing.\n"
       "\n";
   auto help = Parse({"--help"});
   ASSERT_FALSE(help.has_value());

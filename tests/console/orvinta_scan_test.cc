@@ -320,7 +320,8 @@ TEST_F(OrvintaScanTest, MoveKeepsTheFileAnsweredYesInTheFolderGiven) {
   const json record = json::parse(line);
   EXPECT_EQ(record["path"], "c:\\windows\\system32\\help.hta");
   EXPECT_EQ(record["size"], 5000);
-  EXPECT_EQ(record["threat"], kTypicalPrompt);
+  EXPECT_EQ(record["threat"], "Worm.Email.VBS_KakWorm.6.a.1");
+  EXPECT_EQ(record["question"], kTypicalPrompt);
   EXPECT_FALSE(std::getline(manifest, line));
 }
 

@@ -48,7 +48,7 @@ class HostMoveFolderTest : public ::testing::Test {
     auto service = drive_.Factory()();
     auto file = service->GetFile(kHelpHta);
     if (!file) return std::unexpected(file.error());
-    return service->Move(*file, u"threat");
+    return service->Move(*file, {u"threat", u"question"});
   }
 
   PosixTestDrive drive_;
@@ -66,7 +66,7 @@ TEST_F(HostMoveFolderTest, TheStoredFileIsACopyOfItsOwnAndCannotRun) {
     if (!drive.UseMoveFolder(other_file_system)) continue;  // a tmpfs needs root
     const struct stat before = StatusOf(drive.HostPath(kHelpHta));
     auto service = drive.Factory()();
-    auto moved = service->Move(service->GetFile(kHelpHta).value(), u"threat");
+    auto moved = service->Move(service->GetFile(kHelpHta).value(), {u"threat", u"question"});
     ASSERT_TRUE(moved.has_value()) << moved.error().detail;
     const fs::path stored = drive.moved() / kAbcStored;
     EXPECT_EQ(moved->stored_path, stored.string());
@@ -112,7 +112,7 @@ TEST_F(HostMoveFolderTest, AKillAtAnyStepOfAMoveLosesNothingAndRecordsNothingFal
           if (step == c.step) ::raise(SIGKILL);
         });
         auto service = PosixFileSystemFactory(drives, *folder)();
-        (void)service->Move(service->GetFile(kHelpHta).value(), u"threat");
+        (void)service->Move(service->GetFile(kHelpHta).value(), {u"threat", u"question"});
         ::_exit(0);
       }
       int status = 0;
@@ -144,7 +144,7 @@ TEST_F(HostMoveFolderTest, AFileLargerThanTheRoomLeftIsNotCopied) {
     GTEST_SKIP() << "a move folder of a known size needs a tmpfs mounted by root";
   drive_.AddFile(u"C:\\big.bin", std::string(9 << 20, 'b'));  // the tmpfs holds 8 MiB
   auto service = drive_.Factory()();
-  auto moved = service->Move(service->GetFile(u"C:\\big.bin").value(), u"threat");
+  auto moved = service->Move(service->GetFile(u"C:\\big.bin").value(), {u"threat", u"question"});
   ASSERT_FALSE(moved.has_value());
   EXPECT_EQ(moved.error().code, ErrorCode::kIo);
   EXPECT_NE(moved.error().detail.find("room"), std::string::npos) << moved.error().detail;
@@ -166,7 +166,7 @@ TEST_F(HostMoveFolderTest, AWriteThatFailsMidCopyLeavesTheFileAndKeepsNothing) {
     std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
     auto service = drive_.Factory()();
-    auto moved = service->Move(service->GetFile(u"C:\\big.bin").value(), u"threat");
+    auto moved = service->Move(service->GetFile(u"C:\\big.bin").value(), {u"threat", u"question"});
     const bool failed_in_copy =
         !moved && moved.error().detail.starts_with("copy into the move folder: ");
     ::_exit(moved ? 1 : failed_in_copy ? 0 : 2);
@@ -198,7 +198,7 @@ TEST_F(HostMoveFolderTest, ALinkInTheFilesPlaceIsNotMoved) {
   drive_.AddFolder(u"C:\\links");
   fs::create_symlink("../windows/system32/help.hta", drive_.HostPath(u"C:\\links\\in"));
   auto service = drive_.Factory()();
-  auto moved = service->Move(service->GetFile(u"C:\\links\\in").value(), u"threat");
+  auto moved = service->Move(service->GetFile(u"C:\\links\\in").value(), {u"threat", u"question"});
   ASSERT_FALSE(moved.has_value());
   EXPECT_EQ(moved.error().code, ErrorCode::kNotAFile);
   EXPECT_EQ(moved.error().detail, "a link in the file's place: C:\\links\\in");
@@ -218,8 +218,9 @@ TEST_F(HostMoveFolderTest, NewLinesFollowTheManifestsEarlierOnes) {
   drive_.MakeUndeletable(u"C:\\r\\kept.exe");
   const std::string failures = drive_.RunUnprivileged([&](Checks& check) {
     auto service = drive_.Factory()();
-    check.Expect(!service->Move(service->GetFile(u"C:\\r\\kept.exe").value(), u"threat"),
-                 "the move of a file in a folder nobody may change fails");
+    check.Expect(
+        !service->Move(service->GetFile(u"C:\\r\\kept.exe").value(), {u"threat", u"question"}),
+        "the move of a file in a folder nobody may change fails");
   });
   EXPECT_EQ(failures, "");
   ASSERT_TRUE(MoveHelpHta().has_value());
@@ -238,7 +239,7 @@ TEST_F(HostMoveFolderTest, TheStoredPathResolvesLinksAndDotDotAsTheHostDoes) {
   auto folder = HostMoveFolder::Open(drive_.outside() / "ln" / ".." / "q", drives);
   ASSERT_TRUE(folder.has_value()) << folder.error().detail;
   auto service = PosixFileSystemFactory(drives, *folder)();
-  auto moved = service->Move(service->GetFile(kHelpHta).value(), u"threat");
+  auto moved = service->Move(service->GetFile(kHelpHta).value(), {u"threat", u"question"});
   ASSERT_TRUE(moved.has_value()) << moved.error().detail;
   const fs::path stored = drive_.outside() / "far" / "q" / kAbcStored;
   EXPECT_EQ(moved->stored_path, fs::canonical(stored).string());

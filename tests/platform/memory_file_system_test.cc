@@ -55,8 +55,14 @@ TEST_F(MemoryFaults, FileReplacedBetweenFetchAndDeleteIsKept) {
   EXPECT_FALSE(drive_.Contains(u"C:\\windows\\a.exe"));
 }
 
-enum class MoveFault { kNone, kCopyFailsAfter2Bytes, kCopyFailsAfter100Bytes, kCopyReadsBackWrong,
-                       kManifestRefused, kDeleteRefused };
+enum class MoveFault {
+  kNone,
+  kCopyFailsAfter2Bytes,
+  kCopyFailsAfter100Bytes,
+  kCopyReadsBackWrong,
+  kManifestRefused,
+  kDeleteRefused
+};
 
 struct MoveFaultCase {
   const char* name;
@@ -104,7 +110,7 @@ TEST(MemoryMoveFaults, AFailureAtAnyStepLeavesTheFileAndKeepsNothing) {
         break;
     }
     auto fs = drive.Factory()();
-    auto moved = fs->Move(fs->GetFile(u"C:\\windows\\a.exe").value(), u"threat");
+    auto moved = fs->Move(fs->GetFile(u"C:\\windows\\a.exe").value(), {u"threat", u"question"});
     EXPECT_EQ(moved.has_value(), row.moved);
     if (row.moved) {
       EXPECT_FALSE(drive.Contains(u"C:\\windows\\a.exe"));
@@ -125,7 +131,7 @@ TEST(MemoryMoveFaults, WithoutAMoveFolderNothingMoves) {
   MemoryDrive drive;
   drive.AddFile(u"C:\\windows\\a.exe", "a");
   auto fs = drive.Factory()();
-  auto moved = fs->Move(fs->GetFile(u"C:\\windows\\a.exe").value(), u"threat");
+  auto moved = fs->Move(fs->GetFile(u"C:\\windows\\a.exe").value(), {u"threat", u"question"});
   ASSERT_FALSE(moved.has_value());
   EXPECT_EQ(moved.error().code, ErrorCode::kAccessDenied);
   EXPECT_TRUE(drive.Contains(u"C:\\windows\\a.exe"));

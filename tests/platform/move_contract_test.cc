@@ -22,8 +22,9 @@ constexpr std::string_view kAbcSha256 =
     "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 constexpr std::string_view kAbcStored =
     "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad.orvq";
-constexpr std::u16string_view kThreat =
+constexpr std::u16string_view kQuestion =
     u"C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?";
+constexpr Finding kFinding = {u"Worm.Email.VBS_KakWorm.6.a.1", kQuestion};
 
 using MoveParam = std::tuple<TestDriveKind, bool>;  // the drive; the other file system
 
@@ -43,12 +44,12 @@ class MoveContract : public ::testing::TestWithParam<MoveParam> {
 
   std::unique_ptr<FileSystemService> Service() { return drive_->Factory()(); }
 
-  // Moves the file at `path` (fetched by a new service) with kThreat.
+  // Moves the file at `path` (fetched by a new service) with kFinding.
   Result<MovedFile> MoveAt(std::u16string_view path) {
     auto fs = Service();
     auto file = fs->GetFile(path);
     if (!file) return std::unexpected(file.error());
-    return fs->Move(*file, kThreat);
+    return fs->Move(*file, kFinding);
   }
 
   // Nothing of a move is left in the move folder.
@@ -102,8 +103,8 @@ TEST_P(MoveContract, StoresTheFileUnderItsDigestAndRecordsIt) {
   EXPECT_EQ(line["path"], "c:\\WINDOWS\\system32\\help.hta");  // as it was shown
   EXPECT_EQ(line["size"], 3);
   EXPECT_EQ(line["sha256"], kAbcSha256);
-  EXPECT_EQ(line["threat"], Show(kThreat));
-  EXPECT_EQ(line["question"], Show(kThreat));
+  EXPECT_EQ(line["threat"], "Worm.Email.VBS_KakWorm.6.a.1");
+  EXPECT_EQ(line["question"], Show(kQuestion));
   EXPECT_EQ(line["stored"], kAbcStored);
   const std::int64_t time = ParseUtc(line["time"].get<std::string>());
   EXPECT_GE(time, before) << line["time"];
@@ -152,7 +153,7 @@ TEST_P(MoveContract, RefusesWhatADeleteRefusesAndKeepsNothing) {
       drive_->MoveOut(u"C:\\r");
       drive_->AddFile(u"C:\\r\\x.exe", kAbc);  // the same content, another file
     }
-    auto moved = fs->Move(*file, kThreat);
+    auto moved = fs->Move(*file, kFinding);
     ASSERT_FALSE(moved.has_value());
     EXPECT_EQ(moved.error().code, row.code) << moved.error().detail;
     if (!row.detail.empty()) {

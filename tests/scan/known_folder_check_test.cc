@@ -96,7 +96,7 @@ TEST_F(KnownFolderCheckTest, YesDeletesTheListedFilesAndTheEmptiedFolder) {
   EXPECT_THAT(ui_.messages(), IsEmpty());
 }
 
-// Moved instead, each file is kept with the folder's prompt as its threat.
+// Moved instead, each file is kept with the folder's threat and prompt.
 TEST_F(KnownFolderCheckTest, YesMovesTheListedFilesWithTheFoldersPrompt) {
   AddIstsvcWithThreeFiles();
   drive_.UseMoveFolder("/moved");
@@ -109,9 +109,9 @@ TEST_F(KnownFolderCheckTest, YesMovesTheListedFilesWithTheFoldersPrompt) {
   ASSERT_EQ(lines.size(), 3u);
   for (const std::string& line : lines) {
     EXPECT_THAT(line, ::testing::HasSubstr(
-                          "\"threat\":\"C:\\\\Program Files\\\\ISTsvc -обнаружена папка, созданная "
-                          "malware.  Trojan.Par.IstBar.11.a.1 файлы в этой папке 3 malware. "
-                          "Удалить?\""));
+                          "\"threat\":\"Trojan.Par.IstBar.11.a.1\",\"question\":\"C:\\\\Program "
+                          "Files\\\\ISTsvc -обнаружена папка, созданная malware.  "
+                          "Trojan.Par.IstBar.11.a.1 файлы в этой папке 3 malware. Удалить?\""));
   }
   EXPECT_THAT(ui_.log(), ::testing::Contains(StartsWith("delete C:\\Program Files\\ISTsvc\\a.exe: "
                                                         "ok, moved to /moved/")));

@@ -172,15 +172,16 @@ TEST(NameHeuristicsTest, PromptNamesTheFileWithTheSweepsPrefix) {
   // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(c.name));
-    const std::vector<std::u16string> prompts = HeuristicPrompts(c.sweep, c.name, c.name, c.size);
+    const std::vector<PromptText> prompts = HeuristicPrompts(c.sweep, c.name, c.name, c.size);
     ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(Utf8(prompts[0]), Utf8(Expected(c.prefix, c.name)));
+    EXPECT_EQ(Utf8(prompts[0].text), Utf8(Expected(c.prefix, c.name)));
   }
   // The file's own name is tested; the listing name only names the file.
-  const std::vector<std::u16string> prompts =
+  const std::vector<PromptText> prompts =
       HeuristicPrompts(Sweep::kSystem, u"Listed.txt", u"a.doc.exe", 0);
   ASSERT_EQ(prompts.size(), 1u);
-  EXPECT_EQ(Utf8(prompts[0]), Utf8(Expected(u"C:\\Windows\\system\\", u"Listed.txt")));
+  EXPECT_EQ(Utf8(prompts[0].text), Utf8(Expected(u"C:\\Windows\\system\\", u"Listed.txt")));
+  EXPECT_EQ(Utf8(prompts[0].threat), "Эвристический анализатор: Suspicion file");
 }
 
 // Every row of every sweep, letter for letter: each name sets off one test alone.
@@ -220,10 +221,10 @@ TEST(NameHeuristicsTest, EveryRowsPromptLetterForLetter) {
   EXPECT_EQ(std::size(rows), std::size(kSweepTests));
   for (const Row& row : rows) {
     SCOPED_TRACE(Utf8(row.name));
-    const std::vector<std::u16string> prompts =
+    const std::vector<PromptText> prompts =
         HeuristicPrompts(row.sweep, row.name, row.name, row.size);
     ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(Utf8(prompts[0]), Utf8(row.prompt));
+    EXPECT_EQ(Utf8(prompts[0].text), Utf8(row.prompt));
   }
 }
 

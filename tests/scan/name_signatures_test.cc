@@ -126,18 +126,25 @@ TEST(NameSignaturesTest, EachRowHoldsAtItsLimitsAndInTableOrder) {
       expected.push_back(Utf8(Expected(c.sweep, c.name, threat)));
     }
     std::vector<std::string> actual;
-    for (const std::u16string& text : SignaturePrompts(c.sweep, c.name, c.name, c.size)) {
-      actual.push_back(Utf8(text));
+    std::vector<std::string> threats;
+    for (const PromptText& prompt : SignaturePrompts(c.sweep, c.name, c.name, c.size)) {
+      actual.push_back(Utf8(prompt.text));
+      threats.push_back(Utf8(prompt.threat));
     }
     EXPECT_EQ(actual, expected);
+    std::vector<std::string> expected_threats;
+    for (std::u16string_view threat : c.threats) expected_threats.push_back(Utf8(threat));
+    EXPECT_EQ(threats, expected_threats);
   }
 }
 
 TEST(NameSignaturesTest, PromptTextOfTheTypicalEvent) {
   constexpr std::u16string_view kTypicalPrompt =
       u"C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?";
-  EXPECT_EQ(Utf8(SignaturePrompts(Sweep::kSystem32, u"help.hta", u"help.hta", 5000).at(0)),
-            Utf8(kTypicalPrompt));
+  const PromptText prompt =
+      SignaturePrompts(Sweep::kSystem32, u"help.hta", u"help.hta", 5000).at(0);
+  EXPECT_EQ(Utf8(prompt.text), Utf8(kTypicalPrompt));
+  EXPECT_EQ(Utf8(prompt.threat), "Worm.Email.VBS_KakWorm.6.a.1");
 }
 
 TEST(NameSignaturesTest, LookAlikeLettersAreTheCyrillicOnes) {

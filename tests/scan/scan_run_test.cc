@@ -278,14 +278,34 @@ TEST_F(ScanRunTest, AYesMovesTheFileWhenMovingIsAsked) {
   const auto kept = drive.MoveFolderFiles();
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept.begin()->second, std::string(5000, 'x'));
-  EXPECT_THAT(ui.log(), ::testing::Contains("delete c:\\windows\\system32\\help.hta: ok, moved to /moved/" +
-                                            kept.begin()->first));
+  EXPECT_THAT(ui.log(),
+              ::testing::Contains("delete c:\\windows\\system32\\help.hta: ok, moved to /moved/" +
+                                  kept.begin()->first));
   EXPECT_EQ(Utf8(ui.label(Label::kLabel10)), "1");
   const std::vector<std::string> lines = drive.ManifestLines();
   ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0],
+              ::testing::HasSubstr(
+                  "\"threat\":\"Worm.Email.VBS_KakWorm.6.a.1\",\"question\":\"C:\\\\Windows\\\\"
+                  "System32\\\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?\""));
+}
+
+// Each pass records its own threat: a script's verdict, a record's threat name.
+TEST_F(ScanRunTest, EachPassMovesWithItsThreat) {
+  ASSERT_TRUE(code_page);
+  drive.AddFile(u"C:\\x.vbs", ".Subject= .Body= .Copy GetNameSpace")
+      .AddFile(u"C:\\r.exe", "r")
+      .AddFile(texts::kBd1Path, "C:\\r.exe#Trojan.R#0##")
+      .UseMoveFolder("/moved");
+  ui.answers = {true, true};
+  RunScan(drive.Factory(), ui, *code_page, Disposal::kMove);
+  const std::vector<std::string> lines = drive.ManifestLines();
+  ASSERT_EQ(lines.size(), 2u);
   EXPECT_THAT(lines[0], ::testing::HasSubstr(
-                            "\"threat\":\"C:\\\\Windows\\\\System32\\\\help.hta  возможно   "
-                            "Worm.Email.VBS_KakWorm.6.a.1. Удалить?\""));
+                            "\"threat\":\"Эвристический анализатор: возможно Worm.Email\","
+                            "\"question\":\"C:\\\\\\\\x.vbs Эвристический анализатор: возможно "
+                            "Worm.Email. Удалить?\""));
+  EXPECT_THAT(lines[1], ::testing::HasSubstr("\"threat\":\"Trojan.R\""));
 }
 
 TEST_F(ScanRunTest, AMoveThatFailsMidCopyKeepsTheFileAndSaysWhy) {

@@ -1,0 +1,190 @@
+#include "app/console/move_folder_commands.h"
+
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/common/exit_status.h"
+#include "app/common/visible_text.h"
+#include "app/console/run_report.h"
+#include "app/console/stop_signals.h"
+#include "platform/host_file_system.h"
+#include "platform/host_name.h"
+#include "platform/windows_path.h"
+
+namespace orvinta {
+namespace {
+
+using nlohmann::ordered_json;
+
+// What the commands write: readable lines or JSON events, each flushed as it goes.
+class Writer {
+ public:
+  Writer(std::ostream& out, bool json) : out_(out), json_(json) {}
+  bool json() const { return json_; }
+  void Line(std::string_view text) {
+    out_ << text << '\n';
+    FlushReport(out_);
+  }
+  void Event(const ordered_json& event) {
+    Line(event.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
+  }
+
+ private:
+  std::ostream& out_;
+  bool json_;
+};
+
+std::string Visible(std::u16string_view text) { return EscapeControls(ToDisplayUtf8(text)); }
+
+// The move folder the options name, opened on the drives they map. A listing needs no drive:
+// without drive C: it goes on with none.
+std::expected<std::shared_ptr<MoveFolder>, StartFailure> OpenFolder(const std::string& folder,
+                                                                    const ConsoleOptions& options,
+                                                                    const WineEnvironment& env,
+                                                                    bool needs_drives) {
+  DriveMap map;
+  auto drives = ResolveDrives(options.drives, env);
+  if (drives) {
+    auto mapped = ToDriveMap(*drives);
+    if (!mapped) return std::unexpected(std::move(mapped.error()));
+    map = std::move(*mapped);
+  } else if (needs_drives || (drives.error().problem != StartProblem::kNoDriveC &&
+                              drives.error().problem != StartProblem::kNoDriveCInPrefix)) {
+    return std::unexpected(std::move(drives.error()));
+  }
+  auto opened = OpenMoveFolder(folder, map);
+  if (!opened)
+    return std::unexpected(
+        StartFailure{StartProblem::kBadKeptFolder, {folder, opened.error().detail}});
+  return std::move(*opened);
+}
+
+std::expected<ManifestContents, StartFailure> ContentsOf(MoveFolder& folder,
+                                                         const std::string& path) {
+  auto contents = folder.Contents();
+  if (!contents)
+    return std::unexpected(
+        StartFailure{StartProblem::kBadKeptFolder, {path, contents.error().detail}});
+  return std::move(*contents);
+}
+
+void TellUnreadable(Writer& writer, const ManifestContents& contents, const std::string& folder) {
+  for (std::size_t line : contents.unreadable) {
+    if (writer.json()) {
+      writer.Event({{"event", "unreadable"}, {"line", line}});
+    } else {
+      writer.Line("line " + std::to_string(line) + " of " + EscapeControls(folder) +
+                  "/manifest.jsonl cannot be read; skipped");
+    }
+  }
+}
+
+// Whether `name` names the entry: its SHA-256, or its Windows path in any letter case.
+bool Names(std::string_view name, const ManifestEntry& entry) {
+  std::string lower(name);
+  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (lower == entry.record.sha256) return true;
+  const std::optional<WindowsPath> given = ParseWindowsPath(FromUtf8(name));
+  const std::optional<WindowsPath> kept = ParseWindowsPath(entry.record.path);
+  return given && kept && UpperCase(JoinWindowsPath(*given)) == UpperCase(JoinWindowsPath(*kept));
+}
+
+}  // namespace
+
+std::expected<int, StartFailure> ListMoveFolder(const ConsoleOptions& options,
+                                                const WineEnvironment& env, std::ostream& out) {
+  auto folder = OpenFolder(options.list_folder, options, env, /*needs_drives=*/false);
+  if (!folder) return std::unexpected(std::move(folder.error()));
+  auto contents = ContentsOf(**folder, options.list_folder);
+  if (!contents) return std::unexpected(std::move(contents.error()));
+  Writer writer(out, options.json);
+  std::size_t kept = 0;
+  for (const ManifestEntry& entry : contents->moved) {
+    const MoveRecord& record = entry.record;
+    if (!entry.restored) ++kept;
+    if (writer.json()) {
+      ordered_json event = {{"event", "moved"},
+                            {"line", entry.line},
+                            {"path", ToDisplayUtf8(record.path)},
+                            {"size", record.size},
+                            {"sha256", record.sha256},
+                            {"threat", ToDisplayUtf8(record.threat)},
+                            {"time", UtcTime(record.time)},
+                            {"stored", StoredName(record.sha256)},
+                            {"restored", entry.restored.has_value()}};
+      if (entry.restored) event["restored_time"] = UtcTime(*entry.restored);
+      writer.Event(event);
+      continue;
+    }
+    writer.Line(Visible(record.path) + "  " + std::to_string(record.size) + " bytes  " +
+                Visible(record.threat) + "  moved " + UtcTime(record.time) +
+                (entry.restored ? "  restored " + UtcTime(*entry.restored) : "  kept"));
+  }
+  TellUnreadable(writer, *contents, options.list_folder);
+  if (!writer.json())
+    writer.Line(std::to_string(kept) + " kept, " + std::to_string(contents->moved.size() - kept) +
+                " restored");
+  return kExitNoPrompt;
+}
+
+std::expected<int, StartFailure> RestoreFromMoveFolder(const ConsoleOptions& options,
+                                                       const WineEnvironment& env,
+                                                       std::ostream& out) {
+  auto folder = OpenFolder(options.restore_folder, options, env, /*needs_drives=*/true);
+  if (!folder) return std::unexpected(std::move(folder.error()));
+  auto contents = ContentsOf(**folder, options.restore_folder);
+  if (!contents) return std::unexpected(std::move(contents.error()));
+  Writer writer(out, options.json);
+  TellUnreadable(writer, *contents, options.restore_folder);
+  std::size_t refused = 0;
+  for (const std::string& name : options.restore_names) {
+    if (std::ranges::any_of(contents->moved, [&](const auto& entry) { return Names(name, entry); }))
+      continue;
+    ++refused;
+    if (writer.json()) {
+      writer.Event(
+          {{"event", "restore"}, {"name", name}, {"ok", false}, {"error", "not in the manifest"}});
+    } else {
+      writer.Line("not in the manifest: " + EscapeControls(name));
+    }
+  }
+  std::size_t restored = 0;
+  for (const ManifestEntry& entry : contents->moved) {
+    if (entry.restored) continue;
+    if (!options.restore_names.empty() &&
+        std::ranges::none_of(options.restore_names,
+                             [&](const std::string& name) { return Names(name, entry); }))
+      continue;
+    ThrowIfStopped();
+    const Result<void> put = (*folder)->Restore(entry.line);
+    put ? ++restored : ++refused;
+    if (writer.json()) {
+      ordered_json event = {{"event", "restore"},
+                            {"path", ToDisplayUtf8(entry.record.path)},
+                            {"sha256", entry.record.sha256},
+                            {"ok", put.has_value()}};
+      if (!put) event["error"] = put.error().detail;
+      writer.Event(event);
+    } else if (put) {
+      writer.Line("restored " + Visible(entry.record.path));
+    } else {
+      writer.Line("not restored " + Visible(entry.record.path) + ": " +
+                  EscapeControls(put.error().detail));
+    }
+  }
+  if (writer.json()) {
+    writer.Event({{"event", "summary"}, {"restored", restored}, {"not_restored", refused}});
+  } else if (restored + refused == 0) {
+    writer.Line("nothing to restore: every file kept in " + EscapeControls(options.restore_folder) +
+                " is back already");
+  } else {
+    writer.Line(std::to_string(restored) + " restored, " + std::to_string(refused) +
+                " not restored");
+  }
+  return refused > 0 ? kExitNotAllRestored : kExitNoPrompt;
+}
+
+}  // namespace orvinta

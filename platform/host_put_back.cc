@@ -1,0 +1,158 @@
+#include "platform/host_put_back.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "platform/host_file_copy.h"
+#include "platform/host_name.h"
+#include "platform/posix_error.h"
+#include "platform/windows_path.h"
+
+namespace orvinta {
+namespace {
+
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// A file put back without the metadata a manifest of an earlier version did not keep.
+constexpr mode_t kPlainMode = 0644;
+
+// The entry of `folder` whose name equals `name` but for letter case, the first of them in
+// the drive's listing order; nullopt when there is none.
+Result<std::optional<std::string>> FindFolded(int folder, const std::string& name) {
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
+  if (dir == nullptr) {
+    if (listing >= 0) ::close(listing);
+    return FailedTo("list the folder for " + name);
+  }
+  const std::u16string wanted = DecodeHostName(name);
+  const std::u16string upper = UpperCase(wanted);
+  std::optional<std::string> found;
+  std::u16string found_name;
+  for (const dirent* item; (item = ::readdir(dir)) != nullptr;) {
+    const std::u16string candidate = DecodeHostName(item->d_name);
+    if (UpperCase(candidate) != upper) continue;
+    if (!found || ListingLess(upper, candidate, upper, found_name)) {
+      found = item->d_name;
+      found_name = candidate;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+std::unexpected<Error> Taken(std::string_view path) {
+  return Fail(ErrorCode::kNotEmpty, "its place is taken: " + std::string(path));
+}
+
+}  // namespace
+
+Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path) {
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start <= host_path.size();) {
+    const std::size_t end = std::min(host_path.find('/', start), host_path.size());
+    names.emplace_back(host_path.substr(start, end - start));
+    start = end + 1;
+  }
+  for (const std::string& name : names) {
+    if (name.empty() || name == "." || name == "..")
+      return Fail(ErrorCode::kNotFound, "no place on a drive: " + std::string(host_path));
+  }
+  UniqueFd at(::fcntl(drive_root, F_DUPFD_CLOEXEC, 0));
+  if (at.get() < 0) return FailedTo("open the drive's folder");
+  std::string walked;
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    std::string name = names[i];
+    struct stat st;
+    if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return FailedTo("examine " + walked + name);
+      Result<std::optional<std::string>> folded = FindFolded(at.get(), name);
+      if (!folded) return std::unexpected(folded.error());
+      if (*folded) {
+        name = **folded;
+      } else if (::mkdirat(at.get(), name.c_str(), 0755) != 0 && errno != EEXIST) {
+        return FailedTo("make the folder " + walked + name);
+      }
+      if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FailedTo("examine " + walked + name);
+    }
+    walked += name + "/";
+    if (S_ISLNK(st.st_mode)) return Fail(ErrorCode::kThroughLink, "a link on the way: " + walked);
+    if (!S_ISDIR(st.st_mode)) return Taken(walked);
+    UniqueFd next(::openat(at.get(), name.c_str(), kFolderFlags));
+    if (next.get() < 0) return FailedTo("open the folder " + walked);
+    at = std::move(next);
+  }
+  const std::string& name = names.back();
+  struct stat st;
+  if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Taken(walked + name);
+  if (errno != ENOENT) return FailedTo("examine " + walked + name);
+  Result<std::optional<std::string>> folded = FindFolded(at.get(), name);
+  if (!folded) return std::unexpected(folded.error());
+  if (*folded) return Taken(walked + **folded);
+  return PutBackPlace{std::move(at), name};
+}
+
+Result<void> PutInPlace(const PutBackPlace& place, int stored, std::string_view sha256,
+                        const std::optional<KeptMetadata>& metadata) {
+  const int folder = place.folder.get();
+  // An unnamed file where the host has them, so a crash leaves nothing on the drive.
+  std::string temporary;
+  UniqueFd file(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (file.get() < 0) {
+    temporary = TemporaryName();
+    file = UniqueFd(::openat(folder, temporary.c_str(),
+                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.get() < 0) return FailedTo("make a file in the folder");
+  }
+  auto drop = [&](std::unexpected<Error> error) {
+    if (!temporary.empty()) ::unlinkat(folder, temporary.c_str(), 0);
+    return error;
+  };
+  Result<CopiedContent> copied = CopyContent(stored, file.get());
+  if (!copied) return drop(std::unexpected(copied.error()));
+  if (copied->sha256 != sha256)
+    return drop(Fail(ErrorCode::kChanged, "the kept copy changed while it was put back"));
+  if (metadata) {
+    if (::geteuid() == 0 && ::fchown(file.get(), metadata->uid, metadata->gid) != 0)
+      return drop(FailedTo("give the file its owner"));
+    if (auto set = WriteXattrs(file.get(), metadata->xattrs); !set)
+      return drop(std::unexpected(set.error()));
+  }
+  const timespec times[2] = {{0, UTIME_NOW},
+                             metadata
+                                 ? timespec{static_cast<time_t>(metadata->mtime_ns / 1'000'000'000),
+                                            static_cast<long>(metadata->mtime_ns % 1'000'000'000)}
+                                 : timespec{0, UTIME_NOW}};
+  if (::fchmod(file.get(), metadata ? metadata->mode : kPlainMode) != 0 ||
+      ::futimens(file.get(), times) != 0 || ::fsync(file.get()) != 0)
+    return drop(FailedTo("finish the file"));
+  // The name last, and never over another.
+  int named;
+  if (temporary.empty()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(file.get());
+    named = ::linkat(AT_FDCWD, self.c_str(), folder, place.name.c_str(), AT_SYMLINK_FOLLOW);
+  } else {
+    named = ::renameat2(folder, temporary.c_str(), folder, place.name.c_str(), RENAME_NOREPLACE);
+    if (named != 0 && errno == EINVAL)
+      named = ::linkat(folder, temporary.c_str(), folder, place.name.c_str(), 0);
+  }
+  if (named != 0) {
+    const int error = errno;
+    drop(std::unexpected(Error{}));
+    if (error == EEXIST) return Taken(place.name);
+    errno = error;
+    return FailedTo("name the file");
+  }
+  if (!temporary.empty()) ::unlinkat(folder, temporary.c_str(), 0);  // left by a second name
+  UniqueFd flush(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (flush.get() < 0 || ::fsync(flush.get()) != 0) return FailedTo("flush the folder");
+  return {};
+}
+
+}  // namespace orvinta

@@ -1,0 +1,35 @@
+// Putting a file kept in a move folder back on its drive, on a POSIX host: where it goes
+// and how it is written there without ever replacing anything.
+//
+// The place is reached from the drive's folder one name at a time, by the exact host names
+// the manifest kept; where a name is missing, one that differs only in letter case is taken
+// as the Windows drive would take it, and a folder missing altogether is made. No link is
+// followed on the way. The place itself must be free in every letter case: the Windows
+// drive would see any such name as the file's own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/error.h"
+#include "platform/host_drive.h"
+#include "platform/move_manifest.h"
+
+namespace orvinta {
+
+struct PutBackPlace {
+  UniqueFd folder;   // the folder the file goes in
+  std::string name;  // its host name there
+};
+
+// The free place for the file at `host_path` ("windows/system32/help.hta") below the drive
+// folder `drive_root`, its folders made where missing (mode 0755).
+Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path);
+
+// Writes the content of `stored` (holes kept) at `place` with `metadata` (where given),
+// flushed to the disk, and checks it against `sha256` before the name appears; fails with
+// kNotEmpty when the name was taken meanwhile.
+Result<void> PutInPlace(const PutBackPlace& place, int stored, std::string_view sha256,
+                        const std::optional<KeptMetadata>& metadata);
+
+}  // namespace orvinta

@@ -1,0 +1,206 @@
+// Whole runs of orvinta-scan --restore and --list: every finding of the demo drive moved and
+// put back, names the host spells in bytes that are no text and names only Windows spells
+// among them; each refusal with its own reason; what a listing shows.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+
+#include "platform/move_manifest.h"
+#include "tests/console/scan_run_fixture.h"
+
+namespace orvinta {
+namespace {
+
+std::string ContentOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// What a drive holds, name for name: each folder, and each file with its content, mode,
+// modification time and user extended attributes.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().lexically_relative(root).native();
+    struct stat st {};
+    ::lstat(entry.path().c_str(), &st);
+    if (S_ISDIR(st.st_mode)) {
+      tree[name] = "folder";
+      continue;
+    }
+    std::string& described = tree[name];
+    described = "mode " + std::to_string(st.st_mode) + ", mtime " +
+                std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) +
+                ", content " + std::to_string(std::hash<std::string>{}(ContentOf(entry.path())));
+    char names[1024];
+    const ssize_t length = ::llistxattr(entry.path().c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+      char value[256];
+      const ssize_t size = ::lgetxattr(entry.path().c_str(), names + at, value, sizeof value);
+      described += std::string(", ") + (names + at) + "=" +
+                   std::string(value, size > 0 ? static_cast<std::size_t>(size) : 0);
+    }
+  }
+  return tree;
+}
+
+class RestoreRunTest : public OrvintaScanTest {
+ protected:
+  fs::path moved() const { return root_ / "moved"; }
+
+  RunResult MoveAll() {
+    return Run({"--drive", drive_option(), "--answer", "yes", "--move", moved().string()});
+  }
+  RunResult Restore(std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"--drive", drive_option(), "--restore", moved().string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return Run(args);
+  }
+};
+
+// Every finding of the demo drive moved, then all put back: the drive is what it was, name
+// for name and byte for byte, with its modes, times and attributes; a second restore has
+// nothing to do and says so.
+TEST_F(RestoreRunTest, EveryFindingMovedAndPutBackLeavesTheDriveAsItWas) {
+  testing::ProgramRun made = testing::RunProgram(folder_, ORVINTA_MAKE_DEMO_DRIVE,
+                                                 {drive_.string()}, {"PATH=/usr/bin:/bin"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const fs::path system32 = drive_ / "windows/system32";
+  // Cyrillic and spaces, bytes that are no UTF-8, a run of spaces: all found by "_up.exe".
+  for (const char* name : {"Пример файла_up.exe", "bad\xff\xfe_up.exe", "two  spaces_up.exe"})
+    folder_.Write(system32 / name, name);
+  // A name only Windows spells: the record's letter case reaches it through Windows' look-up.
+  folder_.Write("drive/Program Files/OnlyWin/data.bin", "data");
+  std::ofstream(drive_ / "Program Files/Orvinta AV 2007/bd1.orv", std::ios::app)
+      << "C:\\PROGRAM FILES\\ONLYWIN\\DATA.BIN#Demo.C#0##";
+  // Sparse, with attributes, an old time and a mode of its own.
+  const fs::path sparse = system32 / "sparse_up.exe";
+  const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT, 0640);
+  ASSERT_EQ(::pwrite(fd, "end", 3, (2 << 20) - 3), 3);
+  ::close(fd);
+  fs::permissions(sparse, fs::perms(0640));
+  const bool xattrs = ::setxattr(sparse.c_str(), "user.DOSATTRIB", "0x20", 4, 0) == 0;
+  const timespec times[2] = {{978307200, 0}, {978307200, 5}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, sparse.c_str(), times, 0), 0);
+  const std::map<std::string, std::string> before = Tree(drive_);
+
+  const RunResult move_run = MoveAll();
+  EXPECT_EQ(move_run.status, 1) << move_run.err;
+  EXPECT_EQ(move_run.out.find("Не удалось удалить"), std::string::npos) << move_run.out;
+  for (const char* gone : {"help.hta", "bad\xff\xfe_up.exe", "sparse_up.exe"})
+    EXPECT_FALSE(fs::exists(system32 / gone)) << gone;
+  EXPECT_FALSE(fs::exists(drive_ / "Program Files/OnlyWin/data.bin"));
+
+  const RunResult restored = Restore();
+  EXPECT_EQ(restored.status, 0) << restored.out << restored.err;
+  EXPECT_NE(restored.out.find(" restored, 0 not restored\n"), std::string::npos) << restored.out;
+  EXPECT_EQ(Tree(drive_), before);
+  if (xattrs) {
+    struct stat st {};
+    ASSERT_EQ(::stat(sparse.c_str(), &st), 0);
+    EXPECT_LT(st.st_blocks * 512, 1 << 20) << "put back dense";
+  }
+
+  const RunResult again = Restore();
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.out,
+            "nothing to restore: every file kept in " + moved().string() + " is back already\n");
+  EXPECT_EQ(Tree(drive_), before);
+}
+
+// Each refusal says why, and touches nothing.
+TEST_F(RestoreRunTest, RefusalsEachSayWhy) {
+  ASSERT_EQ(MoveAll().status, 1);
+  const fs::path stored = moved() / kHelpHtaStoredName;
+  const std::string not_restored = "not restored c:\\windows\\system32\\help.hta: ";
+  // The original place taken, by the same name or one the Windows drive takes for it.
+  for (const char* taker : {"help.hta", "HELP.HTA"}) {
+    const fs::path path = folder_.Write(fs::path("drive/windows/system32") / taker, "mine");
+    const RunResult run = Restore();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, not_restored + "its place is taken: windows/system32/" + taker +
+                           "\n0 restored, 1 not restored\n");
+    EXPECT_EQ(ContentOf(path), "mine");
+    fs::remove(path);
+  }
+  // The kept copy changed since it was stored.
+  const std::string kept = ContentOf(stored);
+  folder_.Write("moved/" + std::string(kHelpHtaStoredName), std::string(5000, 'y'));
+  RunResult run = Restore();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, not_restored + "its kept copy no longer matches its digest: " +
+                         kHelpHtaStoredName + "\n0 restored, 1 not restored\n");
+  EXPECT_FALSE(fs::exists(help_hta()));
+  folder_.Write("moved/" + std::string(kHelpHtaStoredName), kept);
+  // A move folder inside a drive, or whose manifest is a link: nothing starts.
+  fs::create_directory(drive_ / "q");
+  fs::create_directory(root_ / "linked");
+  fs::create_symlink(moved() / kManifestName, root_ / "linked" / kManifestName);
+  struct Case {
+    fs::path folder;
+    std::string says;
+  };
+  const Case cases[] = {{drive_ / "q", "it lies inside the folder of drive C:"},
+                        {root_ / "linked", "its manifest.jsonl is a link"},
+                        {root_ / "nowhere", "it does not exist"}};
+  for (const Case& c : cases) {
+    run = Run({"--drive", drive_option(), "--restore", c.folder.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "orvinta-scan: cannot use the move folder " + c.folder.string() + ": " +
+                           c.says + "\n");
+  }
+  EXPECT_FALSE(fs::exists(help_hta()));
+  EXPECT_EQ(Restore().status, 0);
+  EXPECT_EQ(ContentOf(help_hta()), std::string(5000, 'x'));
+}
+
+// A listing names each file moved in and whether it is back; a restore by name takes only the
+// named ones, by path in any letter case or by digest, and says which names match nothing.
+TEST_F(RestoreRunTest, AListingTellsWhatIsKeptAndARestoreByNameTakesOnlyThat) {
+  folder_.Write("drive/windows/system32/avserve_up.exe", "x");
+  ASSERT_EQ(MoveAll().status, 1);
+  std::ofstream(moved() / kManifestName, std::ios::app) << "{\"torn";
+  RunResult run = Restore({"C:\\WINDOWS\\SYSTEM32\\AVSERVE_UP.EXE", "C:\\no\\such.exe"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "line 3 of " + moved().string() +
+                         "/manifest.jsonl cannot be read; skipped\n"
+                         "not in the manifest: C:\\no\\such.exe\n"
+                         "restored c:\\windows\\system32\\avserve_up.exe\n"
+                         "1 restored, 1 not restored\n");
+  EXPECT_TRUE(fs::exists(drive_ / "windows/system32/avserve_up.exe"));
+  EXPECT_FALSE(fs::exists(help_hta()));
+
+  run = Run({"--list", moved().string(), "--json"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<json> events = run.events();
+  ASSERT_EQ(events.size(), 3u) << run.out;
+  EXPECT_EQ(events[0]["path"], "c:\\windows\\system32\\avserve_up.exe");
+  EXPECT_EQ(events[0]["threat"], "Worm.N.B.Sasser.2.a.1");
+  EXPECT_EQ(events[0]["size"], 1);
+  EXPECT_EQ(events[0]["restored"], true);
+  EXPECT_EQ(events[1]["path"], "c:\\windows\\system32\\help.hta");
+  EXPECT_EQ(events[1]["sha256"], std::string(kHelpHtaStoredName).substr(0, 64));
+  EXPECT_EQ(events[1]["restored"], false);
+  EXPECT_EQ(events[2], (json{{"event", "unreadable"}, {"line", 3}}));
+
+  run = Run({"--list", moved().string()});
+  const std::string moved_at = events[1]["time"].get<std::string>();
+  EXPECT_NE(run.out.find("c:\\windows\\system32\\help.hta  5000 bytes  "
+                         "Worm.Email.VBS_KakWorm.6.a.1  moved " +
+                         moved_at + "  kept\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_TRUE(run.out.ends_with("1 kept, 1 restored\n")) << run.out;
+
+  run = Restore({std::string(kHelpHtaStoredName).substr(0, 64)});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(fs::exists(help_hta()));
+}
+
+}  // namespace
+}  // namespace orvinta
