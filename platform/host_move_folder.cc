@@ -594,6 +594,9 @@ Result<void> HostMoveFolder::RestoreHeld(std::size_t line) {
     if (!name) return Fail(ErrorCode::kNotFound, "no host name for its path");
     host_path += (i == 0 ? "" : "/") + *name;
   }
+  if (!ShowsTheSamePlace(host_path, *path))
+    return Fail(ErrorCode::kNotFound,
+                "its line leads elsewhere than its path: " + EscapeHostPath(host_path));
   UniqueFd drive(::open(root->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (drive.get() < 0) return FailedTo("open the drive's folder");
   Result<PutBackPlace> place = FreePlace(drive.get(), host_path);

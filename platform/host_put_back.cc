@@ -50,15 +50,33 @@ std::unexpected<Error> Taken(std::string_view path) {
   return Fail(ErrorCode::kNotEmpty, "its place is taken: " + std::string(path));
 }
 
-}  // namespace
+// A name as the manifest's Windows path can hold it: what no text spells shows as U+FFFD.
+std::u16string Shown(std::u16string_view name) { return FromUtf8(ToDisplayUtf8(name)); }
 
-Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path) {
+std::vector<std::string> NamesOf(std::string_view host_path) {
   std::vector<std::string> names;
   for (std::size_t start = 0; start <= host_path.size();) {
     const std::size_t end = std::min(host_path.find('/', start), host_path.size());
     names.emplace_back(host_path.substr(start, end - start));
     start = end + 1;
   }
+  return names;
+}
+
+}  // namespace
+
+bool ShowsTheSamePlace(std::string_view host_path, const WindowsPath& path) {
+  const std::vector<std::string> names = NamesOf(host_path);
+  if (names.size() != path.components.size()) return false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (UpperCase(Shown(DecodeHostName(names[i]))) != UpperCase(Shown(path.components[i])))
+      return false;
+  }
+  return true;
+}
+
+Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path) {
+  const std::vector<std::string> names = NamesOf(host_path);
   for (const std::string& name : names) {
     if (name.empty() || name == "." || name == "..")
       return Fail(ErrorCode::kNotFound, "no place on a drive: " + std::string(host_path));

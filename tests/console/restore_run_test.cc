@@ -159,6 +159,71 @@ TEST_F(RestoreRunTest, RefusalsEachSayWhy) {
   EXPECT_EQ(ContentOf(help_hta()), std::string(5000, 'x'));
 }
 
+// A way back that a changed drive or an edited manifest bends is refused, each with its own
+// reason, and nothing is written anywhere: a line whose host path leaves the drive or leads
+// elsewhere than its Windows path, a link where a folder on the way was, a link or a folder
+// in the file's own place.
+TEST_F(RestoreRunTest, AWayBackThatLeadsElsewhereIsRefused) {
+  ASSERT_EQ(MoveAll().status, 1);
+  const fs::path manifest = moved() / kManifestName;
+  const std::string kept_line = ContentOf(manifest);
+  const std::string kept_host_path = "\"host_path\":\"windows/system32/help.hta\"";
+  ASSERT_NE(kept_line.find(kept_host_path), std::string::npos) << kept_line;
+  const std::string not_restored = "not restored c:\\windows\\system32\\help.hta: ";
+  fs::create_directories(root_ / "outside/system32");
+  struct Case {
+    std::string host_path;  // written into the manifest line
+    std::string says;
+  };
+  const Case forged[] = {
+      {"../outside/system32/help.hta",
+       "its line leads elsewhere than its path: ../outside/system32/help.hta"},
+      {"windows/help.hta", "its line leads elsewhere than its path: windows/help.hta"},
+      {"windows/system32/../../../outside/help.hta",
+       "its line leads elsewhere than its path: windows/system32/../../../outside/help.hta"},
+  };
+  for (const Case& c : forged) {
+    std::string line = kept_line;
+    line.replace(line.find(kept_host_path), kept_host_path.size(),
+                 "\"host_path\":\"" + c.host_path + "\"");
+    folder_.Write("moved/" + std::string(kManifestName), line);
+    const RunResult run = Restore();
+    EXPECT_EQ(run.status, 1) << c.host_path;
+    EXPECT_EQ(run.out, not_restored + c.says + "\n0 restored, 1 not restored\n");
+  }
+  folder_.Write("moved/" + std::string(kManifestName), kept_line);
+
+  // system32 swapped for a link to a folder off the drive; then the file's own place a
+  // link to where it would land, and then a folder.
+  fs::rename(drive_ / "windows/system32", root_ / "system32-was");
+  fs::create_directory_symlink(root_ / "outside/system32", drive_ / "windows/system32");
+  RunResult run = Restore();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            not_restored + "a link on the way: windows/system32/\n0 restored, 1 not restored\n");
+  fs::remove(drive_ / "windows/system32");
+  fs::rename(root_ / "system32-was", drive_ / "windows/system32");
+  fs::create_symlink(root_ / "outside/system32/help.hta", help_hta());
+  run = Restore();
+  EXPECT_EQ(run.out, not_restored +
+                         "its place is taken: windows/system32/help.hta\n"
+                         "0 restored, 1 not restored\n");
+  fs::remove(help_hta());
+  fs::create_directory(help_hta());
+  run = Restore();
+  EXPECT_EQ(run.out, not_restored +
+                         "its place is taken: windows/system32/help.hta\n"
+                         "0 restored, 1 not restored\n");
+  EXPECT_TRUE(fs::is_empty(root_ / "outside/system32"));
+  EXPECT_TRUE(fs::is_empty(help_hta()));
+  EXPECT_TRUE(fs::exists(moved() / kHelpHtaStoredName));
+  EXPECT_EQ(ContentOf(manifest), kept_line);
+
+  fs::remove(help_hta());
+  EXPECT_EQ(Restore().status, 0);
+  EXPECT_EQ(ContentOf(help_hta()), std::string(5000, 'x'));
+}
+
 // A listing names each file moved in and whether it is back; a restore by name takes only the
 // named ones, by path in any letter case or by digest, and says which names match nothing.
 TEST_F(RestoreRunTest, AListingTellsWhatIsKeptAndARestoreByNameTakesOnlyThat) {
