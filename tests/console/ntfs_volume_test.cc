@@ -3,7 +3,8 @@
 // NTFS keeps and Windows itself would not make, its DOS attributes set the NTFS way
 // (system.ntfs_attrib_be). The same drive laid out in a plain folder, its attributes in
 // user.DOSATTRIB, must give the same transcripts, answered No and answered Yes with the files
-// moved off the volume, and leave the same files behind.
+// moved off the volume, and leave the same files behind; a restore puts every file moved off
+// the volume back as it was, its DOS attributes and its name among them.
 //
 // Mounting needs root, /dev/fuse, mkntfs and ntfs-3g; where one is missing the tests are
 // skipped and say which. The volume is unmounted when a test ends, failed or not.
@@ -153,13 +154,14 @@ class NtfsVolumeTest : public ::testing::Test {
   // The demo drive at `drive`, the awkward names in system32 and the attributes of
   // kAttributed kept as `how` says.
   void LayOut(const fs::path& drive, Attributes how) {
-    testing::ProgramRun made = testing::RunProgram(folder_, ORVINTA_MAKE_DEMO_DRIVE,
-                                                   {drive.string()}, kToolEnv);
+    testing::ProgramRun made =
+        testing::RunProgram(folder_, ORVINTA_MAKE_DEMO_DRIVE, {drive.string()}, kToolEnv);
     ASSERT_EQ(made.status, 0) << made.err;
     for (const char* name : kAwkwardNames)
       folder_.Write(drive / "windows/system32" / name, std::string(5000, 'x'));
     fs::create_directories(drive / "Documents and Settings/Zz Hidden/Local Settings/Temp");
-    for (const Attributed& item : kAttributed) SetAttributes(drive / item.path, item.attributes, how);
+    for (const Attributed& item : kAttributed)
+      SetAttributes(drive / item.path, item.attributes, how);
   }
 
   static void SetAttributes(const fs::path& path, std::uint32_t attributes, Attributes how) {
@@ -180,9 +182,9 @@ class NtfsVolumeTest : public ::testing::Test {
 
   testing::ProgramRun Scan(const fs::path& drive, std::vector<std::string> args) {
     args.insert(args.begin(), {"--drive", "C=" + drive.string(), "--json"});
-    return testing::RunProgram(folder_, ORVINTA_SCAN_BINARY, std::move(args),
-                               {"WINEPREFIX=" + (root_ / "no-prefix").string(),
-                                "HOME=" + root_.string()});
+    return testing::RunProgram(
+        folder_, ORVINTA_SCAN_BINARY, std::move(args),
+        {"WINEPREFIX=" + (root_ / "no-prefix").string(), "HOME=" + root_.string()});
   }
 
   // What one drive gives: the transcript answered No, the one answered Yes with every file
@@ -234,6 +236,24 @@ class NtfsVolumeTest : public ::testing::Test {
     }
     EXPECT_EQ(moves, gone) << yes.out;
     return runs;
+  }
+
+  // Every file and folder below `root` as Contents gives it, each file with its DOS
+  // attributes as NTFS keeps them and its modification time.
+  static std::map<std::string, std::string> ContentsAndAttributes(const fs::path& root) {
+    std::map<std::string, std::string> contents = Contents(root);
+    for (auto& [path, content] : contents) {
+      const fs::path full = root / path;
+      char value[4] = {};
+      const ssize_t size = ::lgetxattr(full.c_str(), "system.ntfs_attrib_be", value, sizeof value);
+      content += ", attributes " + std::string(value, size == 4 ? 4 : 0);
+      if (content.starts_with("/")) continue;
+      struct stat st {};
+      ::lstat(full.c_str(), &st);
+      content +=
+          ", mtime " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    }
+    return contents;
   }
 
   testing::TempFolder folder_{"ntfs"};
@@ -298,6 +318,32 @@ TEST_F(NtfsVolumeTest, ANameLongerThanLinuxKeepsIsScannedAndMoved) {
       << run.out;
   EXPECT_FALSE(fs::exists(ntfs_drive_ / "windows/system32" / name));
   EXPECT_EQ(Contents(moved).size(), 2u);  // the stored file and the manifest
+}
+
+// Every file answered Yes moved off the volume (the awkward names, the system file and the
+// name Linux cannot keep among them), then all put back: the volume holds what it held, name
+// for name and byte for byte, with its DOS attributes and times; a second restore has nothing
+// to do.
+TEST_F(NtfsVolumeTest, FilesMovedOffTheVolumeArePutBackAsTheyWere) {
+  ASSERT_NO_FATAL_FAILURE(LayOut(ntfs_drive_, Attributes::kNtfs));
+  std::string letters;
+  for (int i = 0; i < 251; ++i) letters += "Я";
+  folder_.Write(ntfs_drive_ / "windows/system32" / (letters + ".hta"), std::string(5000, 'x'));
+  const std::map<std::string, std::string> before = ContentsAndAttributes(ntfs_drive_);
+  const fs::path moved = root_ / "moved";
+  testing::ProgramRun run = Scan(ntfs_drive_, {"--answer", "yes", "--move", moved.string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  ASSERT_FALSE(fs::exists(ntfs_drive_ / "windows/system32/q.exe"));
+  ASSERT_FALSE(fs::exists(ntfs_drive_ / "windows/system32/a:b.hta"));
+  ASSERT_FALSE(fs::exists(ntfs_drive_ / "windows/system32" / (letters + ".hta")));
+
+  run = Scan(ntfs_drive_, {"--restore", moved.string()});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(ContentsAndAttributes(ntfs_drive_), before);
+  EXPECT_TRUE(run.out.ends_with("\"not_restored\":0}\n")) << run.out;
+  run = Scan(ntfs_drive_, {"--restore", moved.string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "{\"event\":\"summary\",\"restored\":0,\"not_restored\":0}\n");
 }
 
 }  // namespace
