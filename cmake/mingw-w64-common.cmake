@@ -33,11 +33,14 @@ set(ENV{PKG_CONFIG_PATH} "")
 # Test programs start under Wine, quietly, in a Wine prefix of the build's own
 # (scripts/test-windows prepares it); tests are listed when ctest runs, so building needs no
 # Wine at all. Where the loader cannot run (Wine's 32-bit one on a kernel without IA-32
-# emulation) the test programs are built but not listed: tests/CMakeLists.txt.
+# emulation), or ORVINTA_WINE_TESTS is OFF (scripts/test-windows where 32-bit programs would
+# only run through a user-mode emulator), the test programs are built but not listed:
+# tests/CMakeLists.txt.
+option(ORVINTA_WINE_TESTS "List the tests for ctest, to run under Wine" ON)
 find_program(ORVINTA_WINE_LOADER ${ORVINTA_WINE} PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(ORVINTA_WINE_LOADER ${ORVINTA_WINE})
 set(ORVINTA_WINEPREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH "Wine prefix of the tests")
-if(ORVINTA_WINE_LOADER)
+if(ORVINTA_WINE_LOADER AND ORVINTA_WINE_TESTS)
   execute_process(COMMAND ${ORVINTA_WINE_LOADER} --version RESULT_VARIABLE _wine_runs
                   OUTPUT_QUIET ERROR_QUIET)
   if(_wine_runs STREQUAL "0")
