@@ -13,6 +13,11 @@ namespace orvinta {
 
 FileSystemFactory HostFileSystemFactory(DriveMap drives);
 
+// Whether this build keeps move folders: moves files off a drive and puts them back. The
+// Windows build does not yet, and its front ends refuse --move, --list and --restore before
+// anything is looked at.
+bool HostKeepsMoveFolders();
+
 // The same services with the move folder `move_folder` for Move, made when missing (see
 // host_move_folder.h). Fails when the folder cannot serve, with a detail that follows
 // "cannot move files into <folder>: "; the Windows build keeps no move folder.

@@ -283,6 +283,8 @@ FileSystemFactory HostFileSystemFactory(DriveMap drives) {
   return PosixFileSystemFactory(std::move(drives));
 }
 
+bool HostKeepsMoveFolders() { return true; }
+
 Result<FileSystemFactory> HostFileSystemFactory(DriveMap drives,
                                                 const std::filesystem::path& move_folder) {
   auto folder = HostMoveFolder::Open(move_folder, drives);

@@ -189,6 +189,9 @@ FileSystemFactory HostFileSystemFactory(DriveMap drives) {
   return Win32FileSystemFactory(std::move(drives));
 }
 
+bool HostKeepsMoveFolders() { return false; }
+
+// Never reached from the front ends, which ask HostKeepsMoveFolders first; refused all the same.
 Result<FileSystemFactory> HostFileSystemFactory(DriveMap, const std::filesystem::path&) {
   return Fail(ErrorCode::kAccessDenied, "the Windows build cannot move files yet");
 }
