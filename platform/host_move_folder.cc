@@ -600,9 +600,15 @@ Result<void> HostMoveFolder::RestoreHeld(std::size_t line) {
   UniqueFd drive(::open(root->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (drive.get() < 0) return FailedTo("open the drive's folder");
   Result<PutBackPlace> place = FreePlace(drive.get(), host_path);
-  if (!place) return std::unexpected(place.error());
-  if (auto put = PutInPlace(*place, stored->get(), record.sha256, record.metadata); !put)
+  if (!place) {
+    // A restore that stopped between naming the file and writing its line left the file
+    // there, whole: it is back, and its line and the copy's going are what is left to do.
+    if (place.error().code != ErrorCode::kNotEmpty ||
+        !HoldsAlready(drive.get(), host_path, record.sha256, record.size))
+      return std::unexpected(place.error());
+  } else if (auto put = PutInPlace(*place, stored->get(), record.sha256, record.metadata); !put) {
     return put;
+  }
   if (auto recorded = AppendLine(RestoredLine(line, record, std::chrono::system_clock::now()));
       !recorded)
     return recorded;

@@ -116,6 +116,22 @@ Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path) {
   return PutBackPlace{std::move(at), name};
 }
 
+bool HoldsAlready(int drive_root, std::string_view host_path, std::string_view sha256,
+                  std::uint64_t size) {
+  const std::vector<std::string> names = NamesOf(host_path);
+  UniqueFd at(::fcntl(drive_root, F_DUPFD_CLOEXEC, 0));
+  for (std::size_t i = 0; at.get() >= 0 && i + 1 < names.size(); ++i)
+    at = UniqueFd(::openat(at.get(), names[i].c_str(), kFolderFlags));
+  if (at.get() < 0) return false;
+  UniqueFd file(::openat(at.get(), names.back().c_str(),
+                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st;
+  if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::uint64_t read = 0;
+  const Result<std::string> digest = DigestOf(file.get(), read);
+  return digest && *digest == sha256 && read == size;
+}
+
 Result<void> PutInPlace(const PutBackPlace& place, int stored, std::string_view sha256,
                         const std::optional<KeptMetadata>& metadata) {
   const int folder = place.folder.get();

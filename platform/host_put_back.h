@@ -8,6 +8,7 @@
 // drive would see any such name as the file's own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,11 @@ bool ShowsTheSamePlace(std::string_view host_path, const WindowsPath& path);
 // The free place for the file at `host_path` ("windows/system32/help.hta") below the drive
 // folder `drive_root`, its folders made where missing (mode 0755).
 Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path);
+
+// Whether the place of `host_path`, reached by its exact names without following a link,
+// holds a plain file with `size` bytes whose SHA-256 is `sha256`: the file is back already.
+bool HoldsAlready(int drive_root, std::string_view host_path, std::string_view sha256,
+                  std::uint64_t size);
 
 // Writes the content of `stored` (holes kept) at `place` with `metadata` (where given),
 // flushed to the disk, and checks it against `sha256` before the name appears; fails with

@@ -224,6 +224,29 @@ TEST_F(RestoreRunTest, AWayBackThatLeadsElsewhereIsRefused) {
   EXPECT_EQ(ContentOf(help_hta()), std::string(5000, 'x'));
 }
 
+// A restore that stopped after the file was back on its drive but before the manifest said
+// so: the next restore finds the file there whole, records it and lets the kept copy go,
+// where it would otherwise refuse the place as taken for ever. A file of other content there
+// is still refused (see above).
+TEST_F(RestoreRunTest, AFilePutBackByARestoreThatDiedIsRecordedNextTime) {
+  ASSERT_EQ(MoveAll().status, 1);
+  const fs::path manifest = moved() / kManifestName;
+  const std::string moved_only = ContentOf(manifest);
+  const std::string kept = ContentOf(moved() / kHelpHtaStoredName);
+  ASSERT_EQ(Restore().status, 0);
+  // The state the restore left between naming the file and its line.
+  folder_.Write("moved/" + std::string(kManifestName), moved_only);
+  const fs::path stored = folder_.Write("moved/" + std::string(kHelpHtaStoredName), kept);
+  fs::permissions(stored, fs::perms(0600));
+
+  const RunResult run = Restore();
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "restored c:\\windows\\system32\\help.hta\n1 restored, 0 not restored\n");
+  EXPECT_EQ(ContentOf(help_hta()), std::string(5000, 'x'));
+  EXPECT_FALSE(fs::exists(stored));
+  EXPECT_TRUE(Run({"--list", moved().string()}).out.ends_with("0 kept, 1 restored\n"));
+}
+
 // A listing names each file moved in and whether it is back; a restore by name takes only the
 // named ones, by path in any letter case or by digest, and says which names match nothing.
 TEST_F(RestoreRunTest, AListingTellsWhatIsKeptAndARestoreByNameTakesOnlyThat) {
