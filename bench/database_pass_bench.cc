@@ -46,9 +46,9 @@ class NoUi : public ScanUi {
     ++prompts;
     return false;
   }
-  void Tell(DialogButtons, std::u16string_view) override { ++messages; }
-  void SetLabel(Label, std::u16string_view) override {}
-  void SetImage1Visible(bool) override {}
+  void Tell(MessageKind, std::u16string_view) override { ++messages; }
+  void SetField(Field, std::u16string_view) override {}
+  void SetStartPictureVisible(bool) override {}
   void DeletionTried(std::u16string_view, const Error*, std::string_view) override {}
 
   std::uint64_t prompts = 0;

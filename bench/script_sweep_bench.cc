@@ -56,9 +56,9 @@ class CountingUi final : public ScanUi {
     ++prompts;
     return false;
   }
-  void Tell(DialogButtons, std::u16string_view) override {}
-  void SetLabel(Label, std::u16string_view) override {}
-  void SetImage1Visible(bool) override {}
+  void Tell(MessageKind, std::u16string_view) override {}
+  void SetField(Field, std::u16string_view) override {}
+  void SetStartPictureVisible(bool) override {}
   void DeletionTried(std::u16string_view, const Error*, std::string_view) override {}
   long prompts = 0;
 };

@@ -28,7 +28,7 @@ void ReportUnreadable(RunContext& run, const Error& error) {
   text += u": ";
   text += DescribeFailure(error);
   text += u'.';
-  run.ui().Tell(DialogButtons::kOkExclamation, text);
+  run.ui().Tell(MessageKind::kWarning, text);
 }
 
 // The check of one record: a prompt when its file exists and is large enough, then the
@@ -70,16 +70,16 @@ void RunDatabasePass(RunContext& run, const CodePage& code_page) {
   SignatureReader reader(**source, code_page, run.profile_name());
   std::u16string prompt;
   while (reader.Next()) {
-    // Label2 shows checked + records at every position of the walk, and a record is counted
+    // The checked figure shows checked + records at every position of the walk, and a record is counted
     // at its separator, after the positions of its own text: by the first record's prompt
-    // the label shows checked + 0 (unless the text begins with "##").
+    // the figure shows checked + 0 (unless the text begins with "##").
     if (run.counters().records == 0 && !reader.record_empty()) run.ShowChecked();
     run.TakeRecord();
     if (const SignatureRecord* record = reader.record()) CheckRecord(run, *record, prompt);
     run.ShowChecked();
   }
   // A text without a separator still shows its figure once, at the end of the walk; after
-  // a record the label already shows the final figure, and an empty text leaves it as it was.
+  // a record the figure is already the final one, and an empty text leaves it as it was.
   if (run.counters().records == 0 && reader.text_read()) run.ShowChecked();
   if (reader.error()) ReportUnreadable(run, *reader.error());
 }

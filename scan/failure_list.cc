@@ -12,7 +12,7 @@ void FailureList::Add(std::u16string_view path, const Error& error) {
 }
 
 void FailureList::Report(ScanUi& ui) const {
-  if (!text_.empty()) ui.Tell(DialogButtons::kOkExclamation, text_ + u'.');
+  if (!text_.empty()) ui.Tell(MessageKind::kWarning, text_ + u'.');
 }
 
 }  // namespace orvinta

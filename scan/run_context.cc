@@ -71,14 +71,14 @@ Result<void> RunContext::TryRemove(const FileObject& file) {
 }
 
 void RunContext::ShowChecked() {
-  ui_.SetLabel(Label::kLabel2, ToDigits(counters_.checked + counters_.records));
+  ui_.SetField(Field::kChecked, ToDigits(counters_.checked + counters_.records));
 }
 
 void RunContext::RefreshFigures() {
-  ui_.SetLabel(Label::kLabel14, ToDigits(counters_.suspicious));
+  ui_.SetField(Field::kSuspicious, ToDigits(counters_.suspicious));
   ShowChecked();
-  ui_.SetLabel(Label::kLabel10, ToDigits(counters_.deleted));
-  ui_.SetLabel(Label::kLabel4, ToDigits(counters_.found));
+  ui_.SetField(Field::kDeleted, ToDigits(counters_.deleted));
+  ui_.SetField(Field::kFound, ToDigits(counters_.found));
 }
 
 }  // namespace orvinta

@@ -74,9 +74,9 @@ class RunContext {
   // The message naming the places not checked, when there are any.
   void ReportUnchecked() const { unchecked_.Report(ui_); }
 
-  // Label2 shows checked + records.
+  // The checked figure: checked + records.
   void ShowChecked();
-  // The refresh after each file of a folder sweep: Label14, Label2, Label10, Label4.
+  // The refresh after each file of a folder sweep: suspicious, checked, deleted, found.
   void RefreshFigures();
 
  private:

@@ -1,4 +1,4 @@
-// The five figures of one ScanRun, and how a label shows one. Every counter is 64-bit: no
+// The five figures of one ScanRun, and how the window shows one. Every counter is 64-bit: no
 // scan can overflow one.
 #pragma once
 
@@ -15,7 +15,7 @@ struct ScanCounters {
   std::uint64_t suspicious = 0;  // prompts of the suspicious kind
 };
 
-// A counter as plain decimal digits, as the labels show it.
+// A counter as plain decimal digits, as the window shows it.
 inline std::u16string ToDigits(std::uint64_t value) {
   std::u16string out;
   do {

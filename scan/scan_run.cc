@@ -15,8 +15,8 @@ namespace orvinta {
 namespace {
 
 void StartRun(RunContext& run) {
-  run.ui().SetImage1Visible(false);
-  run.ui().SetLabel(Label::kLabel11, texts::kStatusScanning);
+  run.ui().SetStartPictureVisible(false);
+  run.ui().SetField(Field::kStatus, texts::kStatusScanning);
   // The counters start at 0 with the context; the figures keep the last run's texts until
   // the first refresh.
   run.set_profile_name(FindProfileName(run));
@@ -25,14 +25,14 @@ void StartRun(RunContext& run) {
 void EndRun(RunContext& run) {
   ScanUi& ui = run.ui();
   const ScanCounters& counters = run.counters();
-  // Label2 keeps its last refresh.
-  ui.SetLabel(Label::kLabel10, ToDigits(counters.deleted));
-  ui.SetLabel(Label::kLabel4, ToDigits(counters.found));
-  ui.SetLabel(Label::kLabel14, ToDigits(counters.suspicious));
-  ui.SetLabel(Label::kLabel11, texts::kStatusDone);
+  // The checked figure keeps its last refresh.
+  ui.SetField(Field::kDeleted, ToDigits(counters.deleted));
+  ui.SetField(Field::kFound, ToDigits(counters.found));
+  ui.SetField(Field::kSuspicious, ToDigits(counters.suspicious));
+  ui.SetField(Field::kStatus, texts::kStatusDone);
   run.ReportUnchecked();
-  ui.Tell(DialogButtons::kOkInformation, texts::kScanFinished);
-  ui.SetImage1Visible(true);
+  ui.Tell(MessageKind::kInformation, texts::kScanFinished);
+  ui.SetStartPictureVisible(true);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 //
 // Each front end (the window, the console) implements this port. The engine calls it on
 // one thread, one call at a time, and waits for every answer: one prompt is open at a time.
+// It names what the user is shown by what it is; which label of the window shows each field
+// is the window's own table (kFieldLabels, app/window/form1_layout.h).
 #pragma once
 
 #include <cstddef>
@@ -11,26 +13,23 @@
 
 namespace orvinta {
 
-// The window's labels that the engine writes.
-enum class Label {
-  kLabel2,   // checked + records
-  kLabel4,   // found
-  kLabel7,   // the database line
-  kLabel10,  // deleted
-  kLabel11,  // the status line
-  kLabel14,  // suspicious
+// What the engine writes on the window.
+enum class Field {
+  kChecked,       // files checked + records of bd1.orv
+  kFound,         // prompts of the found kind
+  kDatabaseLine,  // "Антивирусная база: " and the text of bd.orv
+  kDeleted,       // deletions that happened
+  kStatus,        // the status line
+  kSuspicious,    // prompts of the suspicious kind
 };
-inline constexpr std::size_t kLabelCount = static_cast<std::size_t>(Label::kLabel14) + 1;
-
-// The button-and-icon codes of the message boxes, as the system has always used them.
-enum class DialogButtons {
-  kOkExclamation = 48,
-  kYesNoExclamation = 52,  // Yes is the default button
-  kOkInformation = 64,
-};
+inline constexpr std::size_t kFieldCount = static_cast<std::size_t>(Field::kSuspicious) + 1;
 
 // Which counter a DetectionPrompt advances.
 enum class PromptKind { kFound, kSuspicious };
+
+// What an OK message is: a warning (a failure, the integrity warning) or a report (the end
+// of a scan).
+enum class MessageKind { kWarning, kInformation };
 
 // The kinds of pass a scan runs, in their order: four folder sweeps, then one of each other.
 enum class ScanPass { kFolderSweep, kKnownFolderCheck, kScriptSweep, kDatabasePass };
@@ -38,13 +37,15 @@ enum class ScanPass { kFolderSweep, kKnownFolderCheck, kScriptSweep, kDatabasePa
 class ScanUi {
  public:
   virtual ~ScanUi() = default;
-  // A DetectionPrompt: a modal Yes/No box with the exclamation icon (code 52, Yes the
-  // default) and the title kTitle. Answers true for Yes.
+  // A DetectionPrompt: a modal Yes/No box with the exclamation icon, Yes the default, and
+  // the title kTitle. Answers true for Yes.
   virtual bool Ask(PromptKind kind, std::u16string_view text) = 0;
-  // A modal OK box with the title kTitle: kOkExclamation or kOkInformation.
-  virtual void Tell(DialogButtons buttons, std::u16string_view text) = 0;
-  virtual void SetLabel(Label label, std::u16string_view text) = 0;
-  virtual void SetImage1Visible(bool visible) = 0;
+  // A modal OK box with the title kTitle: the exclamation icon for a warning, the
+  // information icon for a report.
+  virtual void Tell(MessageKind kind, std::u16string_view text) = 0;
+  virtual void SetField(Field field, std::u16string_view text) = 0;
+  // The start picture (Image1): hidden for the whole of a scan.
+  virtual void SetStartPictureVisible(bool visible) = 0;
   // A deletion the user agreed to has been tried on `path`; `error` is null when it worked.
   // When the file was moved rather than deleted, `moved_to` is the host path it is kept
   // under ("" otherwise). Called before any message about a failure is shown.

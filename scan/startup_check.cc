@@ -37,12 +37,12 @@ std::optional<std::u16string> RunStartupCheck(FileSystemService& fs, ScanUi& ui,
   std::optional<std::u16string> text;
   if (has_bd && has_bd1) text = ReadDatabaseText(fs, code_page);
   if (!text) {
-    ui.Tell(DialogButtons::kOkExclamation, texts::kIntegrityWarning);
+    ui.Tell(MessageKind::kWarning, texts::kIntegrityWarning);
     return std::nullopt;
   }
   std::u16string line(texts::kDatabaseLinePrefix);
   line += *text;
-  ui.SetLabel(Label::kLabel7, line);
+  ui.SetField(Field::kDatabaseLine, line);
   return line;
 }
 

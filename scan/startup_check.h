@@ -17,9 +17,9 @@ namespace orvinta {
 inline constexpr std::size_t kDatabaseLineBytes = 64 * 1024;
 
 // Answers the database line ("Антивирусная база: " and the text of bd.orv, at most its first
-// kDatabaseLineBytes, nothing added) and sets Label7
-// to it. When a database is missing or bd.orv cannot be read, shows the one integrity
-// warning and answers nothing: the caller ends the program without showing its window.
+// kDatabaseLineBytes, nothing added) and shows it in its field. When a database is missing
+// or bd.orv cannot be read, shows the one integrity warning and answers nothing: the caller
+// ends the program without showing its window.
 std::optional<std::u16string> RunStartupCheck(FileSystemService& fs, ScanUi& ui,
                                               const CodePage& code_page);
 

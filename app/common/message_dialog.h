@@ -1,6 +1,6 @@
-// Modal message boxes, as a window front end shows them: the engine's button-and-icon code
-// in (DialogButtons, scan_ui.h), the pressed button's code out. The engine asks through its
-// ScanUi; a window's port turns each prompt and message into one Show.
+// Modal message boxes, as a window front end shows them: the button-and-icon code in, the
+// pressed button's code out. The engine asks through its ScanUi; a window's port turns each
+// prompt and message into one Show, with the code of its kind (ButtonsOf).
 #pragma once
 
 #include <string_view>
@@ -8,6 +8,19 @@
 #include "scan/scan_ui.h"
 
 namespace orvinta {
+
+// The button-and-icon codes of the message boxes, as the system has always used them.
+enum class DialogButtons {
+  kOkExclamation = 48,
+  kYesNoExclamation = 52,  // Yes is the default button; every DetectionPrompt
+  kOkInformation = 64,
+};
+
+// The box of an OK message of `kind`.
+constexpr DialogButtons ButtonsOf(MessageKind kind) {
+  return kind == MessageKind::kInformation ? DialogButtons::kOkInformation
+                                           : DialogButtons::kOkExclamation;
+}
 
 enum class DialogAnswer { kOk = 1, kYes = 6, kNo = 7 };
 

@@ -15,14 +15,14 @@ bool ConsoleUi::Ask(PromptKind kind, std::u16string_view text) {
   return yes;
 }
 
-void ConsoleUi::Tell(DialogButtons buttons, std::u16string_view text) {
+void ConsoleUi::Tell(MessageKind kind, std::u16string_view text) {
   ClearProgress();
-  report_.Message(buttons, text);
+  report_.Message(kind, text);
   ThrowIfStopped();
 }
 
-void ConsoleUi::SetLabel(Label label, std::u16string_view text) {
-  labels_[static_cast<std::size_t>(label)] = text;
+void ConsoleUi::SetField(Field field, std::u16string_view text) {
+  fields_[static_cast<std::size_t>(field)] = text;
 }
 
 void ConsoleUi::DeletionTried(std::u16string_view path, const Error* error,
@@ -40,13 +40,13 @@ void ConsoleUi::ClearProgress() {
   if (progress_ != nullptr) progress_->Clear();
 }
 
-const std::u16string& ConsoleUi::label(Label label) const {
-  return labels_[static_cast<std::size_t>(label)];
+const std::u16string& ConsoleUi::field(Field field) const {
+  return fields_[static_cast<std::size_t>(field)];
 }
 
 FigureTexts ConsoleUi::figures() const {
-  return {label(Label::kLabel2), label(Label::kLabel4), label(Label::kLabel14),
-          label(Label::kLabel10), label(Label::kLabel11)};
+  return {field(Field::kChecked), field(Field::kFound), field(Field::kSuspicious),
+          field(Field::kDeleted), field(Field::kStatus)};
 }
 
 }  // namespace orvinta

@@ -1,5 +1,5 @@
 // The engine's port for a front end without a window: answers come from an AnswerSource,
-// everything the user would see goes to a RunReport, and the label texts are kept so the
+// everything the user would see goes to a RunReport, and the fields' texts are kept so the
 // final figures can be told exactly as the window would show them. With a ProgressLine, the
 // line follows the passes and is taken off the terminal before every prompt and message.
 // Once a stop signal has come (stop_signals.h), the next call stops the scan: a deletion
@@ -24,15 +24,15 @@ class ConsoleUi : public ScanUi {
       : answers_(answers), report_(report), progress_(progress) {}
 
   bool Ask(PromptKind kind, std::u16string_view text) override;
-  void Tell(DialogButtons buttons, std::u16string_view text) override;
-  void SetLabel(Label label, std::u16string_view text) override;
-  void SetImage1Visible(bool) override {}
+  void Tell(MessageKind kind, std::u16string_view text) override;
+  void SetField(Field field, std::u16string_view text) override;
+  void SetStartPictureVisible(bool) override {}
   void DeletionTried(std::u16string_view path, const Error* error,
                      std::string_view moved_to) override;
   void PassStarted(ScanPass pass) override;
 
-  // The label's text as last set; "" for a label never set.
-  const std::u16string& label(Label label) const;
+  // The field's text as last set; "" for a field never set.
+  const std::u16string& field(Field field) const;
   FigureTexts figures() const;
   // How many DetectionPrompts were shown.
   std::uint64_t prompts() const { return prompts_; }
@@ -41,7 +41,7 @@ class ConsoleUi : public ScanUi {
   AnswerSource& answers_;
   RunReport& report_;
   ProgressLine* progress_;
-  std::array<std::u16string, kLabelCount> labels_;  // indexed by Label
+  std::array<std::u16string, kFieldCount> fields_;  // indexed by Field
   std::uint64_t prompts_ = 0;
 
   void ClearProgress();

@@ -40,10 +40,10 @@ void JsonReport::Deletion(std::u16string_view path, const Error* error, std::str
   WriteLine(out_, event);
 }
 
-void JsonReport::Message(DialogButtons buttons, std::u16string_view text) {
+void JsonReport::Message(MessageKind kind, std::u16string_view text) {
   WriteLine(out_,
             {{"event", "message"},
-             {"icon", buttons == DialogButtons::kOkInformation ? "information" : "exclamation"},
+             {"icon", kind == MessageKind::kInformation ? "information" : "exclamation"},
              {"text", ToDisplayUtf8(text)}});
 }
 

@@ -40,8 +40,8 @@ void ReadableReport::Deletion(std::u16string_view, const Error* error, std::stri
   }
 }
 
-void ReadableReport::Message(DialogButtons buttons, std::u16string_view text) {
-  out_ << (buttons == DialogButtons::kOkInformation ? "(i) " : "(!) ") << Visible(text) << '\n';
+void ReadableReport::Message(MessageKind kind, std::u16string_view text) {
+  out_ << (kind == MessageKind::kInformation ? "(i) " : "(!) ") << Visible(text) << '\n';
   for (const std::string& detail : failure_details_)
     out_ << "    " << EscapeControls(detail) << '\n';
   failure_details_.clear();

@@ -20,7 +20,7 @@ class ReadableReport : public RunReport {
   void Database(std::u16string_view line) override;
   void Prompt(PromptKind kind, std::u16string_view text, bool yes) override;
   void Deletion(std::u16string_view path, const Error* error, std::string_view moved_to) override;
-  void Message(DialogButtons buttons, std::u16string_view text) override;
+  void Message(MessageKind kind, std::u16string_view text) override;
   void Figures(const FigureTexts& figures) override;
 
  private:

@@ -16,13 +16,13 @@
 
 namespace orvinta {
 
-// The figures as the window shows them at the end: label texts, "" for a label never set.
+// The figures as the window shows them at the end: the fields' texts, "" for one never set.
 struct FigureTexts {
-  std::u16string checked;     // Label2
-  std::u16string found;       // Label4
-  std::u16string suspicious;  // Label14
-  std::u16string deleted;     // Label10
-  std::u16string status;      // Label11
+  std::u16string checked;
+  std::u16string found;
+  std::u16string suspicious;
+  std::u16string deleted;
+  std::u16string status;
 };
 
 // A line of the report could not be written (a full disk, a reader gone away); what() says
@@ -38,7 +38,7 @@ void FlushReport(std::ostream& out);
 class RunReport {
  public:
   virtual ~RunReport() = default;
-  // The database line (Label7), once the start-up check has passed.
+  // The database line, once the start-up check has passed.
   virtual void Database(std::u16string_view line) = 0;
   // A DetectionPrompt, once answered.
   virtual void Prompt(PromptKind kind, std::u16string_view text, bool yes) = 0;
@@ -47,7 +47,7 @@ class RunReport {
   virtual void Deletion(std::u16string_view path, const Error* error,
                         std::string_view moved_to) = 0;
   // An OK message box.
-  virtual void Message(DialogButtons buttons, std::u16string_view text) = 0;
+  virtual void Message(MessageKind kind, std::u16string_view text) = 0;
   // The end of the run.
   virtual void Figures(const FigureTexts& figures) = 0;
 };

@@ -138,7 +138,8 @@ void DrawStartButton(HDC dc, HBITMAP picture, const RECT& where) {
 
 }  // namespace
 
-Form1Window::Form1Window(Events events) : events_(std::move(events)) {
+Form1Window::Form1Window(window::FormEvents events, int show_command)
+    : events_(std::move(events)), show_command_(show_command) {
   RegisterFormClass(&Procedure);
   start_button_ = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr),
                                                   MAKEINTRESOURCEW(ORVINTA_START_BUTTON),
@@ -177,18 +178,18 @@ HWND Form1Window::control(std::string_view name) const {
   return row < controls_.size() ? controls_[row] : nullptr;
 }
 
-HWND Form1Window::LabelControl(Label label) const {
-  for (const window::EngineLabel& row : window::kEngineLabels) {
-    if (row.label == label) return control(row.name);
+HWND Form1Window::control(Field field) const {
+  for (const window::FieldLabel& row : window::kFieldLabels) {
+    if (row.field == field) return control(row.name);
   }
   return nullptr;
 }
 
-void Form1Window::SetLabel(Label label, std::u16string_view text) {
-  SetWindowTextW(LabelControl(label), Wide(text).c_str());
+void Form1Window::SetField(Field field, std::u16string_view text) {
+  SetWindowTextW(control(field), Wide(text).c_str());
 }
 
-void Form1Window::SetImage1Visible(bool visible) {
+void Form1Window::SetStartPictureVisible(bool visible) {
   HWND image1 = controls_[kImage1];
   ShowWindow(image1, visible ? SW_SHOWNA : SW_HIDE);
   // The icon draws the button beneath it, or not.
@@ -303,8 +304,8 @@ LRESULT Form1Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // Enter, which the dialog keys send as IDOK, presses the start picture when it has the focus.
       const bool entered = LOWORD(wparam) == IDOK && lparam == 0 &&
                            GetFocus() == controls_[kImage1];
-      if ((clicked || entered) && Shown(controls_[kImage1]) && events_.image1_clicked) {
-        events_.image1_clicked();
+      if ((clicked || entered) && Shown(controls_[kImage1]) && events_.start_clicked) {
+        events_.start_clicked();
       }
       return 0;
     }

@@ -1,23 +1,35 @@
-// The engine's port onto Form1, for calls made on the window's own thread: labels and Image1
-// change at once; prompts and messages are DialogUi's boxes. The start-up check uses it
-// directly; a scan reaches it through WorkerUi.
+// The engine's port onto Form1, for calls made on the window's own thread: fields and the
+// start picture change at once on the view; each prompt and message is a modal box of the
+// MessageDialog under the program's title, with the box code of its kind; a deletion shows
+// nothing of its own (a failure reaches the user as the engine's message). The start-up
+// check uses it directly; a scan reaches it through WorkerUi.
 #pragma once
 
 #include "app/common/message_dialog.h"
-#include "app/form1/dialog_ui.h"
-#include "app/window/form1.h"
+#include "app/window/form_view.h"
+#include "scan/scan_ui.h"
+#include "scan/texts.h"
 
 namespace orvinta::window {
 
-class FormUi : public DialogUi {
+class FormUi : public ScanUi {
  public:
-  FormUi(Form1& form, MessageDialog& dialog) : DialogUi(dialog), form_(form) {}
+  FormUi(FormView& form, MessageDialog& dialog) : form_(form), dialog_(dialog) {}
 
-  void SetLabel(Label label, std::u16string_view text) override;
-  void SetImage1Visible(bool visible) override;
+  bool Ask(PromptKind, std::u16string_view text) override {
+    return dialog_.Show(text, DialogButtons::kYesNoExclamation, texts::kTitle) ==
+           DialogAnswer::kYes;
+  }
+  void Tell(MessageKind kind, std::u16string_view text) override {
+    dialog_.Show(text, ButtonsOf(kind), texts::kTitle);
+  }
+  void SetField(Field field, std::u16string_view text) override { form_.SetField(field, text); }
+  void SetStartPictureVisible(bool visible) override { form_.SetStartPictureVisible(visible); }
+  void DeletionTried(std::u16string_view, const Error*, std::string_view) override {}
 
  private:
-  Form1& form_;
+  FormView& form_;
+  MessageDialog& dialog_;
 };
 
 }  // namespace orvinta::window

@@ -1,9 +1,8 @@
 #include "app/window/orvinta_window.h"
 
 #include "app/common/escaped_failure.h"
-#include "app/window/message_box.h"
-#include "app/window/qt_text.h"
-#include "app/window/qt_window_thread.h"
+#include "app/common/exit_status.h"
+#include "platform/utf8.h"
 #include "scan/startup_check.h"
 #include "scan/texts.h"
 
@@ -12,43 +11,53 @@ namespace orvinta::window {
 namespace {
 
 MessageDialog& PickDialog(MessageDialog* given, std::unique_ptr<MessageDialog>& own,
-                          QWidget* parent) {
+                          Toolkit& toolkit, FormView& form) {
   if (given != nullptr) return *given;
-  own = std::make_unique<QtMessageDialog>(parent);
+  own = toolkit.MakeDialog(&form);
   return *own;
 }
 
 }  // namespace
 
-OrvintaWindow::OrvintaWindow(Engine engine, FileSystemFactory make_fs, MessageDialog* dialog)
-    : make_fs_(std::move(make_fs)),
-      dialog_(PickDialog(dialog, own_dialog_, &form_)),
-      form_ui_(form_, dialog_),
-      worker_(std::move(engine), make_fs_, form_ui_, std::make_unique<QtWindowThread>()) {
-  connect(&form_, &Form1::image1Clicked, this, [this] { StartScan(); });
-  connect(&form_, &Form1::closing, this, &OrvintaWindow::Stop);
-}
+OrvintaWindow::OrvintaWindow(Toolkit& toolkit, Engine engine, FileSystemFactory make_fs,
+                             MessageDialog* dialog)
+    : toolkit_(toolkit),
+      make_fs_(std::move(make_fs)),
+      form_(toolkit.MakeForm(
+          {.start_clicked = [this] { StartScan(); }, .closing = [this] { Close(); }})),
+      dialog_(PickDialog(dialog, own_dialog_, toolkit, *form_)),
+      form_ui_(*form_, dialog_),
+      worker_(std::move(engine), make_fs_, form_ui_, toolkit.MakeWindowThread()) {}
 
 OrvintaWindow::~OrvintaWindow() = default;
 
 bool OrvintaWindow::Load(const CodePage& code_page) {
-  form_.hide();
   std::unique_ptr<FileSystemService> fs = make_fs_();
   if (fs == nullptr || !RunStartupCheck(*fs, form_ui_, code_page)) return false;
-  form_.show();
+  form_->Show();
   return true;
 }
 
-bool OrvintaWindow::StartScan() {
-  return worker_.Start([this](std::exception_ptr broke_off) {
-    if (!broke_off) {
-      emit scanFinished();
-      return;
-    }
-    const std::string why = DescribeInRussian(EscapedFailure(broke_off, /*scan_started=*/true));
-    dialog_.Show(Utf8ToQString(why).toStdU16String(), DialogButtons::kOkExclamation, texts::kTitle);
-    emit scanBrokeOff();
-  });
+bool OrvintaWindow::StartScan(std::function<void()> ended) {
+  const bool started =
+      worker_.Start([this, ended = std::move(ended)](std::exception_ptr broke_off) {
+        if (broke_off) {
+          // The program ends rather than scan again in a state it cannot vouch for.
+          const std::string why =
+              DescribeInRussian(EscapedFailure(broke_off, /*scan_started=*/true));
+          dialog_.Show(Utf16FromUtf8(why), DialogButtons::kOkExclamation, texts::kTitle);
+          worker_.Stop();
+          toolkit_.End(kExitScanBrokeOff);
+        }
+        if (ended) ended();
+      });
+  if (started && started_) started_();
+  return started;
+}
+
+void OrvintaWindow::Close() {
+  worker_.Stop();
+  toolkit_.End(kExitNoPrompt);
 }
 
 }  // namespace orvinta::window

@@ -30,18 +30,18 @@ TEST(JsonReport, WritesOneLinePerEventInOrder) {
   ConsoleUi ui(yes, report);
 
   report.Database(u"Антивирусная база: 12.05.2007\r\nвторая строка");
-  ui.SetLabel(Label::kLabel11, u"Начато сканирование");
+  ui.SetField(Field::kStatus, u"Начато сканирование");
   EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\x.exe  возможно   T.1. Удалить?"));
   ui.DeletionTried(u"c:\\x.exe", nullptr, {});
   ui.DeletionTried(u"c:\\z.exe", nullptr, "/home/owner/moved/ab12.orvq");
   EXPECT_TRUE(ui.Ask(PromptKind::kSuspicious, u"C:\\y\xDCE9.exe   H. Удалить?"));
   Error denied{ErrorCode::kReadOnly, "EACCES"};
   ui.DeletionTried(u"c:\\y\xDCE9.exe", &denied, {});
-  ui.Tell(DialogButtons::kOkExclamation, u"Не удалось удалить c:\\y");
-  ui.SetLabel(Label::kLabel2, u"12");
-  ui.SetLabel(Label::kLabel4, u"1");
-  ui.SetLabel(Label::kLabel14, u"1");
-  ui.Tell(DialogButtons::kOkInformation, u"Сканирование успешно завершено.");
+  ui.Tell(MessageKind::kWarning, u"Не удалось удалить c:\\y");
+  ui.SetField(Field::kChecked, u"12");
+  ui.SetField(Field::kFound, u"1");
+  ui.SetField(Field::kSuspicious, u"1");
+  ui.Tell(MessageKind::kInformation, u"Сканирование успешно завершено.");
   report.Figures(ui.figures());
 
   std::vector<json> want = {

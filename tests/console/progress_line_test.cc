@@ -135,7 +135,7 @@ TEST_F(ProgressLineTest, ConsoleUiClearsTheLineBeforeWritingToTheTerminal) {
   now += 100ms;
   ui.PassStarted(ScanPass::kDatabasePass);
   Written();
-  ui.Tell(DialogButtons::kOkInformation, u"Готово");
+  ui.Tell(MessageKind::kInformation, u"Готово");
   EXPECT_EQ(Written(), "\r\x1b[K");
 }
 

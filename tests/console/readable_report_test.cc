@@ -24,13 +24,13 @@ TEST(ReadableReport, ShowsARunLetterForLetter) {
   report.Prompt(PromptKind::kSuspicious, u"C:\\y.exe   H. Удалить?", false);
   const Error read_only{ErrorCode::kReadOnly, "c:\\y.exe: read-only"};
   ui.DeletionTried(u"c:\\y.exe", &read_only, {});
-  ui.Tell(DialogButtons::kOkExclamation, u"Не удалось удалить c:\\y.exe: файл только для чтения.");
-  ui.Tell(DialogButtons::kOkInformation, u"Сканирование успешно завершено.");
-  ui.SetLabel(Label::kLabel2, u"12");
-  ui.SetLabel(Label::kLabel4, u"1");
-  ui.SetLabel(Label::kLabel14, u"1");
-  ui.SetLabel(Label::kLabel10, u"0");
-  ui.SetLabel(Label::kLabel11, u"Сканирование завершено");
+  ui.Tell(MessageKind::kWarning, u"Не удалось удалить c:\\y.exe: файл только для чтения.");
+  ui.Tell(MessageKind::kInformation, u"Сканирование успешно завершено.");
+  ui.SetField(Field::kChecked, u"12");
+  ui.SetField(Field::kFound, u"1");
+  ui.SetField(Field::kSuspicious, u"1");
+  ui.SetField(Field::kDeleted, u"0");
+  ui.SetField(Field::kStatus, u"Сканирование завершено");
   report.Figures(ui.figures());
 
   EXPECT_EQ(out.str(),
@@ -82,8 +82,8 @@ TEST(ReadableReport, ShowsControlCharactersEscaped) {
   EXPECT_TRUE(ui.Ask(PromptKind::kFound, name + u"  возможно   T.1. Удалить?"));
   const Error gone{ErrorCode::kChanged, "replaced: c:\\a\x1b]0;x\x07"};
   ui.DeletionTried(name, &gone, {});
-  ui.Tell(DialogButtons::kOkExclamation, u"Не удалось удалить " + name + u": файл заменён.");
-  ui.SetLabel(Label::kLabel11, u"Сканирование\x9b завершено");
+  ui.Tell(MessageKind::kWarning, u"Не удалось удалить " + name + u": файл заменён.");
+  ui.SetField(Field::kStatus, u"Сканирование\x9b завершено");
   report.Figures(ui.figures());
 
   EXPECT_EQ(asked.str(), shown + "  возможно   T.1. Удалить? [y/N] ");
@@ -104,7 +104,7 @@ TEST(ReadableReport, LeavesOutPromptsThePersonHasJustAnswered) {
   std::ostringstream out;
   ReadableReport report(out, /*echo_prompts=*/false);
   report.Prompt(PromptKind::kFound, u"C:\\x.exe  возможно   T.1. Удалить?", true);
-  report.Message(DialogButtons::kOkInformation, u"Сканирование успешно завершено.");
+  report.Message(MessageKind::kInformation, u"Сканирование успешно завершено.");
   EXPECT_EQ(out.str(), "(i) Сканирование успешно завершено.\n");
 }
 

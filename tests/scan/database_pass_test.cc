@@ -59,11 +59,11 @@ class PassScan {
     counters = run.counters();
   }
 
-  // The Label2 texts in the order they were written.
-  std::vector<std::string> Label2() const {
+  // The checked figures in the order they were written.
+  std::vector<std::string> Checked() const {
     std::vector<std::string> out;
     for (const std::string& line : ui.log()) {
-      if (line.starts_with("label 2: ")) out.push_back(line.substr(9));
+      if (line.starts_with("checked: ")) out.push_back(line.substr(9));
     }
     return out;
   }
@@ -84,11 +84,11 @@ class PassScan {
   std::u16string_view profile_name_;
 };
 
-TEST(DatabasePassTest, Label2FollowsTheRecords) {
+TEST(DatabasePassTest, TheCheckedFigureFollowsTheRecords) {
   struct Case {
     const char* what;
     std::string_view database;
-    std::vector<std::string> label2;
+    std::vector<std::string> checked;
   };
   // clang-format off
   const Case cases[] = {
@@ -106,9 +106,9 @@ TEST(DatabasePassTest, Label2FollowsTheRecords) {
     SCOPED_TRACE(c.what);
     PassScan scan(c.database);
     scan.Run();
-    EXPECT_EQ(scan.Label2(), c.label2);
+    EXPECT_EQ(scan.Checked(), c.checked);
     EXPECT_EQ(scan.counters.records,
-              c.label2.empty() ? 0 : std::stoull(c.label2.back()) - kChecked);
+              c.checked.empty() ? 0 : std::stoull(c.checked.back()) - kChecked);
     EXPECT_THAT(scan.ui.prompts(), IsEmpty());
   }
 }
@@ -224,7 +224,7 @@ TEST(DatabasePassTest, UnreadableDatabaseIsReportedAndSkipped) {
         u"Не удалось прочитать C:\\Program Files\\Orvinta AV 2007\\bd1.orv: "))
         << Utf8(scan.ui.messages()[0]);
     EXPECT_THAT(scan.ui.prompts(), IsEmpty());
-    EXPECT_THAT(scan.Label2(), IsEmpty());
+    EXPECT_THAT(scan.Checked(), IsEmpty());
     EXPECT_EQ(scan.counters.records, 0u);
     EXPECT_TRUE(scan.drive.Contains(u"C:\\a.exe"));
   }

@@ -30,7 +30,7 @@ class FolderSweepTest : public ::testing::Test {
     counters = run.counters();
   }
 
-  // The log lines that start with `head` ("ask", "delete", "tell", "label").
+  // The log lines that start with `head` ("ask", "delete", "tell", "checked").
   std::vector<std::string> Lines(std::string_view head) const {
     std::vector<std::string> lines;
     for (const std::string& line : ui.log()) {
@@ -75,7 +75,7 @@ TEST_F(FolderSweepTest, LastAnswerOfAFileDecides) {
     EXPECT_EQ(drive.Contains(In32(kTwoPrompts)), c.kept);
     EXPECT_EQ(counters.deleted, c.kept ? 0u : 1u);
     // The refresh after the file already shows the grown deleted count.
-    EXPECT_EQ(Utf8(ui.label(Label::kLabel10)), c.kept ? "0" : "1");
+    EXPECT_EQ(Utf8(ui.field(Field::kDeleted)), c.kept ? "0" : "1");
   }
 }
 
@@ -90,12 +90,16 @@ TEST_F(FolderSweepTest, FileWithoutPromptIsNeverDeleted) {
   EXPECT_EQ(counters.deleted, 1u);
 }
 
-TEST_F(FolderSweepTest, EveryFileIsRefreshedInLabelOrder) {
+TEST_F(FolderSweepTest, EveryFileRefreshesTheFiguresInOneOrder) {
   drive.AddFile(In32(u"a_up.exe")).AddFile(In32(u"b.txt"));
   Run(Sweep::kSystem32, {false});
-  EXPECT_EQ(Lines("label"),
-            (std::vector<std::string>{"label 14: 0", "label 2: 1", "label 10: 0", "label 4: 1",
-                                      "label 14: 0", "label 2: 2", "label 10: 0", "label 4: 1"}));
+  std::vector<std::string> figures;
+  for (const std::string& line : ui.log()) {
+    if (!line.starts_with("ask")) figures.push_back(line);
+  }
+  EXPECT_EQ(figures,
+            (std::vector<std::string>{"suspicious: 0", "checked: 1", "deleted: 0", "found: 1",
+                                      "suspicious: 0", "checked: 2", "deleted: 0", "found: 1"}));
 }
 
 TEST_F(FolderSweepTest, SignaturePromptsComeBeforeHeuristicOnes) {
@@ -116,7 +120,7 @@ TEST_F(FolderSweepTest, FailedDeleteIsToldAndNotCounted) {
   EXPECT_TRUE(drive.Contains(In32(u"a_up.exe")));
   EXPECT_FALSE(drive.Contains(In32(u"b_up.exe")));
   EXPECT_EQ(counters.deleted, 1u);
-  EXPECT_EQ(Lines("delete"),
+  EXPECT_EQ(Lines("delete "),
             (std::vector<std::string>{"delete c:\\windows\\system32\\a_up.exe: failed",
                                       "delete c:\\windows\\system32\\b_up.exe: ok"}));
   ASSERT_EQ(ui.messages().size(), 1u);
@@ -141,7 +145,7 @@ TEST_F(FolderSweepTest, FileGoneBeforeItIsFetchedCountsWithoutPrompt) {
   // The one answer goes to the file that is still there.
   EXPECT_EQ(ui.prompts().size(), 1u);
   EXPECT_FALSE(drive.Contains(In32(u"b_up.exe")));
-  EXPECT_EQ(Lines("label 2"), (std::vector<std::string>{"label 2: 1", "label 2: 2"}));
+  EXPECT_EQ(Lines("checked"), (std::vector<std::string>{"checked: 1", "checked: 2"}));
 }
 
 TEST_F(FolderSweepTest, MissingOrEmptyFolderChangesNothing) {
@@ -193,7 +197,7 @@ TEST_F(FolderSweepTest, EachSweepNamesItsFilesByTheirFullPath) {
     ui = RecordingUi();
     drive.AddFile(c.path, "x");
     Run(c.sweep, {true});
-    EXPECT_EQ(Lines("delete"), std::vector<std::string>{c.deleted});
+    EXPECT_EQ(Lines("delete "), std::vector<std::string>{c.deleted});
     EXPECT_FALSE(drive.Contains(c.path));
   }
 }

@@ -9,8 +9,8 @@
 // Line shapes in log():
 //   "ask found: TEXT -> yes"       "ask suspicious: TEXT -> no"
 //   "tell exclamation: TEXT"       "tell information: TEXT"
-//   "label 2: TEXT" (4, 7, 10, 11, 14 likewise)
-//   "image1 hidden"                "image1 shown"
+//   "checked: TEXT" (found, database line, deleted, status, suspicious likewise)
+//   "start hidden"                 "start shown"
 //   "delete PATH: ok"              "delete PATH: failed"
 //   "delete PATH: ok, moved to HOST_PATH"
 #pragma once
@@ -30,22 +30,11 @@ namespace orvinta::testing {
 // UTF-16 to UTF-8, for readable test output.
 inline std::string Utf8(std::u16string_view text) { return ToDisplayUtf8(text); }
 
-inline std::string LabelName(Label label) {
-  switch (label) {
-    case Label::kLabel2:
-      return "2";
-    case Label::kLabel4:
-      return "4";
-    case Label::kLabel7:
-      return "7";
-    case Label::kLabel10:
-      return "10";
-    case Label::kLabel11:
-      return "11";
-    case Label::kLabel14:
-      return "14";
-  }
-  return "?";
+inline std::string FieldName(Field field) {
+  constexpr const char* kNames[] = {"checked", "found", "database line", "deleted", "status",
+                                    "suspicious"};
+  static_assert(std::size(kNames) == kFieldCount);
+  return kNames[static_cast<std::size_t>(field)];
 }
 
 class RecordingUi : public ScanUi {
@@ -64,18 +53,18 @@ class RecordingUi : public ScanUi {
            Utf8(text) + (yes ? " -> yes" : " -> no"));
     return yes;
   }
-  void Tell(DialogButtons buttons, std::u16string_view text) override {
+  void Tell(MessageKind kind, std::u16string_view text) override {
     messages_.emplace_back(text);
     Record(std::string("tell ") +
-           (buttons == DialogButtons::kOkInformation ? "information: " : "exclamation: ") +
+           (kind == MessageKind::kInformation ? "information: " : "exclamation: ") +
            Utf8(text));
   }
-  void SetLabel(Label label, std::u16string_view text) override {
-    labels_[label] = std::u16string(text);
-    Record("label " + LabelName(label) + ": " + Utf8(text));
+  void SetField(Field field, std::u16string_view text) override {
+    fields_[field] = std::u16string(text);
+    Record(FieldName(field) + ": " + Utf8(text));
   }
-  void SetImage1Visible(bool visible) override {
-    Record(visible ? "image1 shown" : "image1 hidden");
+  void SetStartPictureVisible(bool visible) override {
+    Record(visible ? "start shown" : "start hidden");
   }
   void DeletionTried(std::u16string_view path, const Error* error,
                      std::string_view moved_to) override {
@@ -99,12 +88,12 @@ class RecordingUi : public ScanUi {
     friend bool operator==(const PassStart&, const PassStart&) = default;
   };
   const std::vector<PassStart>& passes() const { return passes_; }
-  // The last text set on a label; "" when it was never set.
-  std::u16string label(Label which) const {
-    auto it = labels_.find(which);
-    return it == labels_.end() ? std::u16string() : it->second;
+  // The last text set on a field; "" when it was never set.
+  std::u16string field(Field which) const {
+    auto it = fields_.find(which);
+    return it == fields_.end() ? std::u16string() : it->second;
   }
-  // Drops the log and the texts seen, keeping the labels (as a window would between runs).
+  // Drops the log and the texts seen, keeping the fields (as a window would between runs).
   void ClearLog() {
     log_.clear();
     prompts_.clear();
@@ -119,7 +108,7 @@ class RecordingUi : public ScanUi {
   std::vector<std::u16string> prompts_;
   std::vector<std::u16string> messages_;
   std::vector<PassStart> passes_;
-  std::map<Label, std::u16string> labels_;
+  std::map<Field, std::u16string> fields_;
 };
 
 }  // namespace orvinta::testing

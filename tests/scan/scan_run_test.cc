@@ -46,20 +46,20 @@ TEST_F(ScanRunTest, TypicalEventFromClickToFinalMessage) {
   Run({true});
   EXPECT_FALSE(drive.Contains(u"C:\\windows\\system32\\help.hta"));
   EXPECT_EQ(ui.log(), (std::vector<std::string>{
-                          "image1 hidden",
-                          "label 11: Начато сканирование",
+                          "start hidden",
+                          "status: Начато сканирование",
                           "ask found: " + Utf8(kHelpHtaPrompt) + " -> yes",
                           "delete c:\\windows\\system32\\help.hta: ok",
-                          "label 14: 0",
-                          "label 2: 1",
-                          "label 10: 1",
-                          "label 4: 1",
-                          "label 10: 1",
-                          "label 4: 1",
-                          "label 14: 0",
-                          "label 11: Сканирование завершено",
+                          "suspicious: 0",
+                          "checked: 1",
+                          "deleted: 1",
+                          "found: 1",
+                          "deleted: 1",
+                          "found: 1",
+                          "suspicious: 0",
+                          "status: Сканирование завершено",
                           "tell information: Сканирование успешно завершено.",
-                          "image1 shown",
+                          "start shown",
                       }));
 }
 
@@ -71,15 +71,15 @@ TEST_F(ScanRunTest, MissingSweepFolderIsSkippedAndTheOthersRun) {
   Run();
   std::vector<std::string> checked;
   for (const std::string& line : ui.log()) {
-    if (line.starts_with("label 2:")) checked.push_back(line);
+    if (line.starts_with("checked:")) checked.push_back(line);
   }
   // No temp folder: three files, three refreshes.
-  EXPECT_EQ(checked, (std::vector<std::string>{"label 2: 1", "label 2: 2", "label 2: 3"}));
+  EXPECT_EQ(checked, (std::vector<std::string>{"checked: 1", "checked: 2", "checked: 3"}));
   EXPECT_TRUE(ui.prompts().empty());
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel4)), "0");
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel10)), "0");
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel14)), "0");
-  EXPECT_EQ(ui.label(Label::kLabel11), u"Сканирование завершено");
+  EXPECT_EQ(Utf8(ui.field(Field::kFound)), "0");
+  EXPECT_EQ(Utf8(ui.field(Field::kDeleted)), "0");
+  EXPECT_EQ(Utf8(ui.field(Field::kSuspicious)), "0");
+  EXPECT_EQ(ui.field(Field::kStatus), u"Сканирование завершено");
 }
 
 TEST_F(ScanRunTest, EmptyDriveStillEndsTheRun) {
@@ -87,14 +87,14 @@ TEST_F(ScanRunTest, EmptyDriveStillEndsTheRun) {
   drive.AddFolder(u"C:\\windows\\system32");
   Run();
   EXPECT_EQ(ui.log(), (std::vector<std::string>{
-                          "image1 hidden",
-                          "label 11: Начато сканирование",
-                          "label 10: 0",
-                          "label 4: 0",
-                          "label 14: 0",
-                          "label 11: Сканирование завершено",
+                          "start hidden",
+                          "status: Начато сканирование",
+                          "deleted: 0",
+                          "found: 0",
+                          "suspicious: 0",
+                          "status: Сканирование завершено",
                           "tell information: Сканирование успешно завершено.",
-                          "image1 shown",
+                          "start shown",
                       }));
 }
 
@@ -106,26 +106,26 @@ TEST_F(ScanRunTest, DatabaseRecordsComeLastAndCountInLabel2) {
   Run({true});
   EXPECT_FALSE(drive.Contains(u"C:\\x.exe"));
   EXPECT_EQ(ui.log(), (std::vector<std::string>{
-                          "image1 hidden",
-                          "label 11: Начато сканирование",
-                          "label 14: 0",
-                          "label 2: 1",
-                          "label 10: 0",
-                          "label 4: 0",
+                          "start hidden",
+                          "status: Начато сканирование",
+                          "suspicious: 0",
+                          "checked: 1",
+                          "deleted: 0",
+                          "found: 0",
                           // The walk writes checked + 0 at every position before the first
                           // separator: the first record's prompt shows it.
-                          "label 2: 1",
+                          "checked: 1",
                           "ask found: C:\\x.exe  возможно   Sample.Threat.A"
                           ". Удалить? -> yes",
                           "delete C:\\x.exe: ok",
-                          "label 2: 2",
-                          "label 2: 3",
-                          "label 10: 1",
-                          "label 4: 1",
-                          "label 14: 0",
-                          "label 11: Сканирование завершено",
+                          "checked: 2",
+                          "checked: 3",
+                          "deleted: 1",
+                          "found: 1",
+                          "suspicious: 0",
+                          "status: Сканирование завершено",
                           "tell information: Сканирование успешно завершено.",
-                          "image1 shown",
+                          "start shown",
                       }));
 }
 
@@ -168,8 +168,8 @@ TEST_F(ScanRunTest, FiguresAtEveryPromptOfAWholeRun) {
                "C:\\y.exe#Sample.Threat.B#0##");
   std::vector<std::vector<std::string>> seen;
   ui.on_ask = [&] {
-    seen.push_back({Utf8(ui.label(Label::kLabel2)), Utf8(ui.label(Label::kLabel4)),
-                    Utf8(ui.label(Label::kLabel10)), Utf8(ui.label(Label::kLabel14))});
+    seen.push_back({Utf8(ui.field(Field::kChecked)), Utf8(ui.field(Field::kFound)),
+                    Utf8(ui.field(Field::kDeleted)), Utf8(ui.field(Field::kSuspicious))});
   };
   Run();
   // clang-format off
@@ -181,10 +181,10 @@ TEST_F(ScanRunTest, FiguresAtEveryPromptOfAWholeRun) {
       {"7", "1", "0", "0"},  // C:\y.exe, the third
   }));
   // clang-format on
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel2)), "8");
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel4)), "4");
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel10)), "0");
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel14)), "1");
+  EXPECT_EQ(Utf8(ui.field(Field::kChecked)), "8");
+  EXPECT_EQ(Utf8(ui.field(Field::kFound)), "4");
+  EXPECT_EQ(Utf8(ui.field(Field::kDeleted)), "0");
+  EXPECT_EQ(Utf8(ui.field(Field::kSuspicious)), "1");
 }
 
 // Places that exist but cannot be read are left, the rest is scanned, and one message before
@@ -214,7 +214,7 @@ TEST_F(ScanRunTest, PlacesThatCannotBeReadAreNamedBeforeTheFinalMessage) {
                          "C:\\s.js  возможно   Sample.Threat.B. Удалить?",
                      }));
   // The rest was checked: the temp file, the script file, two records.
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel2)), "4");
+  EXPECT_EQ(Utf8(ui.field(Field::kChecked)), "4");
   // Known folders inside the unlistable system32 can be neither found nor ruled out; the
   // script sweep names the root's files "C:\" + "\" + name, as its prompts do.
   const std::vector<std::string>& log = ui.log();
@@ -247,7 +247,7 @@ TEST_F(ScanRunTest, TheUncheckedPlacesNamedAreBounded) {
   const std::vector<std::string>& log = ui.log();
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log[log.size() - 3], "tell exclamation: " + named + "; и другие места.");
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel2)), "300");
+  EXPECT_EQ(Utf8(ui.field(Field::kChecked)), "300");
 }
 
 // Long paths end the naming sooner: the message stops once it holds 16 K characters.
@@ -281,7 +281,7 @@ TEST_F(ScanRunTest, AYesMovesTheFileWhenMovingIsAsked) {
   EXPECT_THAT(ui.log(),
               ::testing::Contains("delete c:\\windows\\system32\\help.hta: ok, moved to /moved/" +
                                   kept.begin()->first));
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel10)), "1");
+  EXPECT_EQ(Utf8(ui.field(Field::kDeleted)), "1");
   const std::vector<std::string> lines = drive.ManifestLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_THAT(lines[0],
@@ -318,7 +318,7 @@ TEST_F(ScanRunTest, AMoveThatFailsMidCopyKeepsTheFileAndSaysWhy) {
   EXPECT_EQ(drive.Content(u"C:\\windows\\system32\\help.hta"), std::string(5000, 'x'));
   EXPECT_TRUE(drive.MoveFolderFiles().empty());
   EXPECT_TRUE(drive.ManifestLines().empty());
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel10)), "0");
+  EXPECT_EQ(Utf8(ui.field(Field::kDeleted)), "0");
   ASSERT_EQ(ui.messages().size(), 2u);
   EXPECT_EQ(Utf8(ui.messages()[0]),
             "Не удалось удалить c:\\windows\\system32\\help.hta: ошибка ввода-вывода.");
@@ -332,11 +332,11 @@ TEST_F(ScanRunTest, SecondRunStartsFromZero) {
   Run({false});
   // The figures restart: the same file gives the same counts again, not twice them.
   EXPECT_EQ(ui.prompts().size(), 1u);
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel2)), "2");
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel4)), "1");
+  EXPECT_EQ(Utf8(ui.field(Field::kChecked)), "2");
+  EXPECT_EQ(Utf8(ui.field(Field::kFound)), "1");
   // The status line changes at once; the figures wait for the first refresh.
   ASSERT_GE(ui.log().size(), 3u);
-  EXPECT_EQ(ui.log()[1], "label 11: Начато сканирование");
+  EXPECT_EQ(ui.log()[1], "status: Начато сканирование");
   EXPECT_TRUE(ui.log()[2].starts_with("ask found: "));
 }
 
@@ -370,7 +370,7 @@ TEST_F(HostDriveRunTest, WholeRunDeletesOnlyWhatWasAgreed) {
   EXPECT_TRUE(std::filesystem::exists(clean));
   std::vector<std::string> asks;
   for (const std::string& line : ui.log()) {
-    if (line.starts_with("ask") || line.starts_with("delete")) asks.push_back(line);
+    if (line.starts_with("ask") || line.starts_with("delete ")) asks.push_back(line);
   }
   // ma1.tmp.exe is both a signature and a second extension.
   ASSERT_EQ(asks.size(), 4u);
@@ -378,11 +378,11 @@ TEST_F(HostDriveRunTest, WholeRunDeletesOnlyWhatWasAgreed) {
   EXPECT_EQ(asks[1], "delete c:\\windows\\system32\\help.hta: ok");
   EXPECT_TRUE(asks[2].starts_with("ask found: C:\\Windows\\Temp\\ma1.tmp.exe  ")) << asks[2];
   EXPECT_TRUE(asks[3].starts_with("ask suspicious: C:\\Windows\\Temp\\ma1.tmp.exe   ")) << asks[3];
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel2)), "3");
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel4)), "2");
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel10)), "1");
-  EXPECT_EQ(Utf8(ui.label(Label::kLabel14)), "1");
-  EXPECT_EQ(ui.log().back(), "image1 shown");
+  EXPECT_EQ(Utf8(ui.field(Field::kChecked)), "3");
+  EXPECT_EQ(Utf8(ui.field(Field::kFound)), "2");
+  EXPECT_EQ(Utf8(ui.field(Field::kDeleted)), "1");
+  EXPECT_EQ(Utf8(ui.field(Field::kSuspicious)), "1");
+  EXPECT_EQ(ui.log().back(), "start shown");
 }
 
 }  // namespace

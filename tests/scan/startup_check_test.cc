@@ -20,7 +20,7 @@ constexpr std::u16string_view kBd1 = u"C:\\Program Files\\Orvinta AV 2007\\bd1.o
 TEST(StartupCheckTest, BothDatabasesOrOneWarning) {
   Result<CodePage> code_page = CodePage::Open(kDefaultCodePage);
   ASSERT_TRUE(code_page);
-  const std::string line7 = "label 7: Антивирусная база: ";
+  const std::string line7 = "database line: Антивирусная база: ";
   const std::string warning =
       "tell exclamation: Нарушение целостности программы! Возможно изменение параметров "
       "вредоносным ПО. Рекомендуется переустановить программу.";
@@ -58,9 +58,9 @@ TEST(StartupCheckTest, BothDatabasesOrOneWarning) {
     RecordingUi ui;
     const std::optional<std::u16string> line = RunStartupCheck(*drive.Factory()(), ui, *code_page);
     EXPECT_EQ(ui.log(), c.log);
-    EXPECT_EQ(line.has_value(), c.log[0].starts_with("label 7"));
+    EXPECT_EQ(line.has_value(), c.log[0].starts_with("database line"));
     if (line) {
-      EXPECT_EQ("label 7: " + Utf8(*line), c.log[0]);
+      EXPECT_EQ("database line: " + Utf8(*line), c.log[0]);
     }
   }
 }

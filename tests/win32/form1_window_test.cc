@@ -191,17 +191,17 @@ TEST(Form1WindowTest, FontsFollowTheDensityAndTheStatusLineIsBold) {
   }
 }
 
-TEST(Form1WindowTest, EngineLabelsAreTheNamedControls) {
+TEST(Form1WindowTest, EachFieldIsShownByItsLabel) {
   Form1Window form({});
-  const std::pair<Label, const char*> names[] = {
-      {Label::kLabel2, "Label2"},   {Label::kLabel4, "Label4"},   {Label::kLabel7, "Label7"},
-      {Label::kLabel10, "Label10"}, {Label::kLabel11, "Label11"}, {Label::kLabel14, "Label14"},
+  const std::pair<Field, const char*> names[] = {
+      {Field::kChecked, "Label2"},   {Field::kFound, "Label4"},   {Field::kDatabaseLine, "Label7"},
+      {Field::kDeleted, "Label10"}, {Field::kStatus, "Label11"}, {Field::kSuspicious, "Label14"},
   };
-  for (const auto& [label, name] : names) {
+  for (const auto& [field, name] : names) {
     SCOPED_TRACE(name);
-    form.SetLabel(label, u"Проверено 12");
+    form.SetField(field, u"Проверено 12");
     EXPECT_EQ(TextOf(form.control(name)), L"Проверено 12");
-    form.SetLabel(label, u"");
+    form.SetField(field, u"");
     EXPECT_EQ(TextOf(form.control(name)), L"");
   }
 }
@@ -225,17 +225,17 @@ TEST(Form1WindowTest, FrameBeneathIconOverTheStartButtonLettingTheMouseThrough) 
   EXPECT_NE(SendMessageW(image1, WM_NCHITTEST, 0, 0), HTTRANSPARENT);
 
   const auto shown = [](HWND hwnd) { return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0; };
-  form.SetImage1Visible(false);
+  form.SetStartPictureVisible(false);
   EXPECT_FALSE(shown(image1));
   EXPECT_TRUE(shown(image2));
-  form.SetImage1Visible(true);
+  form.SetStartPictureVisible(true);
   EXPECT_TRUE(shown(image1));
 }
 
 TEST(Form1WindowTest, AClickOrEnterOnTheShownStartPictureStartsAndClosingIsReported) {
   int clicks = 0;
   int closings = 0;
-  Form1Window form({.image1_clicked = [&] { ++clicks; }, .closing = [&] { ++closings; }});
+  Form1Window form({.start_clicked = [&] { ++clicks; }, .closing = [&] { ++closings; }});
   HWND image1 = form.control("Image1");
   const auto click = [&] {
     SendMessageW(form.hwnd(), WM_COMMAND,
@@ -253,7 +253,7 @@ TEST(Form1WindowTest, AClickOrEnterOnTheShownStartPictureStartsAndClosingIsRepor
   EXPECT_EQ(clicks, 2);
   SetFocus(image1);
   const int before = clicks;
-  form.SetImage1Visible(false);
+  form.SetStartPictureVisible(false);
   click();
   SendMessageW(form.hwnd(), WM_COMMAND, IDOK, 0);
   EXPECT_EQ(clicks, before);

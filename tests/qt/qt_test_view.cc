@@ -1,0 +1,62 @@
+// Qt's Form1 as the window program's tests drive it.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+
+#include "app/qt/form1.h"
+#include "app/qt/qt_toolkit.h"
+#include "tests/window/test_view.h"
+
+namespace orvinta::qt {
+namespace {
+
+using window::testing::TestView;
+
+class QtTestView : public QtToolkit, public TestView {
+ public:
+  std::unique_ptr<window::FormView> MakeForm(window::FormEvents events) override {
+    auto form = QtToolkit::MakeForm(std::move(events));
+    form_ = static_cast<Form1*>(form.get());
+    shows_.count = 0;
+    form_->installEventFilter(&shows_);
+    return form;
+  }
+  void End(int status) override { ended = status; }
+
+  window::Toolkit& toolkit() override { return *this; }
+  std::u16string FieldText(Field field) override {
+    return form_->label(field).text().toStdU16String();
+  }
+  bool StartPictureShown() override { return !form_->image1().isHidden(); }
+  bool EverShown() override { return shows_.count > 0; }
+  void ClickStart() override { emit form_->image1().clicked(); }
+  void Close() override { form_->close(); }
+  void PumpUntil(const std::function<bool()>& done) override {
+    while (!done())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  }
+
+ private:
+  // Counts the times the form is shown.
+  struct ShowCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Show) ++count;
+      return false;
+    }
+  };
+
+  Form1* form_ = nullptr;
+  ShowCounter shows_;
+};
+
+}  // namespace
+}  // namespace orvinta::qt
+
+namespace orvinta::window::testing {
+
+std::vector<ViewKind> WindowViewKinds() {
+  return {{"Qt", [] { return std::make_unique<qt::QtTestView>(); }}};
+}
+
+}  // namespace orvinta::window::testing
