@@ -7,14 +7,15 @@
 #include "app/qt/qt_toolkit.h"
 #include "tests/window/test_view.h"
 
-namespace orvinta::qt {
+namespace orvinta::window::testing {
 namespace {
 
-using window::testing::TestView;
+using qt::Form1;
+using qt::QtToolkit;
 
 class QtTestView : public QtToolkit, public TestView {
  public:
-  std::unique_ptr<window::FormView> MakeForm(window::FormEvents events) override {
+  std::unique_ptr<FormView> MakeForm(FormEvents events) override {
     auto form = QtToolkit::MakeForm(std::move(events));
     form_ = static_cast<Form1*>(form.get());
     shows_.count = 0;
@@ -23,7 +24,7 @@ class QtTestView : public QtToolkit, public TestView {
   }
   void End(int status) override { ended = status; }
 
-  window::Toolkit& toolkit() override { return *this; }
+  Toolkit& toolkit() override { return *this; }
   std::u16string FieldText(Field field) override {
     return form_->label(field).text().toStdU16String();
   }
@@ -51,12 +52,9 @@ class QtTestView : public QtToolkit, public TestView {
 };
 
 }  // namespace
-}  // namespace orvinta::qt
-
-namespace orvinta::window::testing {
 
 std::vector<ViewKind> WindowViewKinds() {
-  return {{"Qt", [] { return std::make_unique<qt::QtTestView>(); }}};
+  return {{"Qt", [] { return std::make_unique<QtTestView>(); }}};
 }
 
 }  // namespace orvinta::window::testing

@@ -4,10 +4,11 @@
 #include "tests/win32/box_hook.h"
 #include "tests/window/test_view.h"
 
-namespace orvinta::win32 {
+namespace orvinta::window::testing {
 namespace {
 
-using window::testing::TestView;
+using win32::Form1Window;
+using win32::Win32Toolkit;
 
 std::u16string TextOf(HWND hwnd) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
@@ -21,14 +22,14 @@ class Win32TestView : public Win32Toolkit, public TestView {
   // Shown without taking the focus from whatever has it.
   Win32TestView() : Win32Toolkit(SW_SHOWNOACTIVATE) {}
 
-  std::unique_ptr<window::FormView> MakeForm(window::FormEvents events) override {
+  std::unique_ptr<FormView> MakeForm(FormEvents events) override {
     auto form = Win32Toolkit::MakeForm(std::move(events));
     form_ = static_cast<Form1Window*>(form.get());
     return form;
   }
   void End(int status) override { ended = status; }
 
-  window::Toolkit& toolkit() override { return *this; }
+  Toolkit& toolkit() override { return *this; }
   std::u16string FieldText(Field field) override { return TextOf(form_->control(field)); }
   bool StartPictureShown() override {
     return (GetWindowLongPtrW(form_->control("Image1"), GWL_STYLE) & WS_VISIBLE) != 0;
@@ -40,19 +41,16 @@ class Win32TestView : public Win32Toolkit, public TestView {
                  reinterpret_cast<LPARAM>(image1));
   }
   void Close() override { SendMessageW(form_->hwnd(), WM_CLOSE, 0, 0); }
-  void PumpUntil(const std::function<bool()>& done) override { testing::PumpUntil(done); }
+  void PumpUntil(const std::function<bool()>& done) override { win32::testing::PumpUntil(done); }
 
  private:
   Form1Window* form_ = nullptr;
 };
 
 }  // namespace
-}  // namespace orvinta::win32
-
-namespace orvinta::window::testing {
 
 std::vector<ViewKind> WindowViewKinds() {
-  return {{"Win32", [] { return std::make_unique<win32::Win32TestView>(); }}};
+  return {{"Win32", [] { return std::make_unique<Win32TestView>(); }}};
 }
 
 }  // namespace orvinta::window::testing

@@ -6,8 +6,6 @@
 
 #include <stdexcept>
 
-#include "platform/memory_file_system.h"
-#include "platform/threads.h"
 #include "scan/scan_counters.h"
 #include "scan/texts.h"
 #include "tests/scan/recording_ui.h"
@@ -31,16 +29,15 @@ class WindowPort : public RecordingUi {
   }
 };
 
-FileSystemFactory NoDrive() {
-  return [] { return std::unique_ptr<FileSystemService>(); };
-}
-
+// A worker whose scans have no drive (what a closed window does to the drive is the window
+// program's case: window_program_test.cc).
 struct Fixture {
-  explicit Fixture(Engine engine, FileSystemFactory make_fs = NoDrive()) {
+  explicit Fixture(Engine engine) {
     auto owned = std::make_unique<QueuedWindowThread>();
     thread = owned.get();
-    worker =
-        std::make_unique<ScanWorker>(std::move(engine), std::move(make_fs), ui, std::move(owned));
+    worker = std::make_unique<ScanWorker>(
+        std::move(engine), [] { return std::unique_ptr<FileSystemService>(); }, ui,
+        std::move(owned));
   }
   WindowPort ui;
   QueuedWindowThread* thread = nullptr;
@@ -167,33 +164,6 @@ TEST(ScanWorkerTest, ClosingWhileABoxIsOpenTurnsItsYesIntoNo) {
   f.worker.reset();  // waits for the worker, which must not wait for the window
   EXPECT_EQ(answers, (std::vector<bool>{false, false}));
   EXPECT_EQ(f.ui.prompts().size(), 1u);
-}
-
-TEST(ScanWorkerTest, ClosingEmptiesTheScansDriveAndTheWorkerEndsWithoutTheWindow) {
-  constexpr std::u16string_view kFile = u"C:\\windows\\a.exe";
-  MemoryDrive drive;
-  drive.AddFile(kFile, "x");
-  Gate stopped;
-  std::vector<bool> seen;
-  Fixture f(
-      [&](const FileSystemFactory& make_fs, ScanUi& ui) {
-        std::unique_ptr<FileSystemService> fs = make_fs();
-        seen.push_back(fs->FileExists(kFile));
-        ui.SetField(Field::kChecked, u"1");
-        stopped.Wait();
-        seen.push_back(fs->FileExists(kFile));
-        Result<FileObject> file = fs->GetFile(kFile);
-        seen.push_back(file.has_value());
-      },
-      drive.Factory());
-  ASSERT_TRUE(f.worker->Start({}));
-  f.thread->WaitForQueued(1);
-  f.worker->Stop();
-  stopped.Open();
-  // The window's thread runs nothing more; the worker still ends.
-  f.worker.reset();
-  EXPECT_EQ(seen, (std::vector<bool>{true, false, false}));
-  EXPECT_TRUE(drive.Contains(kFile));
 }
 
 }  // namespace

@@ -29,10 +29,6 @@ using orvinta::testing::Windows1251;
 constexpr std::u16string_view kHelpPrompt =
     u"C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?";
 
-FileSystemFactory NoDrive() {
-  return [] { return std::unique_ptr<FileSystemService>(); };
-}
-
 class WindowProgramTest : public ::testing::TestWithParam<ViewKind> {
  protected:
   void SetUp() override { view_ = GetParam().make(); }
@@ -303,6 +299,7 @@ TEST_P(WindowProgramTest, AfterClosingBetweenPromptsEveryPromptIsNoAndTheDriveIs
   std::vector<bool> seen;
   Open(std::move(drive), /*yes=*/true, [&](const FileSystemFactory& make_fs, ScanUi& ui) {
     std::unique_ptr<FileSystemService> fs = make_fs();
+    seen.push_back(fs->FileExists(kFile));
     ui.SetField(Field::kChecked, u"1");
     closed.Wait();
     for (int i = 0; i < 3; ++i) answers.push_back(ui.Ask(PromptKind::kFound, u"a.exe. Удалить?"));
@@ -319,7 +316,8 @@ TEST_P(WindowProgramTest, AfterClosingBetweenPromptsEveryPromptIsNoAndTheDriveIs
   // The window's events are no longer run; the worker must end without them.
   window_.reset();
   EXPECT_EQ(answers, (std::vector<bool>{false, false, false}));
-  EXPECT_EQ(seen, std::vector<bool>{false});
+  // The drive was there until the window closed, and was empty after.
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
   EXPECT_TRUE(dialog_->shown.empty());
   EXPECT_TRUE(drive_.Contains(kFile));
 }
