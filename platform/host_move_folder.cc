@@ -536,13 +536,31 @@ Result<std::string> HostMoveFolder::ReadManifestText() {
   return ReadSmall(manifest_.get(), std::numeric_limits<std::size_t>::max() / 2);
 }
 
+Result<std::string> HostMoveFolder::CatchUp() {
+  Result<std::string> text = ReadManifestText();
+  if (!text) return std::unexpected(text.error());
+  if (!text->starts_with(read_text_)) {
+    read_text_.clear();
+    read_ = {};
+  }
+  const std::size_t whole = text->rfind('\n') + 1;  // 0 without any "\n"
+  if (whole > read_text_.size()) {
+    ReadMoreManifest(std::string_view(*text).substr(read_text_.size(), whole - read_text_.size()),
+                     read_);
+    read_text_.assign(*text, 0, whole);
+  }
+  return text->substr(whole);
+}
+
 Result<ManifestContents> HostMoveFolder::Contents() {
   if (auto locked = Lock(); !locked) return std::unexpected(locked.error());
   Result<void> recovered = Recover();
-  Result<std::string> text = recovered ? ReadManifestText() : std::unexpected(recovered.error());
+  Result<std::string> torn = recovered ? CatchUp() : std::unexpected(recovered.error());
   Unlock();
-  if (!text) return std::unexpected(text.error());
-  return ReadManifest(*text);
+  if (!torn) return std::unexpected(torn.error());
+  ManifestContents contents = read_;
+  ReadMoreManifest(*torn, contents);
+  return contents;
 }
 
 Result<void> HostMoveFolder::Restore(std::size_t line) {
@@ -573,9 +591,8 @@ Result<UniqueFd> HostMoveFolder::OpenStored(const MoveRecord& record) {
 
 Result<void> HostMoveFolder::RestoreHeld(std::size_t line) {
   if (auto recovered = Recover(); !recovered) return recovered;
-  Result<std::string> text = ReadManifestText();
-  if (!text) return std::unexpected(text.error());
-  const ManifestContents contents = ReadManifest(*text);
+  if (Result<std::string> torn = CatchUp(); !torn) return std::unexpected(torn.error());
+  const ManifestContents& contents = read_;
   auto entry = std::ranges::find(contents.moved, line, &ManifestEntry::line);
   if (entry == contents.moved.end())
     return Fail(ErrorCode::kNotFound, "line " + std::to_string(line) + " records no move");

@@ -129,6 +129,9 @@ class HostMoveFolder : public MoveFolder {
   // Appends `line` to the manifest, on a line of its own.
   Result<void> AppendLine(std::string_view line);
   Result<std::string> ReadManifestText();
+  // Brings `read_` up to the manifest's whole lines, parsing only those added since (it is
+  // read again whole if it was rewritten), and returns a torn last line's text, if any.
+  Result<std::string> CatchUp();
   // The stored file of `record`, open, when it still has its digest.
   Result<UniqueFd> OpenStored(const MoveRecord& record);
   // Restore with the folder held.
@@ -140,6 +143,8 @@ class HostMoveFolder : public MoveFolder {
 
   UniqueFd folder_;
   UniqueFd manifest_;
+  std::string read_text_;  // the manifest's text that `read_` holds, whole lines
+  ManifestContents read_;
   DriveMap drives_;
   std::function<void(Step)> step_hook_;
 };

@@ -196,7 +196,12 @@ std::string RestoredLine(std::size_t line, const MoveRecord& record,
 
 ManifestContents ReadManifest(std::string_view text) {
   ManifestContents contents;
-  std::size_t number = 0;
+  ReadMoreManifest(text, contents);
+  return contents;
+}
+
+void ReadMoreManifest(std::string_view text, ManifestContents& contents) {
+  std::size_t& number = contents.lines;
   while (!text.empty()) {
     ++number;
     const std::size_t end = text.find('\n');
@@ -217,15 +222,16 @@ ManifestContents ReadManifest(std::string_view text) {
     const std::optional<std::string> time = Text(line, "time");
     std::optional<std::chrono::system_clock::time_point> when =
         time ? ParseUtcTime(*time) : std::nullopt;
-    auto entry = std::ranges::find(contents.moved, restored.value_or(0), &ManifestEntry::line);
-    if (!when || entry == contents.moved.end() || entry->restored ||
+    // Moves are in the order of their lines.
+    auto entry =
+        std::ranges::lower_bound(contents.moved, restored.value_or(0), {}, &ManifestEntry::line);
+    if (!when || entry == contents.moved.end() || entry->line != restored || entry->restored ||
         Text(line, "sha256") != entry->record.sha256) {
       contents.unreadable.push_back(number);
       continue;
     }
     entry->restored = when;
   }
-  return contents;
 }
 
 std::string EscapeHostPath(std::string_view bytes) {

@@ -70,6 +70,7 @@ struct ManifestEntry {
 struct ManifestContents {
   std::vector<ManifestEntry> moved;     // in the order of their lines
   std::vector<std::size_t> unreadable;  // lines that are no record: torn, or not this format
+  std::size_t lines = 0;                // how many lines were read
 };
 
 // "<sha256>.orvq".
@@ -86,6 +87,9 @@ std::string RestoredLine(std::size_t line, const MoveRecord& record,
 
 // Every record of a manifest's text. A last line without its "\n" is read as torn.
 ManifestContents ReadManifest(std::string_view text);
+// The same for `text`, the lines that follow those `contents` holds (which ended with "\n"),
+// added to it: a manifest that grows is read once.
+void ReadMoreManifest(std::string_view text, ManifestContents& contents);
 
 // A host path as valid, printable UTF-8 and back: every byte that is not part of valid
 // UTF-8, every control character and "%" itself become "%XX".

@@ -90,6 +90,21 @@ TEST(MoveManifest, ReadsBackMovesAndRestoresAndSkipsWhatIsNoRecord) {
   EXPECT_FALSE(second.restored);
   // The torn line, a restore of no move, a line of something else, a torn last line.
   EXPECT_EQ(contents.unreadable, (std::vector<std::size_t>{2, 5, 6, 7}));
+
+  // Read in two parts, split after any whole line, as a manifest that grows is read.
+  for (std::size_t split = text.find('\n'); split != std::string::npos;
+       split = text.find('\n', split + 1)) {
+    ManifestContents parts;
+    ReadMoreManifest(std::string_view(text).substr(0, split + 1), parts);
+    ReadMoreManifest(std::string_view(text).substr(split + 1), parts);
+    EXPECT_EQ(parts.unreadable, contents.unreadable) << split;
+    EXPECT_EQ(parts.lines, 7u);
+    ASSERT_EQ(parts.moved.size(), 2u) << split;
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(parts.moved[i].line, contents.moved[i].line) << split;
+      EXPECT_EQ(parts.moved[i].restored, contents.moved[i].restored) << split;
+    }
+  }
 }
 
 TEST(MoveManifest, HostPathsEscapeWhatIsNoPrintableUtf8AndComeBackWhole) {
