@@ -147,8 +147,11 @@ std::expected<std::vector<DriveMapping>, StartFailure> ResolveDrives(
           StartFailure{StartProblem::kDriveMappedTwice, {DriveName(mapping.letter)}});
     }
     if (!IsFolder(mapping.folder)) {
-      return std::unexpected(StartFailure{StartProblem::kDriveNotAFolder,
-                                          {PathText(mapping.folder), DriveName(mapping.letter)}});
+      std::error_code ec;
+      const bool missing = fs::status(mapping.folder, ec).type() == fs::file_type::not_found;
+      return std::unexpected(
+          StartFailure{missing ? StartProblem::kDriveMissing : StartProblem::kDriveNotAFolder,
+                       {PathText(mapping.folder), DriveName(mapping.letter)}});
     }
     if (auto unreadable = CheckReadable(mapping)) return std::unexpected(std::move(*unreadable));
     drives.push_back(mapping);

@@ -13,13 +13,15 @@ enum class StartProblem {
   kBadDriveOption,    // names: the --drive text
   kDriveMappedTwice,  // names: the drive ("C:")
   kDriveNotAFolder,   // names: the folder, the drive
+  kDriveMissing,      // names: the folder, the drive; nothing is there
   kNoDriveC,          // no names
   kNoDriveCInPrefix,  // names: the Wine prefix looked in
   kCannotMapDrive,    // names: the drive
   kBadCodePage,       // names: the code page
   kNoCodePageName,    // no names: --codepage was given an empty name
   kDriveUnreadable,   // names: the folder, the drive, the host's reason
-  kBadMoveFolder,     // names: the --move folder, why it cannot serve (the platform's detail)
+  kBadMoveFolder,     // names: the --move folder, why it cannot serve (the platform's detail;
+                      // in Russian by MoveFolderReasonInRussian)
   kMoveAnswersNo,     // --move with --answer no; no names
   kNoMoveFolderName,  // no names: --move was given an empty or blank folder
   kBadKeptFolder,     // names: the --list or --restore folder, why it cannot be used

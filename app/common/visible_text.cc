@@ -1,5 +1,7 @@
 #include "app/common/visible_text.h"
 
+#include "platform/host_name.h"
+
 namespace orvinta {
 
 namespace {
@@ -55,6 +57,8 @@ std::string EscapeControls(std::string_view text) {
   }
   return out;
 }
+
+std::string VisibleText(std::u16string_view text) { return EscapeControls(ToDisplayUtf8(text)); }
 
 StartFailure WithVisibleNames(StartFailure failure) {
   for (std::string& name : failure.names) name = EscapeControls(name);

@@ -17,6 +17,11 @@ namespace orvinta {
 // U+2069).
 std::string EscapeControls(std::string_view text);
 
+// A text of the program's (UTF-16: a prompt, a message) as a person may be shown it, in the
+// console's report and in the window's boxes alike: UTF-8 with a visible replacement character
+// for each lone surrogate, and control characters and direction marks escaped as above.
+std::string VisibleText(std::u16string_view text);
+
 // `failure` with the control characters of its names escaped (a folder, an option's text),
 // for a message on a terminal; the message's own line breaks stay.
 StartFailure WithVisibleNames(StartFailure failure);

@@ -6,25 +6,17 @@
 #include <utility>
 
 #include "app/common/visible_text.h"
-#include "platform/host_name.h"
 #include "scan/texts.h"
 
 namespace orvinta {
-namespace {
-
-// A text of the run as it may be shown to a person: UTF-8, control characters escaped.
-std::string Visible(std::u16string_view text) { return EscapeControls(ToDisplayUtf8(text)); }
-
-}  // namespace
-
 void ReadableReport::Database(std::u16string_view line) {
-  out_ << Visible(line) << '\n';
+  out_ << VisibleText(line) << '\n';
   FlushReport(out_);
 }
 
 void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes) {
   if (!echo_prompts_) return;
-  out_ << Visible(text) << (yes ? " [Да]" : " [Нет]") << '\n';
+  out_ << VisibleText(text) << (yes ? " [Да]" : " [Нет]") << '\n';
   FlushReport(out_);
 }
 
@@ -41,7 +33,7 @@ void ReadableReport::Deletion(std::u16string_view, const Error* error, std::stri
 }
 
 void ReadableReport::Message(MessageKind kind, std::u16string_view text) {
-  out_ << (kind == MessageKind::kInformation ? "(i) " : "(!) ") << Visible(text) << '\n';
+  out_ << (kind == MessageKind::kInformation ? "(i) " : "(!) ") << VisibleText(text) << '\n';
   for (const std::string& detail : failure_details_)
     out_ << "    " << EscapeControls(detail) << '\n';
   failure_details_.clear();
@@ -58,10 +50,10 @@ void ReadableReport::Figures(const FigureTexts& figures) {
   // Captions are padded by characters, not bytes, so the figures line up on a terminal.
   std::size_t width = 0;
   for (const auto& [caption, value] : rows) width = std::max(width, caption.size());
-  out_ << '\n' << Visible(figures.status) << '\n';
+  out_ << '\n' << VisibleText(figures.status) << '\n';
   for (const auto& [caption, value] : rows) {
-    out_ << Visible(caption);
-    if (!value->empty()) out_ << std::string(width - caption.size() + 2, ' ') << Visible(*value);
+    out_ << VisibleText(caption);
+    if (!value->empty()) out_ << std::string(width - caption.size() + 2, ' ') << VisibleText(*value);
     out_ << '\n';
   }
   FlushReport(out_);

@@ -2,6 +2,7 @@
 
 #include "app/common/escaped_failure.h"
 #include "app/common/exit_status.h"
+#include "app/common/visible_text.h"
 #include "platform/utf8.h"
 #include "scan/startup_check.h"
 #include "scan/texts.h"
@@ -44,7 +45,7 @@ bool OrvintaWindow::StartScan(std::function<void()> ended) {
         if (broke_off) {
           // The program ends rather than scan again in a state it cannot vouch for.
           const std::string why =
-              DescribeInRussian(EscapedFailure(broke_off, /*scan_started=*/true));
+              DescribeInRussian(WithVisibleNames(EscapedFailure(broke_off, /*scan_started=*/true)));
           dialog_.Show(Utf16FromUtf8(why), DialogButtons::kOkExclamation, texts::kTitle);
           worker_.Stop();
           toolkit_.End(kExitScanBrokeOff);

@@ -14,10 +14,10 @@ namespace {
 
 // In a box, in the window's language: nobody may be watching a terminal.
 int CannotStart(Toolkit& toolkit, const StartFailure& failure, int status = kExitCannotStart) {
-  if (toolkit.HasTerminal())
-    std::cerr << "orvinta: " << DescribeInRussian(WithVisibleNames(failure)) << '\n';
-  toolkit.MakeDialog(nullptr)->Show(Utf16FromUtf8(DescribeInRussian(failure)),
-                                    DialogButtons::kOkExclamation, texts::kTitle);
+  const std::string why = DescribeInRussian(WithVisibleNames(failure));
+  if (toolkit.HasTerminal()) std::cerr << "orvinta: " << why << '\n';
+  toolkit.MakeDialog(nullptr)->Show(Utf16FromUtf8(why), DialogButtons::kOkExclamation,
+                                    texts::kTitle);
   return status;
 }
 

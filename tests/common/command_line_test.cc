@@ -135,6 +135,7 @@ TEST(StartFailure, EnglishWordsOfEveryProblem) {
       {{StartProblem::kBadDriveOption, {"C:/srv"}}, "--drive takes L=DIR, a drive letter and a folder, not \"C:/srv\""},
       {{StartProblem::kDriveMappedTwice, {"C:"}}, "drive C: is mapped more than once"},
       {{StartProblem::kDriveNotAFolder, {"/srv/x", "D:"}}, "the folder /srv/x given for drive D: is not a folder"},
+      {{StartProblem::kDriveMissing, {"/srv/x", "D:"}}, "the folder /srv/x given for drive D: does not exist"},
       {{StartProblem::kNoDriveC, {}}, "no folder is mapped to drive C:. Map it with --drive C=DIR, where DIR holds the Windows drive (a Wine prefix's drive_c or a mounted Windows partition), or set WINEPREFIX to a Wine prefix whose dosdevices/c: leads to it."},
       {{StartProblem::kNoDriveCInPrefix, {"/home/u/.wine"}}, "no folder is mapped to drive C:. Map it with --drive C=DIR, where DIR holds the Windows drive (a Wine prefix's drive_c or a mounted Windows partition), or set WINEPREFIX to a Wine prefix whose dosdevices/c: leads to it (looked in /home/u/.wine)."},
       {{StartProblem::kCannotMapDrive, {"1:"}}, "cannot map drive 1:"},
@@ -192,8 +193,10 @@ TEST(ScanSetup, MakesTheMoveFolderOnlyOutsideTheDrives) {
 
   auto refused = OpenScanSetup({{{'C', drive}}, "WINDOWS-1251", inside}, nowhere);
   ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error(), (StartFailure{StartProblem::kBadMoveFolder,
-                                           {inside, "it lies inside the folder of drive C:"}}));
+  EXPECT_EQ(refused.error(),
+            (StartFailure{StartProblem::kBadMoveFolder,
+                          {inside, "it lies inside the folder of drive C:"},
+                          {inside, "она находится внутри папки диска C:"}}));
   EXPECT_FALSE(std::filesystem::exists(inside));
 
   const std::string outside = (folder.path() / "q").string();

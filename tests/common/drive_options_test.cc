@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tests/support/temp_folder.h"
 
@@ -87,10 +88,24 @@ TEST_F(WinePrefixTest, GivenDrivesMustBeFoldersAndUnique) {
   WineEnvironment env{prefix_.string(), std::nullopt};
   std::vector<DriveMapping> twice = {{'C', root_ / "other_c"}, {'C', root_ / "floppy"}};
   EXPECT_FALSE(ResolveDrives(twice, env).has_value());
-  std::vector<DriveMapping> missing = {{'C', root_ / "gone"}};
-  auto result = ResolveDrives(missing, env);
-  ASSERT_FALSE(result.has_value());
-  EXPECT_NE(Describe(result.error()).find("gone"), std::string::npos) << Describe(result.error());
+  // Nothing there (also behind a link to nothing) is told apart from a file.
+  fs::create_symlink(root_ / "gone", root_ / "dangling");
+  { std::ofstream(root_ / "a-file") << "x"; }
+  struct Case {
+    const char* name;
+    StartProblem problem;
+  };
+  for (const Case c : {Case{"gone", StartProblem::kDriveMissing},
+                       Case{"dangling", StartProblem::kDriveMissing},
+                       Case{"a-file", StartProblem::kDriveNotAFolder}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<DriveMapping> given = {{'C', root_ / c.name}};
+    auto result = ResolveDrives(given, env);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().problem, c.problem);
+    EXPECT_EQ(result.error().names,
+              (std::vector<std::string>{(root_ / c.name).string(), "C:"}));
+  }
 }
 
 }  // namespace

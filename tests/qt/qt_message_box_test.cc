@@ -19,6 +19,10 @@
 #include <QTimer>
 
 #include "app/qt/qt_text.h"
+#include "app/qt/qt_toolkit.h"
+#include "app/window/orvinta_window.h"
+#include "platform/memory_file_system.h"
+#include "tests/support/installed_drive.h"
 #include "scan/texts.h"
 
 namespace orvinta::qt {
@@ -223,6 +227,56 @@ TEST(MessageBoxTest, AShortMessageIsOneLineInANarrowBox) {
   ASSERT_EQ(box->textView().lines().size(), 1u);
   EXPECT_EQ(box->textView().document()->blockCount(), 1);
   EXPECT_LT(box->width(), box->screen()->availableGeometry().width() / 2);
+}
+
+// Reads each box of ours that opens while it lives, as shown, and answers it as `answer` says.
+class BoxReader {
+ public:
+  explicit BoxReader(std::function<DialogAnswer(OrvintaMessageBox&)> answer)
+      : answer_(std::move(answer)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<OrvintaMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible() || box == last_) return;
+      last_ = box;
+      texts.push_back(ShownText(box->textView()));
+      box->done(static_cast<int>(answer_(*box)));
+    });
+    timer_.start(10);
+  }
+  std::vector<QString> texts;
+
+ private:
+  std::function<DialogAnswer(OrvintaMessageBox&)> answer_;
+  QTimer timer_;
+  OrvintaMessageBox* last_ = nullptr;
+};
+
+DialogAnswer NoOrOk(OrvintaMessageBox& box) {
+  return box.button(DialogAnswer::kNo) != nullptr ? DialogAnswer::kNo : DialogAnswer::kOk;
+}
+
+// A scan asks in the window's own boxes; a name that would turn the text around or hold a
+// control character shows each escaped there, and copying gives the text as shown.
+TEST(MessageBoxTest, AScanShowsANamesDirectionMarksEscapedInItsBoxes) {
+  MemoryDrive drive = orvinta::testing::InstalledDrive();
+  drive.AddFile(u"C:\\photo\u202Egpj.vbs", "InternetExplorer.App");
+  QtToolkit toolkit;
+  window::OrvintaWindow window(toolkit, window::MakeScanEngine(orvinta::testing::Windows1251()),
+                               drive.Factory());
+  ASSERT_TRUE(window.Load(orvinta::testing::Windows1251()));
+  QString copied;
+  BoxReader reader([&](OrvintaMessageBox& box) {
+    if (box.textView().text().contains(QStringLiteral("photo")))
+      copied = box.textView().CopiedText();
+    return NoOrOk(box);
+  });
+  ASSERT_TRUE(window.StartScan());
+  while (window.scanning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  ASSERT_EQ(reader.texts.size(), 3u);
+  EXPECT_EQ(reader.texts[1], QStringLiteral(u"C:\\\\photo\\u202egpj.vbs Эвристический анализатор: "
+                                            u"возможно VBS_Malware. Удалить?"));
+  EXPECT_EQ(copied, reader.texts[1]);
+  EXPECT_TRUE(drive.Contains(u"C:\\photo\u202Egpj.vbs"));
 }
 
 }  // namespace

@@ -110,5 +110,23 @@ TEST(Win32WindowTest, AScanAsksInTheSystemsOwnBoxesOverForm1) {
   EXPECT_FALSE(drive.Contains(kHelpHta));
 }
 
+// A name that would turn the text around or hold a control character shows each escaped in
+// the system's box, as the console's report shows it.
+TEST(Win32WindowTest, ANamesDirectionMarksShowEscapedInTheSystemsBox) {
+  MemoryDrive drive = InstalledDrive();
+  drive.AddFile(u"C:\\photo\u202Egpj.vbs", "InternetExplorer.App");
+  Win32Toolkit toolkit(SW_SHOWNOACTIVATE);
+  window::OrvintaWindow window(toolkit, window::MakeScanEngine(Windows1251()), drive.Factory());
+  BoxHook hook([](const std::vector<SeenBox>& seen) {
+    return seen.back().buttons.size() == 2 ? IDNO : IDOK;
+  });
+  ASSERT_TRUE(window.Load(Windows1251()));
+  ASSERT_TRUE(window.StartScan());
+  PumpUntil([&] { return !window.scanning(); });
+  ASSERT_EQ(hook.seen.size(), 3u);
+  EXPECT_EQ(Unbroken(hook.seen[1].text),
+            L"C:\\\\photo\\u202egpj.vbs Эвристический анализатор: возможно VBS_Malware. Удалить?");
+}
+
 }  // namespace
 }  // namespace orvinta::win32

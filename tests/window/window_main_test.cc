@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/utf8.h"
+
 #include "tests/support/temp_folder.h"
 #include "tests/window/headless_view.h"
 
@@ -24,6 +29,11 @@ TEST(WindowMainTest, HelpAndWhyItCannotStartComeInBoxes) {
        2,
        DialogButtons::kOkExclamation,
        u"Параметр --drive задаётся как L=DIR, буква диска и папка, а не «C:/srv»."},
+      // A name in a box shows its direction marks and control characters escaped.
+      {{"--drive", "C:/s\u202Er\tv"},
+       2,
+       DialogButtons::kOkExclamation,
+       u"Параметр --drive задаётся как L=DIR, буква диска и папка, а не «C:/s\\u202er\\x09v»."},
       // A drive without the databases: the window is made, and never shown.
       {{"--drive", "C=" + drive.path().string()},
        2,
@@ -38,6 +48,46 @@ TEST(WindowMainTest, HelpAndWhyItCannotStartComeInBoxes) {
     ASSERT_EQ(view.boxes.size(), 1u);
     EXPECT_EQ(view.boxes[0].text, c.text);
     EXPECT_EQ(view.boxes[0].buttons, c.buttons);
+  }
+}
+
+// Why a drive or a move folder cannot serve, all in Russian: the host's own words for a failed
+// call come after the Russian ones, never in their place.
+TEST(WindowMainTest, WhyAFolderCannotServeIsSaidInRussian) {
+  const orvinta::testing::TempFolder root("window-folders");
+  const std::string drive = (root.path() / "drive").string();
+  const std::string file = (root.path() / "a-file").string();
+  std::filesystem::create_directory(drive);
+  { std::ofstream(file) << "x"; }
+  struct Case {
+    std::vector<std::string> arguments;
+    std::u16string text;
+  };
+  const auto u16 = [](const std::string& text) { return Utf16FromUtf8(text); };
+  std::vector<Case> cases = {
+      {{"--drive", "C=" + drive + "/gone"},
+       u"Путь " + u16(drive) + u"/gone, указанный для диска C:, не существует."},
+      {{"--drive", "C=" + file}, u"Путь " + u16(file) + u", указанный для диска C:, не является папкой."},
+  };
+#ifndef _WIN32
+  const std::vector<Case> move_cases = {
+      {{"--drive", "C=" + drive, "--move", drive + "/q"},
+       u"Не удаётся переместить файлы в папку " + u16(drive) + u"/q: она находится внутри папки диска C:"},
+      {{"--drive", "C=" + drive, "--move", file},
+       u"Не удаётся переместить файлы в папку " + u16(file) + u": это не папка"},
+      {{"--drive", "C=" + drive, "--move", drive + "-none/q"},
+       u"Не удаётся переместить файлы в папку " + u16(drive) +
+           u"-none/q: её не удаётся создать: No such file or directory"},
+  };
+  cases.insert(cases.end(), move_cases.begin(), move_cases.end());
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    HeadlessView view;
+    EXPECT_EQ(RunWindowProgram(view, c.arguments), 2);
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(view.boxes[0].text, c.text);
+    EXPECT_EQ(view.boxes[0].buttons, DialogButtons::kOkExclamation);
   }
 }
 

@@ -173,6 +173,23 @@ TEST_P(WindowProgramTest, TheFiguresAtEveryBoxOfAWholeRun) {
   EXPECT_TRUE(drive_.Contains(kNotepad));
 }
 
+// A name that would turn the text after it around (U+202E) or hold control characters
+// shows each as the console's report does, so it cannot pass for another name nor turn the
+// rest of the question backwards.
+TEST_P(WindowProgramTest, DirectionMarksAndControlCharactersOfANameShowEscaped) {
+  MemoryDrive drive = InstalledDrive();
+  drive.AddFile(u"C:\\photo\u202Egpj.vbs", "InternetExplorer.App")
+      .AddFile(u"C:\\a\x1b[2J\u2066b.js", "InternetExplorer.App");
+  Open(std::move(drive), /*yes=*/false);
+  ASSERT_TRUE(window_->Load(Windows1251()));
+  ClickAndWait();
+  ASSERT_EQ(dialog_->shown.size(), 4u);
+  EXPECT_EQ(dialog_->shown[1].text,
+            u"C:\\\\a\\x1b[2J\\u2066b.js Эвристический анализатор: возможно VBS_Malware. Удалить?");
+  EXPECT_EQ(dialog_->shown[2].text,
+            u"C:\\\\photo\\u202egpj.vbs Эвристический анализатор: возможно VBS_Malware. Удалить?");
+}
+
 // Which database files are there, and what the start-up check makes of it.
 struct StartupCase {
   const char* name;
