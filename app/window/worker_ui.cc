@@ -40,6 +40,11 @@ void WorkerUi::Tell(MessageKind kind, std::u16string_view text) {
   Serve([&] { window_ui_.Tell(kind, text); });
 }
 
+void WorkerUi::DeletionTried(std::u16string_view path, const Error* error,
+                             std::string_view moved_to) {
+  Serve([&] { window_ui_.DeletionTried(path, error, moved_to); });
+}
+
 void WorkerUi::SetField(Field field, std::u16string_view text) {
   std::lock_guard lock(mutex_);
   if (stopped_) return;

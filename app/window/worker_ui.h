@@ -34,9 +34,9 @@ class WorkerUi : public ScanUi {
   void Tell(MessageKind kind, std::u16string_view text) override;
   void SetField(Field field, std::u16string_view text) override;
   void SetStartPictureVisible(bool visible) override;
-  // The window shows nothing for a deletion attempt: a failure reaches the user as the
-  // engine's own message.
-  void DeletionTried(std::u16string_view, const Error*, std::string_view) override {}
+  // Waits, as a prompt does, until the window has taken note of it.
+  void DeletionTried(std::u16string_view path, const Error* error,
+                     std::string_view moved_to) override;
 
   // Called on the window's thread when the window closes.
   void Stop();

@@ -190,6 +190,43 @@ TEST_P(WindowProgramTest, DirectionMarksAndControlCharactersOfANameShowEscaped) 
             u"C:\\\\photo\\u202egpj.vbs Эвристический анализатор: возможно VBS_Malware. Удалить?");
 }
 
+// With --move the window says where the files answered Yes went: in the status line and in
+// the message at the end, each after its own text, until the next scan starts.
+TEST_P(WindowProgramTest, AMovedFileIsToldWhereItWentUntilTheNextScan) {
+  int runs = 0;
+  Open([&](const FileSystemFactory&, ScanUi& ui) {
+    ++runs;
+    ui.SetStartPictureVisible(false);
+    ui.SetField(Field::kStatus, texts::kStatusScanning);
+    if (runs == 1) {
+      const Error refused{ErrorCode::kReadOnly, "read-only"};
+      EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\b.exe. Удалить?"));
+      ui.DeletionTried(u"C:\\b.exe", &refused, "");
+      EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\a.exe. Удалить?"));
+      ui.DeletionTried(u"C:\\a.exe", nullptr, "/srv/q\x1b/0a1b.orvq");
+      ui.SetField(Field::kDeleted, u"1");
+    }
+    ui.SetField(Field::kStatus, texts::kStatusDone);
+    ui.Tell(MessageKind::kInformation, texts::kScanFinished);
+    ui.SetStartPictureVisible(true);
+  });
+  ClickAndWait();
+  ASSERT_EQ(dialog_->shown.size(), 3u);
+  EXPECT_EQ(dialog_->shown[1].status, u"Начато сканирование");
+  EXPECT_EQ(dialog_->shown[2].text,
+            u"Сканирование успешно завершено.\nФайлы, на которые ответили «Да», перенесены в "
+            u"папку /srv/q\\x1b.");
+  EXPECT_EQ(dialog_->shown[2].status, u"Сканирование завершено — перенесено в /srv/q\\x1b");
+  EXPECT_EQ(Text(Field::kStatus), u"Сканирование завершено — перенесено в /srv/q\\x1b");
+  EXPECT_EQ(Text(Field::kDeleted), u"1");
+
+  // A scan that moves nothing says nothing of the last one's folder.
+  ClickAndWait();
+  ASSERT_EQ(dialog_->shown.size(), 4u);
+  EXPECT_EQ(dialog_->shown[3].text, u"Сканирование успешно завершено.");
+  EXPECT_EQ(Text(Field::kStatus), u"Сканирование завершено");
+}
+
 // Which database files are there, and what the start-up check makes of it.
 struct StartupCase {
   const char* name;
