@@ -176,9 +176,10 @@ inline constexpr std::string_view kWindowHelpRussian =
 inline constexpr std::string_view kWindowVersionRussian = "Orvinta AntiVirus 2007, версия ";
 
 // The buttons of the window's boxes, whatever the system's language, and the one entry of
-// the menu over a box's text.
-inline constexpr std::string_view kYesCaption = "Да";
-inline constexpr std::string_view kNoCaption = "Нет";
+// the menu over a box's text. "&" underlines the letter after it, which answers the box
+// (letter_answers.h).
+inline constexpr std::string_view kYesCaption = "&Да";
+inline constexpr std::string_view kNoCaption = "&Нет";
 inline constexpr std::string_view kOkCaption = "OK";
 inline constexpr std::string_view kCopyCaption = "Копировать";
 

@@ -23,6 +23,7 @@
 #include "app/common/front_end_texts.h"
 #include "app/qt/form1.h"
 #include "app/qt/qt_text.h"
+#include "app/window/letter_answers.h"
 
 namespace orvinta::qt {
 
@@ -169,7 +170,7 @@ void BoxText::contextMenuEvent(QContextMenuEvent* event) {
 
 OrvintaMessageBox::OrvintaMessageBox(std::u16string_view text, DialogButtons buttons,
                                      std::u16string_view title, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), code_(buttons) {
   setObjectName(QStringLiteral("OrvintaMessageBox"));
   setWindowTitle(ToQString(title));
   setWindowIcon(QIcon(IconArtwork()));
@@ -270,6 +271,22 @@ QPushButton* OrvintaMessageBox::defaultButton() const {
 }
 
 void OrvintaMessageBox::reject() { done(static_cast<int>(escape_answer_)); }
+
+void OrvintaMessageBox::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers others =
+      event->modifiers() & ~(Qt::AltModifier | Qt::ShiftModifier | Qt::KeypadModifier);
+  const QList<uint> typed = event->text().toUcs4();
+  // With Alt some platforms give no text: the key, which is the letter's upper case.
+  const char32_t letter = !typed.isEmpty() ? typed.front() : static_cast<char32_t>(event->key());
+  if (others == Qt::NoModifier) {
+    if (const std::optional<DialogAnswer> answer = window::LetterAnswer(letter, code_)) {
+      done(static_cast<int>(*answer));
+      event->accept();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(event);
+}
 
 std::unique_ptr<OrvintaMessageBox> MakeMessageBox(std::u16string_view text, DialogButtons buttons,
                                                   std::u16string_view title, QWidget* parent) {

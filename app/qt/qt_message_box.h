@@ -71,6 +71,10 @@ class OrvintaMessageBox : public QDialog {
 
   void reject() override;
 
+ protected:
+  // A letter answers a Yes/No box (letter_answers.h), with Alt or without.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   // Sizes the text to the screen: as wide as its widest line up to a comfortable measure,
   // never wider or taller than the screen's free area, scrolling when the text is taller.
@@ -79,6 +83,7 @@ class OrvintaMessageBox : public QDialog {
 
   BoxText* text_ = nullptr;
   std::vector<std::pair<DialogAnswer, QPushButton*>> buttons_;
+  DialogButtons code_;
   DialogAnswer escape_answer_ = DialogAnswer::kOk;
   bool warning_ = false;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/common/front_end_texts.h"
+#include "app/window/letter_answers.h"
 #include "app/window/text_lines.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/wide_text.h"
@@ -28,6 +29,8 @@ constexpr ButtonCaption kButtonCaptions[] = {
 // it. The box's window points back at it (kOpenBoxProperty) once it exists.
 struct OpenBox {
   HHOOK hook = nullptr;
+  HHOOK keys = nullptr;  // the letters that answer it
+  DialogButtons buttons = DialogButtons::kOkInformation;
   std::wstring copy_text;  // the box's text exactly as given, not as broken into lines
   WNDPROC box_procedure = nullptr;
 };
@@ -107,8 +110,11 @@ void CopyExactly(HWND box, const std::wstring& text) {
                                                        static_cast<int>(title.size()))));
   std::wstring buttons;
   for (const ButtonCaption& button : kButtonCaptions) {
-    if (GetDlgItem(box, button.id) != nullptr)
-      buttons += WideFromUtf8(button.caption) + L"   ";
+    if (GetDlgItem(box, button.id) != nullptr) {
+      std::wstring caption = WideFromUtf8(button.caption);
+      std::erase(caption, L'&');  // the mark that underlines a letter is no part of it
+      buttons += caption + L"   ";
+    }
   }
   const std::wstring copied =
       rule + title + L"\r\n" + rule + text + L"\r\n" + rule + buttons + L"\r\n" + rule;
@@ -173,19 +179,41 @@ LRESULT CALLBACK CaptionButtons(int code, WPARAM wparam, LPARAM lparam) {
                         lparam);
 }
 
+// A letter typed in the open box, with Alt (WM_SYSCHAR) or without (WM_CHAR), presses the
+// button it answers for. The box's own loop asks this hook before it handles a message.
+LRESULT CALLBACK AnswerLetters(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* message = reinterpret_cast<const MSG*>(lparam);
+  if (code == MSGF_DIALOGBOX && opening_box != nullptr &&
+      (message->message == WM_CHAR || message->message == WM_SYSCHAR)) {
+    HWND box = GetAncestor(message->hwnd, GA_ROOT);
+    if (const auto answer = window::LetterAnswer(static_cast<char32_t>(message->wParam),
+                                                 opening_box->buttons);
+        answer && box != nullptr && IsDialogBox(box)) {
+      const int id = *answer == DialogAnswer::kYes ? IDYES : IDNO;
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+      return 1;
+    }
+  }
+  return CallNextHookEx(opening_box != nullptr ? opening_box->keys : nullptr, code, wparam,
+                        lparam);
+}
+
 }  // namespace
 
 DialogAnswer Win32MessageDialog::Show(std::u16string_view text, DialogButtons buttons,
                                       std::u16string_view title) {
   const bool yes_no = buttons == DialogButtons::kYesNoExclamation;
-  OpenBox box{.copy_text = Wide(text)};
+  OpenBox box{.buttons = buttons, .copy_text = Wide(text)};
   OpenBox* outer = opening_box;
   opening_box = &box;
   box.hook = SetWindowsHookExW(WH_CBT, CaptionButtons, nullptr, GetCurrentThreadId());
+  box.keys = SetWindowsHookExW(WH_MSGFILTER, AnswerLetters, nullptr, GetCurrentThreadId());
   // Yes is the first button and the default one.
   const int pressed = MessageBoxW(owner_, BrokenIntoLines(text).c_str(), Wide(title).c_str(),
                                   static_cast<UINT>(buttons) | MB_DEFBUTTON1);
   if (box.hook != nullptr) UnhookWindowsHookEx(box.hook);
+  if (box.keys != nullptr) UnhookWindowsHookEx(box.keys);
   opening_box = outer;
   if (yes_no) return pressed == IDYES ? DialogAnswer::kYes : DialogAnswer::kNo;
   return DialogAnswer::kOk;

@@ -39,7 +39,7 @@ struct BoxCase {
 // clang-format off
 const BoxCase kBoxCases[] = {
     {DialogButtons::kOkExclamation, true, {{DialogAnswer::kOk, QStringLiteral("OK")}}, DialogAnswer::kOk},
-    {DialogButtons::kYesNoExclamation, true, {{DialogAnswer::kYes, QStringLiteral(u"Да")}, {DialogAnswer::kNo, QStringLiteral(u"Нет")}}, DialogAnswer::kNo},
+    {DialogButtons::kYesNoExclamation, true, {{DialogAnswer::kYes, QStringLiteral(u"&Да")}, {DialogAnswer::kNo, QStringLiteral(u"&Нет")}}, DialogAnswer::kNo},
     {DialogButtons::kOkInformation, false, {{DialogAnswer::kOk, QStringLiteral("OK")}}, DialogAnswer::kOk},
 };
 // clang-format on
@@ -92,6 +92,55 @@ TEST(MessageBoxTest, TheDefaultButtonHasTheFocusAndKeysAnswer) {
     QTest::keyClick(box->focusWidget(), row.key);
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(box->result(), static_cast<int>(row.answer));
+  }
+}
+
+// Letters typed on a shown box, with Alt or without, and the answer they give; none leaves
+// the box open.
+struct LetterCase {
+  const char* name;
+  DialogButtons code;
+  char16_t letter;
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  std::optional<DialogAnswer> answer;
+};
+// clang-format off
+const LetterCase kLetterCases[] = {
+    {"д", DialogButtons::kYesNoExclamation, u'д', 0x414, Qt::NoModifier, DialogAnswer::kYes},
+    {"Shift+Д", DialogButtons::kYesNoExclamation, u'Д', 0x414, Qt::ShiftModifier, DialogAnswer::kYes},
+    {"н", DialogButtons::kYesNoExclamation, u'н', 0x41d, Qt::NoModifier, DialogAnswer::kNo},
+    {"Alt+н", DialogButtons::kYesNoExclamation, u'н', 0x41d, Qt::AltModifier, DialogAnswer::kNo},
+    {"Alt+Д without text", DialogButtons::kYesNoExclamation, 0, 0x414, Qt::AltModifier, DialogAnswer::kYes},
+    {"y", DialogButtons::kYesNoExclamation, u'y', Qt::Key_Y, Qt::NoModifier, DialogAnswer::kYes},
+    {"Alt+n", DialogButtons::kYesNoExclamation, u'n', Qt::Key_N, Qt::AltModifier, DialogAnswer::kNo},
+    {"N", DialogButtons::kYesNoExclamation, u'N', Qt::Key_N, Qt::ShiftModifier, DialogAnswer::kNo},
+    {"Ctrl+y", DialogButtons::kYesNoExclamation, u'y', Qt::Key_Y, Qt::ControlModifier, std::nullopt},
+    {"x", DialogButtons::kYesNoExclamation, u'x', Qt::Key_X, Qt::NoModifier, std::nullopt},
+    {"y on a message", DialogButtons::kOkInformation, u'y', Qt::Key_Y, Qt::NoModifier, std::nullopt},
+};
+// clang-format on
+
+TEST(MessageBoxTest, TheUnderlinedLettersAndYAndNAnswerAPrompt) {
+  auto prompt = MakeMessageBox(u"C:\\x.exe. Удалить?", DialogButtons::kYesNoExclamation,
+                               texts::kTitle, nullptr);
+  // Д and Н are underlined, and Alt with them is the buttons' own shortcut.
+  EXPECT_EQ(QKeySequence::mnemonic(prompt->button(DialogAnswer::kYes)->text()),
+            QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(0x414))));
+  EXPECT_EQ(QKeySequence::mnemonic(prompt->button(DialogAnswer::kNo)->text()),
+            QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(0x41d))));
+  for (const LetterCase& row : kLetterCases) {
+    SCOPED_TRACE(row.name);
+    auto box = MakeMessageBox(u"C:\\x.exe. Удалить?", row.code, texts::kTitle, nullptr);
+    box->show();
+    QApplication::processEvents();
+    const QString text = row.letter != 0 ? QString(QChar(row.letter)) : QString();
+    QKeyEvent press(QEvent::KeyPress, row.key, row.modifiers, text);
+    QApplication::sendEvent(box->focusWidget(), &press);
+    // Alt with an underlined letter is the button's shortcut, which presses it a moment later.
+    QTest::qWaitFor([&] { return !box->isVisible(); }, row.answer ? 2000 : 300);
+    EXPECT_EQ(box->isVisible(), !row.answer.has_value());
+    if (row.answer) EXPECT_EQ(box->result(), static_cast<int>(*row.answer));
   }
 }
 
