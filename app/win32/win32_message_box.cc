@@ -190,7 +190,7 @@ LRESULT CALLBACK AnswerLetters(int code, WPARAM wparam, LPARAM lparam) {
                                                  opening_box->buttons);
         answer && box != nullptr && IsDialogBox(box)) {
       const int id = *answer == DialogAnswer::kYes ? IDYES : IDNO;
-      PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+      SendMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                    reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
       return 1;
     }

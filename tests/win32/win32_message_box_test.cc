@@ -26,7 +26,7 @@ struct BoxCase {
 };
 
 TEST(Win32MessageDialogTest, CodesButtonsCaptionsAndAnswers) {
-  const std::vector<std::pair<int, std::wstring>> yes_no = {{IDYES, L"Да"}, {IDNO, L"Нет"}};
+  const std::vector<std::pair<int, std::wstring>> yes_no = {{IDYES, L"&Да"}, {IDNO, L"&Нет"}};
   const std::vector<std::pair<int, std::wstring>> ok = {{IDOK, L"OK"}};
   const BoxCase cases[] = {
       {DialogButtons::kYesNoExclamation, IDYES, DialogAnswer::kYes, yes_no, IDYES},
@@ -47,6 +47,47 @@ TEST(Win32MessageDialogTest, CodesButtonsCaptionsAndAnswers) {
     EXPECT_EQ(box.buttons, c.captions);
     EXPECT_EQ(box.default_button, c.default_button);
     EXPECT_TRUE(box.has_icon);
+  }
+}
+
+// A letter typed in a box, with Alt (WM_SYSCHAR) or without (WM_CHAR), and the answer it
+// gives. The other button is pressed right after the letter: it counts only when the letter
+// answers nothing.
+TEST(Win32MessageDialogTest, TheUnderlinedLettersAndYAndNAnswerAPrompt) {
+  struct LetterCase {
+    const char* name;
+    DialogButtons buttons;
+    UINT message;
+    wchar_t letter;
+    DialogAnswer answer;
+  };
+  // clang-format off
+  const LetterCase cases[] = {
+      {"д", DialogButtons::kYesNoExclamation, WM_CHAR, L'д', DialogAnswer::kYes},
+      {"Д", DialogButtons::kYesNoExclamation, WM_CHAR, L'Д', DialogAnswer::kYes},
+      {"н", DialogButtons::kYesNoExclamation, WM_CHAR, L'н', DialogAnswer::kNo},
+      {"Alt+Н", DialogButtons::kYesNoExclamation, WM_SYSCHAR, L'Н', DialogAnswer::kNo},
+      {"Alt+д", DialogButtons::kYesNoExclamation, WM_SYSCHAR, L'д', DialogAnswer::kYes},
+      {"y", DialogButtons::kYesNoExclamation, WM_CHAR, L'y', DialogAnswer::kYes},
+      {"Alt+n", DialogButtons::kYesNoExclamation, WM_SYSCHAR, L'n', DialogAnswer::kNo},
+      {"N", DialogButtons::kYesNoExclamation, WM_CHAR, L'N', DialogAnswer::kNo},
+      {"x, then Yes", DialogButtons::kYesNoExclamation, WM_CHAR, L'x', DialogAnswer::kYes},
+  };
+  // clang-format on
+  for (const LetterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoxHook hook([&](const std::vector<SeenBox>& seen) {
+      HWND yes = GetDlgItem(seen.back().hwnd, IDYES);
+      PostMessageW(yes, c.message, c.letter, 0);
+      const bool answers = c.letter != L'x';
+      const int other = (c.answer == DialogAnswer::kYes) == answers ? IDNO : IDYES;
+      PostMessageW(seen.back().hwnd, WM_COMMAND, MAKEWPARAM(other, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(seen.back().hwnd, other)));
+      return 0;
+    });
+    EXPECT_EQ(Win32MessageDialog(nullptr).Show(u"C:\\x.exe. Удалить?", c.buttons,
+                                               u"Orvinta AntiVirus"),
+              c.answer);
   }
 }
 

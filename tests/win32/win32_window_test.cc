@@ -102,7 +102,7 @@ TEST(Win32WindowTest, AScanAsksInTheSystemsOwnBoxesOverForm1) {
             L"C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?");
   EXPECT_EQ(hook.seen[0].title, L"Orvinta AntiVirus");
   EXPECT_EQ(hook.seen[0].buttons,
-            (std::vector<std::pair<int, std::wstring>>{{IDYES, L"Да"}, {IDNO, L"Нет"}}));
+            (std::vector<std::pair<int, std::wstring>>{{IDYES, L"&Да"}, {IDNO, L"&Нет"}}));
   EXPECT_EQ(Unbroken(hook.seen[1].text), L"Сканирование успешно завершено.");
   EXPECT_EQ(hook.seen[1].buttons, (std::vector<std::pair<int, std::wstring>>{{IDOK, L"OK"}}));
   // Form1 takes no input while a box is open: the boxes are modal to it.
