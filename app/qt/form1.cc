@@ -103,6 +103,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   QStylePainter painter(this);
   QStyleOptionFocusRect frame;
   frame.initFrom(this);
+  // Shown from the start, not only once the keyboard has moved the focus: the picture has it
+  // at launch, and Enter starts a scan.
+  frame.state |= QStyle::State_KeyboardFocusChange;
   frame.rect = rect().adjusted(window::kFocusInset, window::kFocusInset, -window::kFocusInset,
                                -window::kFocusInset);
   painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTextBlock>
@@ -175,8 +176,10 @@ OrvintaMessageBox::OrvintaMessageBox(std::u16string_view text, DialogButtons but
   setWindowTitle(ToQString(title));
   setWindowIcon(QIcon(IconArtwork()));
   setWindowModality(Qt::ApplicationModal);
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  // A box can be neither minimised (which would hide the whole program, with no taskbar to
+  // bring it back) nor maximised: the window manager is told its buttons and actions.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
   const auto kind = std::ranges::find(kBoxStyles, buttons, &BoxStyle::code);
   const bool yes_no = kind != std::end(kBoxStyles) && kind->yes_no;
@@ -212,6 +215,24 @@ OrvintaMessageBox::OrvintaMessageBox(std::u16string_view text, DialogButtons but
   QPushButton* first = buttons_.front().second;
   first->setDefault(true);
   first->setFocus();
+
+  // The keys that scroll a text taller than the screen, whichever control has the focus (the
+  // arrows to the sides still move between the buttons).
+  const std::pair<QKeySequence, QAbstractSlider::SliderAction> scroll_keys[] = {
+      {QKeySequence(Qt::Key_Down), QAbstractSlider::SliderSingleStepAdd},
+      {QKeySequence(Qt::Key_Up), QAbstractSlider::SliderSingleStepSub},
+      {QKeySequence(Qt::Key_PageDown), QAbstractSlider::SliderPageStepAdd},
+      {QKeySequence(Qt::Key_PageUp), QAbstractSlider::SliderPageStepSub},
+      {QKeySequence(Qt::Key_End), QAbstractSlider::SliderToMaximum},
+      {QKeySequence(Qt::Key_Home), QAbstractSlider::SliderToMinimum},
+      {QKeySequence(Qt::CTRL | Qt::Key_End), QAbstractSlider::SliderToMaximum},
+      {QKeySequence(Qt::CTRL | Qt::Key_Home), QAbstractSlider::SliderToMinimum},
+  };
+  for (const auto& [keys, action] : scroll_keys) {
+    auto* scroll = new QShortcut(keys, this);
+    connect(scroll, &QShortcut::activated, text_,
+            [this, action] { text_->verticalScrollBar()->triggerAction(action); });
+  }
 
   // Copying with the focus on a button copies the whole text, as the text itself does.
   auto* copy = new QShortcut(QKeySequence::Copy, this);
@@ -271,6 +292,18 @@ QPushButton* OrvintaMessageBox::defaultButton() const {
 }
 
 void OrvintaMessageBox::reject() { done(static_cast<int>(escape_answer_)); }
+
+void OrvintaMessageBox::setVisible(bool visible) {
+  QWidget* over = parentWidget();
+  if (visible && !testAttribute(Qt::WA_Moved) && (over == nullptr || !over->isVisible())) {
+    // With no window on screen to open over (the start-up check runs before Form1 is
+    // shown), the box is centred on the screen, as the system's own boxes are.
+    adjustSize();
+    const QRect free = ScreenOf(this)->availableGeometry();
+    move(free.center() - QPoint(width() / 2, height() / 2));
+  }
+  QDialog::setVisible(visible);
+}
 
 void OrvintaMessageBox::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers others =

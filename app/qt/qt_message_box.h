@@ -70,6 +70,8 @@ class OrvintaMessageBox : public QDialog {
   BoxText& textView() const { return *text_; }
 
   void reject() override;
+  // Shown over Form1 while the form is on screen, else centred on the screen.
+  void setVisible(bool visible) override;
 
  protected:
   // A letter answers a Yes/No box (letter_answers.h), with Alt or without.

@@ -247,6 +247,19 @@ TEST(Form1Test, TheStartPictureIsTheOneControlTabReachesAndShowsAFocusFrame) {
   }
 }
 
+// At launch the focused start picture shows its focus frame at once, before any Tab.
+TEST(Form1Test, TheStartPictureShowsItsFocusFrameAtLaunch) {
+  Form1 form;
+  form.Show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  PictureBox& image1 = form.image1();
+  ASSERT_TRUE(image1.hasFocus());
+  const QImage at_launch = image1.grab().toImage();
+  image1.clearFocus();
+  EXPECT_NE(image1.grab().toImage(), at_launch);
+}
+
 std::size_t ColoursIn(const QPixmap& pixmap) {
   const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
   std::set<QRgb> colours;

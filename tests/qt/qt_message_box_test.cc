@@ -18,6 +18,7 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include "app/qt/form1.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/qt_toolkit.h"
 #include "app/window/orvinta_window.h"
@@ -62,6 +63,12 @@ TEST(MessageBoxTest, ButtonCodesGiveTheirIconsRussianButtonsAndDefaults) {
     EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
     // The program's icon is on every box, also on one without a parent window.
     EXPECT_FALSE(box->windowIcon().isNull());
+    // The window manager is told the box's own buttons, which are neither minimise nor
+    // maximise (without CustomizeWindowHint it would offer every one).
+    const Qt::WindowFlags flags = box->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testAnyFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   }
 }
 
@@ -212,6 +219,54 @@ TEST(MessageBoxTest, ALongPathPromptFitsTheScreenAndShowsItsWholeText) {
     EXPECT_EQ(view.verticalScrollBar()->maximum() > 0, row.scrolls);
     EXPECT_EQ(view.verticalScrollBar()->value(), 0);
   }
+}
+
+// A text taller than the screen is read to its end from the keyboard, with the focus on the
+// default button as the box opens.
+TEST(MessageBoxTest, TheKeyboardScrollsATallText) {
+  const QString text =
+      LongPath(QStringLiteral("C:\\"), 60000) + QStringLiteral(u"  возможно   W.1. Удалить?");
+  auto box = MakeMessageBox(text.toStdU16String(), DialogButtons::kYesNoExclamation,
+                            texts::kTitle, nullptr);
+  box->show();
+  QApplication::processEvents();
+  QScrollBar& bar = *box->textView().verticalScrollBar();
+  ASSERT_GT(bar.maximum(), 0);
+  QWidget* focus = box->focusWidget();
+  ASSERT_EQ(focus, box->defaultButton());
+  struct Step {
+    Qt::Key key;
+    std::function<bool(int before, int after)> moved;
+  };
+  const Step steps[] = {
+      {Qt::Key_Down, [](int before, int after) { return after > before; }},
+      {Qt::Key_PageDown, [&](int before, int after) { return after >= before + bar.pageStep() - 1; }},
+      {Qt::Key_Up, [](int before, int after) { return after < before; }},
+      {Qt::Key_End, [&](int, int after) { return after == bar.maximum(); }},
+      {Qt::Key_PageUp, [&](int before, int after) { return after < before; }},
+      {Qt::Key_Home, [](int, int after) { return after == 0; }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.key);
+    const int before = bar.value();
+    QTest::keyClick(box->focusWidget(), step.key);
+    EXPECT_TRUE(step.moved(before, bar.value())) << before << " -> " << bar.value();
+    EXPECT_TRUE(box->isVisible());
+  }
+}
+
+// A box with no window on screen to open over (the start-up check's, before Form1 is shown)
+// is centred on the screen.
+TEST(MessageBoxTest, ABoxOverAHiddenWindowIsCentredOnTheScreen) {
+  Form1 form;
+  form.move(0, 0);
+  auto box = MakeMessageBox(u"Нарушение целостности программы!", DialogButtons::kOkExclamation,
+                            texts::kTitle, &form);
+  box->show();
+  QApplication::processEvents();
+  const QPoint centre = box->screen()->availableGeometry().center();
+  EXPECT_LE((box->geometry().center() - centre).manhattanLength(), 4)
+      << box->geometry().center().x() << "," << box->geometry().center().y();
 }
 
 TEST(MessageBoxTest, CopyingGivesTheExactTextWithoutTheLineBreaks) {
