@@ -209,7 +209,17 @@ Form1::Form1(window::FormEvents events, QWidget* parent)
 QLabel& Form1::label(Field field) const { return *labels_[static_cast<std::size_t>(field)]; }
 
 void Form1::SetField(Field field, std::u16string_view text) {
-  label(field).setText(ToQString(text));
+  QLabel& shown = label(field);
+  const QString whole = ToQString(text);
+  if (field != Field::kStatus) {
+    shown.setText(whole);
+    return;
+  }
+  // A status line wider than its label (with the folder --move keeps the files in) keeps its
+  // start in sight and ends in "…"; the label's tooltip shows it whole.
+  const QString fitted = shown.fontMetrics().elidedText(whole, Qt::ElideRight, shown.width());
+  shown.setText(fitted);
+  shown.setToolTip(fitted == whole ? QString() : whole);
 }
 
 void Form1::SetStartPictureVisible(bool visible) {

@@ -197,6 +197,22 @@ TEST(Form1Test, EachFieldIsShownByItsLabel) {
   }
 }
 
+// A status line too wide for its label keeps its start in sight and shows whole in the
+// label's tooltip; one that fits has none.
+TEST(Form1Test, AStatusLineTooWideForItsLabelKeepsItsStart) {
+  Form1 form;
+  const std::u16string wide = u"Начато сканирование — перенесено в /srv/a-rather-long/folder/name";
+  form.SetField(Field::kStatus, wide);
+  QLabel& status = form.label(Field::kStatus);
+  EXPECT_TRUE(status.text().startsWith(QStringLiteral(u"Начато сканирование")));
+  EXPECT_TRUE(status.text().endsWith(QChar(0x2026)));
+  EXPECT_LE(status.fontMetrics().horizontalAdvance(status.text()), status.width());
+  EXPECT_EQ(status.toolTip(), ToQString(wide));
+  form.SetField(Field::kStatus, u"Сканирование завершено");
+  EXPECT_EQ(status.text(), QStringLiteral(u"Сканирование завершено"));
+  EXPECT_TRUE(status.toolTip().isEmpty());
+}
+
 TEST(Form1Test, WindowStyleBackgroundAndStatusFont) {
   Form1 form;
   EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLabel>
 
 #include "app/qt/form1.h"
 #include "app/qt/qt_toolkit.h"
@@ -25,8 +26,10 @@ class QtTestView : public QtToolkit, public TestView {
   void End(int status) override { ended = status; }
 
   Toolkit& toolkit() override { return *this; }
+  // The whole text: a status line too wide for its label shows it whole in its tooltip.
   std::u16string FieldText(Field field) override {
-    return form_->label(field).text().toStdU16String();
+    const QLabel& label = form_->label(field);
+    return (label.toolTip().isEmpty() ? label.text() : label.toolTip()).toStdU16String();
   }
   bool StartPictureShown() override { return !form_->image1().isHidden(); }
   bool EverShown() override { return shows_.count > 0; }
