@@ -28,6 +28,7 @@ constexpr ButtonCaption kButtonCaptions[] = {
 // A box being opened or open on this thread: its hook, and what Ctrl+C (WM_COPY) copies from
 // it. The box's window points back at it (kOpenBoxProperty) once it exists.
 struct OpenBox {
+  HWND owner = nullptr;
   HHOOK hook = nullptr;
   HHOOK keys = nullptr;  // the letters that answer it
   DialogButtons buttons = DialogButtons::kOkInformation;
@@ -154,6 +155,24 @@ bool IsDialogBox(HWND hwnd) {
   return std::wstring_view(name) == L"#32770";
 }
 
+// Puts `box` in the middle of `owner` while that is on screen, else of the screen's work area
+// (the start-up check's warning comes before Form1 is shown), and always inside the work area.
+void CentreBox(HWND box, HWND owner) {
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT over = work;
+  if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &over);
+  RECT own{};
+  if (!GetWindowRect(box, &own)) return;
+  const LONG width = own.right - own.left;
+  const LONG height = own.bottom - own.top;
+  const LONG x = std::clamp<LONG>(over.left + (over.right - over.left - width) / 2, work.left,
+                                  std::max(work.left, work.right - width));
+  const LONG y = std::clamp<LONG>(over.top + (over.bottom - over.top - height) / 2, work.top,
+                                  std::max(work.top, work.bottom - height));
+  SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK CaptionButtons(int code, WPARAM wparam, LPARAM lparam) {
   // The box activates once its buttons exist and before it is drawn.
   if (code == HCBT_ACTIVATE && IsDialogBox(reinterpret_cast<HWND>(wparam))) {
@@ -167,7 +186,10 @@ LRESULT CALLBACK CaptionButtons(int code, WPARAM wparam, LPARAM lparam) {
         LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ORVINTA_ICON), IMAGE_ICON,
                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     if (icon != nullptr) SendMessageW(box, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-    // The box of this Show, the first time it activates; it copies its text exactly.
+    // The box of this Show, the first time it activates: centred, and it copies its text
+    // exactly.
+    if (opening_box != nullptr && opening_box->box_procedure == nullptr)
+      CentreBox(box, opening_box->owner);
     if (opening_box != nullptr && opening_box->box_procedure == nullptr &&
         GetPropW(box, kOpenBoxProperty) == nullptr &&
         SetPropW(box, kOpenBoxProperty, opening_box)) {
@@ -204,7 +226,7 @@ LRESULT CALLBACK AnswerLetters(int code, WPARAM wparam, LPARAM lparam) {
 DialogAnswer Win32MessageDialog::Show(std::u16string_view text, DialogButtons buttons,
                                       std::u16string_view title) {
   const bool yes_no = buttons == DialogButtons::kYesNoExclamation;
-  OpenBox box{.buttons = buttons, .copy_text = Wide(text)};
+  OpenBox box{.owner = owner_, .buttons = buttons, .copy_text = Wide(text)};
   OpenBox* outer = opening_box;
   opening_box = &box;
   box.hook = SetWindowsHookExW(WH_CBT, CaptionButtons, nullptr, GetCurrentThreadId());

@@ -128,5 +128,51 @@ TEST(Win32WindowTest, ANamesDirectionMarksShowEscapedInTheSystemsBox) {
             L"C:\\\\photo\\u202egpj.vbs Эвристический анализатор: возможно VBS_Malware. Удалить?");
 }
 
+POINT CentreOf(const RECT& rect) {
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// Every box is centred on Form1 while the form is on screen, and on the screen's work area
+// before it is (the start-up check's warning).
+TEST(Win32WindowTest, EveryBoxIsCentredOnTheWindowOrTheScreen) {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  {
+    MemoryDrive empty;
+    Win32Toolkit toolkit(SW_SHOWNOACTIVATE);
+    window::OrvintaWindow window(toolkit, window::MakeScanEngine(Windows1251()), empty.Factory());
+    BoxHook hook([](const std::vector<SeenBox>&) { return IDOK; });
+    ASSERT_FALSE(window.Load(Windows1251()));
+    ASSERT_EQ(hook.seen.size(), 1u);
+    const POINT box = CentreOf(hook.seen[0].rect);
+    EXPECT_LE(std::abs(box.x - CentreOf(work).x), 2);
+    EXPECT_LE(std::abs(box.y - CentreOf(work).y), 2);
+  }
+  MemoryDrive drive = InstalledDrive();
+  Win32Toolkit toolkit(SW_SHOWNOACTIVATE);
+  window::OrvintaWindow window(toolkit, window::MakeScanEngine(Windows1251()), drive.Factory());
+  auto& form = static_cast<Form1Window&>(window.form());
+  ASSERT_TRUE(window.Load(Windows1251()));
+  // The form away from the middle of the screen, as a user may have put it.
+  SetWindowPos(form.hwnd(), nullptr, work.left + 10, work.top + 10, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT form_rect{};
+  GetWindowRect(form.hwnd(), &form_rect);
+  BoxHook hook([](const std::vector<SeenBox>& seen) {
+    return seen.back().buttons.size() == 2 ? IDNO : IDOK;
+  });
+  ASSERT_TRUE(window.StartScan());
+  PumpUntil([&] { return !window.scanning(); });
+  ASSERT_EQ(hook.seen.size(), 2u);
+  for (const SeenBox& seen : hook.seen) {
+    // As near the form's middle as the work area allows.
+    const POINT form_centre = CentreOf(form_rect);
+    const LONG left = std::max(work.left, form_centre.x - (seen.rect.right - seen.rect.left) / 2);
+    const LONG top = std::max(work.top, form_centre.y - (seen.rect.bottom - seen.rect.top) / 2);
+    EXPECT_LE(std::abs(seen.rect.left - left), 2) << seen.rect.left << " " << left;
+    EXPECT_LE(std::abs(seen.rect.top - top), 2) << seen.rect.top << " " << top;
+  }
+}
+
 }  // namespace
 }  // namespace orvinta::win32
