@@ -188,8 +188,11 @@ LRESULT CALLBACK CaptionButtons(int code, WPARAM wparam, LPARAM lparam) {
     if (icon != nullptr) SendMessageW(box, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     // The box of this Show, the first time it activates: centred, and it copies its text
     // exactly.
-    if (opening_box != nullptr && opening_box->box_procedure == nullptr)
+    if (opening_box != nullptr && opening_box->box_procedure == nullptr) {
       CentreBox(box, opening_box->owner);
+      // The letters that answer are underlined from the start, not only once Alt is pressed.
+      SendMessageW(box, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
+    }
     if (opening_box != nullptr && opening_box->box_procedure == nullptr &&
         GetPropW(box, kOpenBoxProperty) == nullptr &&
         SetPropW(box, kOpenBoxProperty, opening_box)) {
