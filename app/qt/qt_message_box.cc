@@ -18,6 +18,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -303,6 +304,13 @@ void OrvintaMessageBox::setVisible(bool visible) {
     move(free.center() - QPoint(width() / 2, height() / 2));
   }
   QDialog::setVisible(visible);
+}
+
+void OrvintaMessageBox::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange &&
+      (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) != 0)
+    QTimer::singleShot(0, this, [this] { setWindowState(Qt::WindowNoState); });
 }
 
 void OrvintaMessageBox::keyPressEvent(QKeyEvent* event) {

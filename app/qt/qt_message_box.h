@@ -76,6 +76,9 @@ class OrvintaMessageBox : public QDialog {
  protected:
   // A letter answers a Yes/No box (letter_answers.h), with Alt or without.
   void keyPressEvent(QKeyEvent* event) override;
+  // A window manager that offers to minimise or maximise the box anyway is undone at once: a
+  // minimised box would hide the whole program, with nothing to bring it back.
+  void changeEvent(QEvent* event) override;
 
  private:
   // Sizes the text to the screen: as wide as its widest line up to a comfortable measure,

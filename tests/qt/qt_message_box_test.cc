@@ -102,6 +102,23 @@ TEST(MessageBoxTest, TheDefaultButtonHasTheFocusAndKeysAnswer) {
   }
 }
 
+// A box minimised or maximised by the window manager anyway comes back as it was at once.
+TEST(MessageBoxTest, ABoxNeitherStaysMinimisedNorMaximised) {
+  for (const Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+    SCOPED_TRACE(state);
+    auto box = MakeMessageBox(u"C:\\x.exe. Удалить?", DialogButtons::kYesNoExclamation,
+                              texts::kTitle, nullptr);
+    box->show();
+    QApplication::processEvents();
+    const QSize size = box->size();
+    box->setWindowState(state);
+    QTest::qWaitFor([&] { return box->windowState() == Qt::WindowNoState; }, 1000);
+    EXPECT_EQ(box->windowState(), Qt::WindowNoState);
+    EXPECT_EQ(box->size(), size);
+    EXPECT_TRUE(box->isVisible());
+  }
+}
+
 // Letters typed on a shown box, with Alt or without, and the answer they give; none leaves
 // the box open.
 struct LetterCase {
