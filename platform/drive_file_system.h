@@ -1,15 +1,12 @@
 // What the two host file services (POSIX and Win32) do alike, over a drive type of their own
 // (HostDrive, Win32Drive): opening each mapped drive when it is first named, finding what a
 // Windows path leads to, the file and folder objects, the listings and the reading of files.
+// The checks that come before every delete are made here too, in one order for every host.
 // What touches the host directly (pinning, opening, deleting, moving) stays with each service.
-//
-// A drive type gives: Open(host folder) → Result<std::unique_ptr<Drive>>; Resolve(components)
-// → Result<Resolved> with a place and whether a folder on the way is a link; At(place); and
-// ExamineAll(folder). Its entries carry kind, size, identity, attributes (DOS bits: hidden is
-// 0x2 on both hosts) and folder(); its folders keep their names in FolderNames.
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,12 +21,44 @@
 #include "platform/drive_map.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/folder_names.h"
 #include "platform/host_name.h"
 #include "platform/windows_path.h"
 
 namespace orvinta {
 
+// What DriveFileSystem needs of a host's drive type: opening a drive on a host folder,
+// resolving path components to a place (and whether a folder on the way is a link), the entry
+// at a place, and examining a whole folder before it is listed. Entries carry their kind,
+// size, identity, attributes (DOS bits: hidden is 0x2 on both hosts), whether they are
+// links, and the folder they lead to; folders keep their entries' names in FolderNames.
 template <typename Drive>
+concept HostDriveType = requires(Drive& drive, const std::filesystem::path& host_folder,
+                                 const std::vector<std::u16string>& components,
+                                 typename Drive::Place place, typename Drive::Folder& folder,
+                                 const typename Drive::Entry& entry,
+                                 const typename Drive::Resolved& resolved) {
+  { Drive::Open(host_folder) } -> std::same_as<Result<std::unique_ptr<Drive>>>;
+  { drive.Resolve(components) } -> std::same_as<Result<typename Drive::Resolved>>;
+  { drive.At(place) } -> std::same_as<typename Drive::Entry&>;
+  { drive.ExamineAll(folder) } -> std::same_as<Result<void>>;
+  { resolved.place } -> std::convertible_to<typename Drive::Place>;
+  { resolved.through_link } -> std::convertible_to<bool>;
+  { place.folder } -> std::convertible_to<typename Drive::Folder*>;
+  { place.index } -> std::convertible_to<std::uint32_t>;
+  { entry.kind } -> std::convertible_to<typename Drive::Kind>;
+  { entry.size } -> std::convertible_to<std::uint64_t>;
+  { entry.identity } -> std::convertible_to<FileIdentity>;
+  { entry.attributes } -> std::convertible_to<std::uint32_t>;
+  { entry.is_link } -> std::convertible_to<bool>;
+  { entry.folder() } -> std::same_as<typename Drive::Folder*>;
+  { folder.entries[0] } -> std::convertible_to<const typename Drive::Entry&>;
+  { folder.names } -> std::convertible_to<const FolderNames&>;
+  Drive::Kind::kFile;
+  Drive::Kind::kFolder;
+};
+
+template <HostDriveType Drive>
 class DriveFileSystem : public FileSystemService {
  public:
   bool FileExists(std::u16string_view path) override {
@@ -167,6 +196,30 @@ class DriveFileSystem : public FileSystemService {
     return found;
   }
 
+  // The file at `path` when nothing rules out deleting it before the host is asked (see
+  // FileSystemService::Remove): it is a file, and no folder on the way is a link.
+  Result<Found> FindRemovableFile(std::u16string_view path) {
+    auto found = Find(path);
+    if (!found) return found;
+    if (found->entry->kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, Describe(path));
+    if (found->through_link) return ThroughLink(path);
+    return found;
+  }
+
+  // The folder at `path` when nothing rules out removing it before the host is asked (see
+  // FileSystemService::RemoveFolder), checked in this order: not a drive root, no folder on
+  // the way a link, not itself a link (removing the link would not remove the folder shown).
+  Result<Found> FindRemovableFolder(std::u16string_view path) {
+    auto found = FindFolder(path);
+    if (!found) return found;
+    if (found->place.folder == nullptr)
+      return Fail(ErrorCode::kAccessDenied, "a drive root is never removed");
+    if (found->through_link) return ThroughLink(path);
+    if (found->entry->is_link)
+      return Fail(ErrorCode::kAccessDenied, "a link to a folder: " + Describe(path));
+    return found;
+  }
+
  private:
   // The drive of `letter`, or why it holds nothing: unmapped (kNotFound), or mapped onto a
   // folder that cannot be opened (that failure, for every path on it).
@@ -186,6 +239,10 @@ class DriveFileSystem : public FileSystemService {
     if (open_errors_[index]) return std::unexpected(*open_errors_[index]);
     if (!open_drives_[index]) return Fail(ErrorCode::kNotFound, "drive not mapped");
     return open_drives_[index].get();
+  }
+
+  static std::unexpected<Error> ThroughLink(std::u16string_view path) {
+    return Fail(ErrorCode::kThroughLink, "a folder on the way is a link: " + Describe(path));
   }
 
   // The folder at `path` with every entry examined, ready to be listed.

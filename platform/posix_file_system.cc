@@ -131,17 +131,9 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
   }
 
   Result<void> RemoveFolder(const FolderObject& folder) override {
-    auto found = FindFolder(folder.path);
+    auto found = FindRemovableFolder(folder.path);
     if (!found) return std::unexpected(found.error());
     HostDrive::Entry& entry = *found->entry;
-    if (found->place.folder == nullptr)
-      return Fail(ErrorCode::kAccessDenied, "a drive root is never removed");
-    if (found->through_link)
-      return Fail(ErrorCode::kThroughLink,
-                  "a folder on the way is a link: " + Describe(folder.path));
-    // Removing a link would not remove the folder the user was shown; leave both.
-    if (entry.is_link)
-      return Fail(ErrorCode::kAccessDenied, "a link to a folder: " + Describe(folder.path));
     auto fd = found->drive->ReopenByPath(*found->place.folder);
     if (!fd) return Refused(std::move(fd.error()), folder.path);
     if (::unlinkat(fd->get(), entry.host_name, AT_REMOVEDIR) != 0)
@@ -161,12 +153,9 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
 
   // Every check a delete makes before it removes anything (see FileSystemService::Remove).
   Result<Removable> CheckRemovable(const FileObject& file) {
-    auto found = Find(file.path);
+    auto found = FindRemovableFile(file.path);
     if (!found) return std::unexpected(found.error());
     HostDrive::Entry& entry = *found->entry;
-    if (entry.kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, Describe(file.path));
-    if (found->through_link)
-      return Fail(ErrorCode::kThroughLink, "a folder on the way is a link: " + Describe(file.path));
     // The disk itself decides, not what this scan saw: the path, walked again from the drive
     // root, must still lead to the very file that was fetched, and it must not be read-only
     // now. A folder moved away during the prompt takes its files out of reach.

@@ -69,12 +69,9 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
   }
 
   Result<void> Remove(const FileObject& file) override {
-    auto found = Find(file.path);
+    auto found = FindRemovableFile(file.path);
     if (!found) return std::unexpected(found.error());
     Win32Drive::Entry& entry = *found->entry;
-    if (entry.kind != Kind::kFile) return Fail(ErrorCode::kNotAFile, Describe(file.path));
-    if (found->through_link)
-      return Fail(ErrorCode::kThroughLink, "a folder on the way is a link: " + Describe(file.path));
     // The disk itself decides, not what this scan saw: the entry, opened without following a
     // reparse point, must still be the very file that was fetched, and not read-only now.
     auto handle = found->drive->OpenInside(found->drive->HostPath(found->place),
@@ -110,16 +107,8 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
   }
 
   Result<void> RemoveFolder(const FolderObject& folder) override {
-    auto found = FindFolder(folder.path);
+    auto found = FindRemovableFolder(folder.path);
     if (!found) return std::unexpected(found.error());
-    if (found->place.folder == nullptr)
-      return Fail(ErrorCode::kAccessDenied, "a drive root is never removed");
-    // Removing a link would not remove the folder the user was shown; leave both.
-    if (found->entry->is_link)
-      return Fail(ErrorCode::kAccessDenied, "a link to a folder: " + Describe(folder.path));
-    if (found->through_link)
-      return Fail(ErrorCode::kThroughLink,
-                  "a folder on the way is a link: " + Describe(folder.path));
     auto handle = found->drive->OpenInside(found->drive->HostPath(found->place),
                                            DELETE | FILE_READ_ATTRIBUTES, false);
     if (!handle) return Described(std::move(handle.error()), "open", folder.path);

@@ -7,35 +7,30 @@
 #include <memory>
 
 #include "app/console/progress_line.h"
-#include "platform/file_system.h"
+#include "platform/file_system_wrapper.h"
 
 namespace orvinta {
 
-class ConsoleFileSystem : public FileSystemService {
+class ConsoleFileSystem : public FileSystemWrapper {
  public:
   // `progress` may be null: no progress line.
   ConsoleFileSystem(std::unique_ptr<FileSystemService> inner, ProgressLine* progress)
-      : inner_(std::move(inner)), progress_(progress) {}
+      : FileSystemWrapper(std::move(inner)), progress_(progress) {}
 
-  bool FileExists(std::u16string_view path) override;
-  bool FolderExists(std::u16string_view path) override;
   Result<FileObject> GetFile(std::u16string_view path) override;
   Result<FolderObject> GetFolder(std::u16string_view path) override;
   Result<std::vector<std::u16string>> ListFiles(std::u16string_view folder,
                                                 std::u16string_view pattern) override;
   Result<std::vector<std::u16string>> ListFolders(std::u16string_view folder) override;
-  void Pin(FileObject& file) override;
-  Result<std::string> ReadAll(const FileObject& file) override;
-  Result<std::unique_ptr<FileReader>> OpenRead(const FileObject& file) override;
-  Result<void> Remove(const FileObject& file) override;
-  Result<MovedFile> Move(const FileObject& file, const Finding& finding) override;
-  Result<void> RemoveFolder(const FolderObject& folder) override;
+
+ protected:
+  // Every call: the scan stops here when a stop signal came.
+  FileSystemService& Target() override;
 
  private:
   // The scan stops here when a stop signal came; else the progress line hears of `folder`.
   void Reading(std::u16string_view folder);
 
-  std::unique_ptr<FileSystemService> inner_;
   ProgressLine* progress_;
 };
 

@@ -11,33 +11,23 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/file_system.h"
+#include "platform/file_system_wrapper.h"
 
 namespace orvinta::window {
 
-class StoppableFileSystem : public FileSystemService {
+class StoppableFileSystem : public FileSystemWrapper {
  public:
   StoppableFileSystem(std::unique_ptr<FileSystemService> inner, const std::atomic<bool>& stop)
-      : inner_(std::move(inner)), stop_(stop) {}
+      : FileSystemWrapper(std::move(inner)), stop_(stop) {}
 
-  bool FileExists(std::u16string_view path) override;
-  bool FolderExists(std::u16string_view path) override;
-  Result<FileObject> GetFile(std::u16string_view path) override;
-  Result<FolderObject> GetFolder(std::u16string_view path) override;
-  Result<std::vector<std::u16string>> ListFiles(std::u16string_view folder,
-                                                std::u16string_view pattern) override;
-  Result<std::vector<std::u16string>> ListFolders(std::u16string_view folder) override;
-  void Pin(FileObject& file) override;
-  Result<std::string> ReadAll(const FileObject& file) override;
+  // A file being read stops between chunks, so a long file does not hold up the end.
   Result<std::unique_ptr<FileReader>> OpenRead(const FileObject& file) override;
-  Result<void> Remove(const FileObject& file) override;
-  Result<MovedFile> Move(const FileObject& file, const Finding& finding) override;
-  Result<void> RemoveFolder(const FolderObject& folder) override;
+
+ protected:
+  // The real service until the stop, then a drive where nothing is.
+  FileSystemService& Target() override;
 
  private:
-  bool stopped() const { return stop_.load(std::memory_order_acquire); }
-
-  std::unique_ptr<FileSystemService> inner_;
   const std::atomic<bool>& stop_;
 };
 

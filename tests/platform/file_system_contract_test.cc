@@ -323,6 +323,8 @@ TEST_P(FileSystemContract, NothingIsRemovedThroughALinkToAFolder) {
   drive_->AddFolderLink(u"C:\\Program Files\\hotbar",
                         u"C:\\Documents and Settings\\Owner\\My Documents");
   drive_->AddFolderLink(u"C:\\Docs", u"C:\\Documents and Settings");
+  drive_->AddFolderLink(u"C:\\Documents and Settings\\Owner\\Mine",
+                        u"C:\\Documents and Settings\\Owner\\My Documents");
   auto fs = Service();
   // Seen through the link, the folder is there and lists as the folder it leads to.
   EXPECT_TRUE(fs->FolderExists(u"C:\\Program Files\\hotbar"));
@@ -350,6 +352,14 @@ TEST_P(FileSystemContract, NothingIsRemovedThroughALinkToAFolder) {
   const Error of_link = fs->RemoveFolder(*link).error();
   EXPECT_EQ(of_link.code, ErrorCode::kAccessDenied);
   EXPECT_EQ(of_link.detail, "a link to a folder: C:\\Program Files\\hotbar");
+  // A link reached through a link meets both refusals: every host gives the same one, the
+  // link on the way.
+  auto both = fs->GetFolder(u"C:\\Docs\\Owner\\Mine");
+  ASSERT_TRUE(both.has_value());
+  const Error first = fs->RemoveFolder(*both).error();
+  EXPECT_EQ(first.code, ErrorCode::kThroughLink);
+  EXPECT_EQ(first.detail, "a folder on the way is a link: C:\\Docs\\Owner\\Mine");
+  EXPECT_TRUE(drive_->HasEntry(u"C:\\Documents and Settings\\Owner\\Mine"));
   EXPECT_TRUE(drive_->HasEntry(u"C:\\Documents and Settings\\Owner\\My Documents\\letter.doc"));
   EXPECT_TRUE(drive_->HasEntry(u"C:\\Documents and Settings\\Owner\\Empty"));
   EXPECT_TRUE(fs->FolderExists(u"C:\\Program Files\\hotbar"));
