@@ -25,12 +25,4 @@ std::optional<std::string> EncodeHostName(std::u16string_view name);
 // Well-formed UTF-8 for printing and logs; every lone surrogate shows as U+FFFD.
 std::string ToDisplayUtf8(std::u16string_view text);
 
-// UTF-8 text (not a host name: a backslash stays one) as UTF-16; a byte that is not part
-// of valid UTF-8 becomes U+FFFD.
-std::u16string FromUtf8(std::string_view text);
-
-// The length of the valid UTF-8 sequence at the front of `bytes`, 0 when its first byte
-// starts none (overlong forms, surrogates and values above U+10FFFF are not valid).
-std::size_t ValidUtf8Length(std::string_view bytes);
-
 }  // namespace orvinta

@@ -12,6 +12,7 @@
 #include "platform/host_file_copy.h"
 #include "platform/host_name.h"
 #include "platform/posix_error.h"
+#include "platform/utf8.h"
 #include "platform/windows_path.h"
 
 namespace orvinta {
@@ -51,7 +52,7 @@ std::unexpected<Error> Taken(std::string_view path) {
 }
 
 // A name as the manifest's Windows path can hold it: what no text spells shows as U+FFFD.
-std::u16string Shown(std::u16string_view name) { return FromUtf8(ToDisplayUtf8(name)); }
+std::u16string Shown(std::u16string_view name) { return Utf16FromUtf8(ToDisplayUtf8(name)); }
 
 std::vector<std::string> NamesOf(std::string_view host_path) {
   std::vector<std::string> names;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/host_name.h"
+#include "platform/utf8.h"
 
 namespace orvinta {
 
@@ -135,12 +136,12 @@ std::optional<MoveRecord> ReadMove(const ordered_json& line) {
       stored != StoredName(*sha256))
     return std::nullopt;
   MoveRecord record;
-  record.path = FromUtf8(*path);
+  record.path = Utf16FromUtf8(*path);
   record.size = *size;
   record.sha256 = *sha256;
-  record.threat = FromUtf8(*threat);
+  record.threat = Utf16FromUtf8(*threat);
   // Lines of earlier versions kept the whole question as their threat.
-  record.question = FromUtf8(Text(line, "question").value_or(*threat));
+  record.question = Utf16FromUtf8(Text(line, "question").value_or(*threat));
   std::optional<std::chrono::system_clock::time_point> when = ParseUtcTime(*time);
   if (!when) return std::nullopt;
   record.time = *when;
@@ -237,7 +238,8 @@ void ReadMoreManifest(std::string_view text, ManifestContents& contents) {
 std::string EscapeHostPath(std::string_view bytes) {
   std::string text;
   while (!bytes.empty()) {
-    const std::size_t length = ValidUtf8Length(bytes);
+    char32_t code_point = 0;
+    const std::size_t length = DecodeUtf8(bytes, code_point);
     const unsigned char first = static_cast<unsigned char>(bytes.front());
     if (length == 0 || first < 0x20 || first == 0x7F || first == '%') {
       text += '%';

@@ -1,6 +1,7 @@
 #include "app/console/console_streams.h"
 
 #include "platform/host_name.h"
+#include "platform/utf8.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -19,17 +20,6 @@ namespace {
 
 constexpr std::size_t kUsualWidth = 80;
 
-// How many bytes at the end of `bytes` start a UTF-8 character that is not yet whole.
-std::size_t UnfinishedTail(std::string_view bytes) {
-  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-    const unsigned char byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    return length > back ? back : 0;
-  }
-  return 0;
-}
-
 }  // namespace
 
 Utf16WritingBuf::int_type Utf16WritingBuf::overflow(int_type c) {
@@ -46,7 +36,7 @@ std::streamsize Utf16WritingBuf::xsputn(const char* s, std::streamsize n) {
 }
 
 int Utf16WritingBuf::sync() {
-  const std::size_t whole = pending_.size() - UnfinishedTail(pending_);
+  const std::size_t whole = pending_.size() - UnfinishedUtf8Tail(pending_);
   if (whole == 0) return 0;
   write_(DecodeHostName(std::string_view(pending_).substr(0, whole)));
   pending_.erase(0, whole);

@@ -12,6 +12,7 @@
 #include "app/console/stop_signals.h"
 #include "platform/host_file_system.h"
 #include "platform/host_name.h"
+#include "platform/utf8.h"
 #include "platform/windows_path.h"
 
 namespace orvinta {
@@ -90,7 +91,7 @@ bool Names(std::string_view name, const ManifestEntry& entry) {
   std::string lower(name);
   std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
   if (lower == entry.record.sha256) return true;
-  const std::optional<WindowsPath> given = ParseWindowsPath(FromUtf8(name));
+  const std::optional<WindowsPath> given = ParseWindowsPath(Utf16FromUtf8(name));
   const std::optional<WindowsPath> kept = ParseWindowsPath(entry.record.path);
   return given && kept && UpperCase(JoinWindowsPath(*given)) == UpperCase(JoinWindowsPath(*kept));
 }

@@ -1,8 +1,12 @@
 #include "app/console/progress_line.h"
 
+#include <vector>
+
 #include "app/common/front_end_texts.h"
 #include "app/common/visible_text.h"
+#include "app/console/terminal_columns.h"
 #include "platform/host_name.h"
+#include "platform/utf8.h"
 
 namespace orvinta {
 namespace {
@@ -12,34 +16,31 @@ constexpr std::string_view kReturn = "\r";
 constexpr std::string_view kEraseToEnd = "\x1b[K";
 constexpr std::string_view kCut = "...";
 
-bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+// Each character of UTF-8 text with the bytes it takes and the columns it takes.
+struct Piece {
+  std::string_view bytes;
+  std::size_t columns;
+};
 
-// The columns UTF-8 text can take at most: a character beyond ASCII may be a wide one.
-std::size_t Columns(std::string_view text) {
-  std::size_t columns = 0;
-  for (char byte : text) {
-    if (static_cast<unsigned char>(byte) < 0x80) {
-      columns += 1;
-    } else if (!IsContinuation(byte)) {
-      columns += 2;
-    }
-  }
-  return columns;
+std::vector<Piece> Pieces(std::string_view text) {
+  std::vector<Piece> pieces;
+  ForEachUtf8Character(text, [&](char32_t code_point, std::string_view bytes) {
+    pieces.push_back({bytes, TerminalColumns(code_point)});
+  });
+  return pieces;
 }
 
 // The longest end of `text` that fits `columns` after kCut, cut at a character boundary.
 std::string KeepTail(std::string_view text, std::size_t columns) {
-  if (Columns(text) <= columns) return std::string(text);
+  if (TerminalColumns(text) <= columns) return std::string(text);
   if (columns < kCut.size()) return {};
+  const std::vector<Piece> pieces = Pieces(text);
   std::size_t start = text.size();
   std::size_t used = kCut.size();
-  while (start > 0) {
-    std::size_t lead = start - 1;
-    while (lead > 0 && IsContinuation(text[lead])) --lead;
-    const std::size_t width = Columns(text.substr(lead, start - lead));
-    if (used + width > columns) break;
-    used += width;
-    start = lead;
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+    if (used + piece->columns > columns) break;
+    used += piece->columns;
+    start -= piece->bytes.size();
   }
   return std::string(kCut) + std::string(text.substr(start));
 }
@@ -48,13 +49,10 @@ std::string KeepTail(std::string_view text, std::size_t columns) {
 std::string KeepHead(std::string_view text, std::size_t columns) {
   std::size_t end = 0;
   std::size_t used = 0;
-  while (end < text.size()) {
-    std::size_t next = end + 1;
-    while (next < text.size() && IsContinuation(text[next])) ++next;
-    const std::size_t width = Columns(text.substr(end, next - end));
-    if (used + width > columns) break;
-    used += width;
-    end = next;
+  for (const Piece& piece : Pieces(text)) {
+    if (used + piece.columns > columns) break;
+    used += piece.columns;
+    end += piece.bytes.size();
   }
   return std::string(text.substr(0, end));
 }
@@ -106,7 +104,7 @@ std::string ProgressLine::Text(std::size_t columns) const {
     head += pass_;
   }
   if (folder_.empty()) return KeepHead(head, columns);
-  const std::size_t before_folder = Columns(head) + front_end_texts::kProgressSeparator.size();
+  const std::size_t before_folder = TerminalColumns(head) + front_end_texts::kProgressSeparator.size();
   // Too narrow for a useful piece of the folder: the counts alone.
   if (before_folder + kCut.size() + 1 > columns) return KeepHead(head, columns);
   return head + std::string(front_end_texts::kProgressSeparator) +

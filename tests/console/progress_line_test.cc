@@ -98,11 +98,35 @@ TEST_F(ProgressLineTest, FitsTheTerminal) {
   }
 }
 
-// Letters beyond ASCII may take two columns each, so they are counted as two.
-TEST_F(ProgressLineTest, CountsLettersBeyondAsciiAsWide) {
-  width = 51;
-  line.FolderRead(u"C:\\Мои документы\\Рабочий стол");
-  EXPECT_EQ(Written(), "\rfiles checked: 0 | ...ты\\Рабочий стол\x1b[K");
+// As a terminal measures: a Cyrillic letter takes one column, so a 40-letter Russian folder
+// name stays whole on 80 columns; a wide East Asian letter takes two, and a cut never halves
+// one.
+TEST_F(ProgressLineTest, MeasuresLettersAsATerminalDoes) {
+  struct Case {
+    std::size_t width;
+    std::u16string_view folder;
+    std::string text;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {80, u"C:\\НовыеДокументыПользователяАдминистратора",
+       "files checked: 0 | system folders | C:\\НовыеДокументыПользователяАдминистратора"},
+      {53, u"C:\\Мои документы\\Рабочий стол",
+       "files checked: 0 | system folders | ...\\Рабочий стол"},
+      {68, u"C:\\Documents\\我的文档\\新建文件夹\\桌面上的文件",
+       "files checked: 0 | system folders | ...文档\\新建文件夹\\桌面上的文件"},
+      {67, u"C:\\Documents\\我的文档\\新建文件夹\\桌面上的文件",
+       "files checked: 0 | system folders | ...档\\新建文件夹\\桌面上的文件"},
+  };
+  // clang-format on
+  line.PassStarted(ScanPass::kFolderSweep);
+  for (const Case& c : cases) {
+    width = c.width;
+    now += 100ms;
+    Written();
+    line.FolderRead(c.folder);
+    EXPECT_EQ(Written(), "\r" + c.text + "\x1b[K") << "width " << c.width;
+  }
 }
 
 // A folder name cannot move the cursor or rewrite the screen.
