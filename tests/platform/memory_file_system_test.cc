@@ -1,5 +1,5 @@
 // Faults only the memory twin can stage on demand.
-#include "platform/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The memory twin as a test drive.
 #include "platform/host_name.h"
-#include "platform/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 #include "tests/platform/test_drive.h"
 
 namespace orvinta::testing {

@@ -13,7 +13,7 @@
 #include "app/qt/qt_toolkit.h"
 #include "app/window/form1_layout.h"
 #include "app/window/orvinta_window.h"
-#include "platform/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 #include "scan/texts.h"
 #include "tests/support/installed_drive.h"
 

@@ -22,9 +22,9 @@
 #include "app/qt/qt_text.h"
 #include "app/qt/qt_toolkit.h"
 #include "app/window/orvinta_window.h"
-#include "platform/memory_file_system.h"
-#include "tests/support/installed_drive.h"
+#include "platform/testing/memory_file_system.h"
 #include "scan/texts.h"
+#include "tests/support/installed_drive.h"
 
 namespace orvinta::qt {
 namespace {
@@ -243,8 +243,8 @@ TEST(MessageBoxTest, ALongPathPromptFitsTheScreenAndShowsItsWholeText) {
 TEST(MessageBoxTest, TheKeyboardScrollsATallText) {
   const QString text =
       LongPath(QStringLiteral("C:\\"), 60000) + QStringLiteral(u"  возможно   W.1. Удалить?");
-  auto box = MakeMessageBox(text.toStdU16String(), DialogButtons::kYesNoExclamation,
-                            texts::kTitle, nullptr);
+  auto box = MakeMessageBox(text.toStdU16String(), DialogButtons::kYesNoExclamation, texts::kTitle,
+                            nullptr);
   box->show();
   QApplication::processEvents();
   QScrollBar& bar = *box->textView().verticalScrollBar();
@@ -257,7 +257,8 @@ TEST(MessageBoxTest, TheKeyboardScrollsATallText) {
   };
   const Step steps[] = {
       {Qt::Key_Down, [](int before, int after) { return after > before; }},
-      {Qt::Key_PageDown, [&](int before, int after) { return after >= before + bar.pageStep() - 1; }},
+      {Qt::Key_PageDown,
+       [&](int before, int after) { return after >= before + bar.pageStep() - 1; }},
       {Qt::Key_Up, [](int before, int after) { return after < before; }},
       {Qt::Key_End, [&](int, int after) { return after == bar.maximum(); }},
       {Qt::Key_PageUp, [&](int before, int after) { return after < before; }},

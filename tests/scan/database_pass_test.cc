@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/drive_map.h"
-#include "platform/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 #include "platform/host_file_system.h"
 #include "recording_ui.h"
 #include "scan/texts.h"

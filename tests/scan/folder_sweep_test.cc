@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 #include "recording_ui.h"
 #include "scan/name_heuristics.h"
 #include "scan/run_context.h"

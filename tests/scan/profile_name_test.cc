@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 #include "recording_ui.h"
 
 namespace orvinta {

@@ -10,7 +10,7 @@
 #include "platform/code_page.h"
 #include "platform/drive_map.h"
 #include "platform/host_file_system.h"
-#include "platform/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 #include "recording_ui.h"
 #include "scan/texts.h"
 #include "tests/support/temp_folder.h"

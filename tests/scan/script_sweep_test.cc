@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 #include "recording_ui.h"
 #include "scan/scan_run.h"
 #include "scan/texts.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/code_page.h"
-#include "platform/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 #include "scan/texts.h"
 
 namespace orvinta::testing {

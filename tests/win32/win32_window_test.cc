@@ -8,7 +8,7 @@
 #include "app/win32/win32_toolkit.h"
 #include "app/win32/win32_window_thread.h"
 #include "app/window/orvinta_window.h"
-#include "platform/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 #include "platform/threads.h"
 #include "tests/support/installed_drive.h"
 #include "tests/win32/box_hook.h"

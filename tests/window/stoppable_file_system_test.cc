@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 
 namespace orvinta::window {
 namespace {

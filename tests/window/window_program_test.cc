@@ -9,7 +9,7 @@
 
 #include "app/common/exit_status.h"
 #include "app/window/orvinta_window.h"
-#include "platform/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 #include "scan/scan_counters.h"
 #include "scan/texts.h"
 #include "tests/support/gate.h"
