@@ -1,5 +1,5 @@
 // What the two host file services (POSIX and Win32) do alike, over a drive type of their own
-// (HostDrive, Win32Drive): opening each mapped drive when it is first named, finding what a
+// (PosixDrive, Win32Drive): opening each mapped drive when it is first named, finding what a
 // Windows path leads to, the file and folder objects, the listings and the reading of files.
 // The checks that come before every delete are made here too, in one order for every host.
 // What touches the host directly (pinning, opening, deleting, moving) stays with each service.

@@ -19,7 +19,7 @@ FileSystemFactory HostFileSystemFactory(DriveMap drives);
 bool HostKeepsMoveFolders();
 
 // The same services with the move folder `move_folder` for Move, made when missing (see
-// host_move_folder.h). Fails when the folder cannot serve, with a detail that follows
+// posix_move_folder.h). Fails when the folder cannot serve, with a detail that follows
 // "cannot move files into <folder>: "; the Windows build keeps no move folder.
 Result<FileSystemFactory> HostFileSystemFactory(DriveMap drives,
                                                 const std::filesystem::path& move_folder);

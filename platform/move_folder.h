@@ -1,5 +1,5 @@
 // A folder that --move keeps files in, as the commands that look into it and put files back
-// see it. On a POSIX host it is a HostMoveFolder; the Windows build has none yet.
+// see it. On a POSIX host it is a PosixMoveFolder; the Windows build has none yet.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// How both host drives (HostDrive, Win32Drive) walk a Windows path's components down from
+// How both host drives (PosixDrive, Win32Drive) walk a Windows path's components down from
 // their root. Each component is found, and its entry examined, by the drive's own step; the
 // walk says an entry is absent only when the drive knows it is, takes nothing but a folder
 // before the last component, and notes a folder on the way that is a link (then the entry is

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/drive_file_system.h"
-#include "platform/host_drive.h"
 #include "platform/host_file_system.h"
-#include "platform/host_move_folder.h"
+#include "platform/posix_drive.h"
 #include "platform/posix_error.h"
+#include "platform/posix_move_folder.h"
 
 namespace orvinta {
 namespace {
@@ -66,9 +66,9 @@ class PosixFileReader : public FileReader {
   UniqueFd fd_;
 };
 
-class PosixFileSystem : public DriveFileSystem<HostDrive> {
+class PosixFileSystem : public DriveFileSystem<PosixDrive> {
  public:
-  PosixFileSystem(DriveMap drives, std::shared_ptr<HostMoveFolder> move_folder)
+  PosixFileSystem(DriveMap drives, std::shared_ptr<PosixMoveFolder> move_folder)
       : DriveFileSystem(std::move(drives)), move_folder_(std::move(move_folder)) {}
 
   // Pins the entry itself (a link, not its target), as it is on the disk now: only when it
@@ -133,12 +133,12 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
   Result<void> RemoveFolder(const FolderObject& folder) override {
     auto found = FindRemovableFolder(folder.path);
     if (!found) return std::unexpected(found.error());
-    HostDrive::Entry& entry = *found->entry;
+    PosixDrive::Entry& entry = *found->entry;
     auto fd = found->drive->ReopenByPath(*found->place.folder);
     if (!fd) return Refused(std::move(fd.error()), folder.path);
     if (::unlinkat(fd->get(), entry.host_name, AT_REMOVEDIR) != 0)
       return std::unexpected(ErrorFromErrno(errno, "remove folder " + Describe(folder.path)));
-    HostDrive::Forget(found->place);
+    PosixDrive::Forget(found->place);
     return {};
   }
 
@@ -155,7 +155,7 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
   Result<Removable> CheckRemovable(const FileObject& file) {
     auto found = FindRemovableFile(file.path);
     if (!found) return std::unexpected(found.error());
-    HostDrive::Entry& entry = *found->entry;
+    PosixDrive::Entry& entry = *found->entry;
     // The disk itself decides, not what this scan saw: the path, walked again from the drive
     // root, must still lead to the very file that was fetched, and it must not be read-only
     // now. A folder moved away during the prompt takes its files out of reach.
@@ -195,7 +195,7 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
       kept = UniqueFd(::openat(removable.folder.get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (::unlinkat(removable.folder.get(), name, 0) != 0)
       return std::unexpected(ErrorFromErrno(errno, "delete " + Describe(path)));
-    HostDrive::Forget(removable.found.place);
+    PosixDrive::Forget(removable.found.place);
     struct stat after;
     const FileIdentity before = IdentityOf(removable.status);
     if (kept.get() >= 0 && ::fstat(kept.get(), &after) == 0 && after.st_ino == before.inode &&
@@ -222,7 +222,7 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
   // and its own, "/" between them.
   static std::string HostPath(const Found& found) {
     std::string path = found.entry->host_name;
-    for (const HostDrive::Folder* at = found.place.folder; at->parent != nullptr; at = at->parent)
+    for (const PosixDrive::Folder* at = found.place.folder; at->parent != nullptr; at = at->parent)
       path = at->host_name + "/" + path;
     return path;
   }
@@ -231,7 +231,7 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
   Result<OpenedFile> OpenFile(const FileObject& file) override {
     auto found = FindFile(file.path);
     if (!found) return std::unexpected(found.error());
-    HostDrive::Place target = found->drive->Target(found->place);
+    PosixDrive::Place target = found->drive->Target(found->place);
     auto folder_fd = found->drive->FolderFd(*target.folder);
     if (!folder_fd) return std::unexpected(folder_fd.error());
     UniqueFd fd(::openat(*folder_fd, found->drive->At(target).host_name,
@@ -248,7 +248,7 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
                       static_cast<std::size_t>(st.st_size)};
   }
 
-  std::shared_ptr<HostMoveFolder> move_folder_;
+  std::shared_ptr<PosixMoveFolder> move_folder_;
   std::shared_ptr<std::atomic<int>> live_pins_ = std::make_shared<std::atomic<int>>(0);
   // For each file (device, inode) that kept other names when this service deleted one: its
   // status-change times before and after each such delete, in order.
@@ -258,7 +258,7 @@ class PosixFileSystem : public DriveFileSystem<HostDrive> {
 }  // namespace
 
 FileSystemFactory PosixFileSystemFactory(DriveMap drives,
-                                         std::shared_ptr<HostMoveFolder> move_folder) {
+                                         std::shared_ptr<PosixMoveFolder> move_folder) {
   return [drives = std::move(drives), move_folder = std::move(move_folder)] {
     return std::make_unique<PosixFileSystem>(drives, move_folder);
   };
@@ -276,14 +276,14 @@ bool HostKeepsMoveFolders() { return true; }
 
 Result<FileSystemFactory> HostFileSystemFactory(DriveMap drives,
                                                 const std::filesystem::path& move_folder) {
-  auto folder = HostMoveFolder::Open(move_folder, drives);
+  auto folder = PosixMoveFolder::Open(move_folder, drives);
   if (!folder) return std::unexpected(std::move(folder.error()));
   return PosixFileSystemFactory(std::move(drives), std::move(*folder));
 }
 
 Result<std::shared_ptr<MoveFolder>> OpenMoveFolder(const std::filesystem::path& folder,
                                                    const DriveMap& drives) {
-  auto opened = HostMoveFolder::Open(folder, drives, /*make_missing=*/false);
+  auto opened = PosixMoveFolder::Open(folder, drives, /*make_missing=*/false);
   if (!opened) return std::unexpected(std::move(opened.error()));
   return std::shared_ptr<MoveFolder>(std::move(*opened));
 }

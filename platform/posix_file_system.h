@@ -10,7 +10,7 @@
 //   drives.Map(u'C', "/home/owner/.wine/drive_c");
 //   FileSystemFactory factory = PosixFileSystemFactory(drives);
 //
-// With a move folder (HostMoveFolder::Open), its services can Move files into it.
+// With a move folder (PosixMoveFolder::Open), its services can Move files into it.
 #pragma once
 
 #include <memory>
@@ -20,9 +20,9 @@
 
 namespace orvinta {
 
-class HostMoveFolder;
+class PosixMoveFolder;
 
 FileSystemFactory PosixFileSystemFactory(DriveMap drives,
-                                         std::shared_ptr<HostMoveFolder> move_folder = nullptr);
+                                         std::shared_ptr<PosixMoveFolder> move_folder = nullptr);
 
 }  // namespace orvinta

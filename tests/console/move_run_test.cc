@@ -12,8 +12,8 @@
 #include <fstream>
 #include <map>
 
-#include "platform/host_file_copy.h"
 #include "platform/move_manifest.h"
+#include "platform/posix_file_copy.h"
 #include "platform/sha256.h"
 #include "tests/console/scan_run_fixture.h"
 #include "tests/support/access_gate.h"

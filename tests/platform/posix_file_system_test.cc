@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/host_drive.h"
 #include "platform/host_name.h"
+#include "platform/posix_drive.h"
 #include "tests/platform/test_drive.h"
 
 namespace orvinta::testing {
@@ -297,8 +297,9 @@ TEST_F(PosixDrive, BothRoutesToExtendedAttributesReadTheSame) {
   drive_.AddFile(u"C:\\a\\plain.exe");
   if (!drive_.SetAttributes(u"C:\\a\\hidden.exe", kDosHidden | kDosSystem))
     GTEST_SKIP() << "this host file system keeps no user extended attributes";
-  for (auto route : {HostDrive::XattrRoute::kBest, HostDrive::XattrRoute::kProc}) {
-    auto host = HostDrive::Open(drive_.root(), route);
+  for (auto route :
+       {::orvinta::PosixDrive::XattrRoute::kBest, ::orvinta::PosixDrive::XattrRoute::kProc}) {
+    auto host = ::orvinta::PosixDrive::Open(drive_.root(), route);
     ASSERT_TRUE(host.has_value());
     auto hidden = (*host)->Resolve({u"a", u"HIDDEN.EXE"});
     auto plain = (*host)->Resolve({u"a", u"plain.exe"});

@@ -15,10 +15,10 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/host_move_folder.h"
 #include "platform/host_name.h"
 #include "platform/move_manifest.h"
 #include "platform/posix_file_system.h"
+#include "platform/posix_move_folder.h"
 #include "platform/windows_path.h"
 
 namespace orvinta::testing {
@@ -195,7 +195,7 @@ bool PosixTestDrive::UseMoveFolder(bool other_file_system) {
   }
   DriveMap drives;
   drives.Map(u'C', root_);
-  auto folder = HostMoveFolder::Open(moved_, drives);
+  auto folder = PosixMoveFolder::Open(moved_, drives);
   if (!folder) std::abort();
   move_folder_ = std::move(*folder);
   // Checks run as nobody move files into it too: it is theirs (root may write anywhere).

@@ -17,7 +17,7 @@
 #include "tests/support/temp_folder.h"
 
 namespace orvinta {
-class HostMoveFolder;
+class PosixMoveFolder;
 }  // namespace orvinta
 
 namespace orvinta::testing {
@@ -166,7 +166,7 @@ class PosixTestDrive : public TestDrive {
   std::filesystem::path moved_;
   bool mounted_ = false;  // a file system of its own is mounted on moved_
   std::vector<std::filesystem::path> undeletable_;
-  std::shared_ptr<HostMoveFolder> move_folder_;
+  std::shared_ptr<PosixMoveFolder> move_folder_;
 };
 
 // Every implementation the contract tests run over.

@@ -341,7 +341,7 @@ TEST_F(ScanRunTest, SecondRunStartsFromZero) {
 }
 
 // The same engine over a real folder standing for drive C:.
-class HostDriveRunTest : public ::testing::Test {
+class PosixDriveRunTest : public ::testing::Test {
  protected:
   std::filesystem::path Write(const std::filesystem::path& relative, std::size_t size) {
     return folder_.Write(relative, std::string(size, 'x'));
@@ -351,7 +351,7 @@ class HostDriveRunTest : public ::testing::Test {
   const std::filesystem::path& root_ = folder_.path();
 };
 
-TEST_F(HostDriveRunTest, WholeRunDeletesOnlyWhatWasAgreed) {
+TEST_F(PosixDriveRunTest, WholeRunDeletesOnlyWhatWasAgreed) {
   Result<CodePage> code_page = CodePage::Open(kDefaultCodePage);
   ASSERT_TRUE(code_page);
   const auto help = Write("windows/system32/help.hta", 5000);

@@ -1,4 +1,4 @@
-#include "platform/host_drive.h"
+#include "platform/posix_drive.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -65,11 +65,11 @@ FileIdentity IdentityOf(const struct stat& st) {
           static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
 }
 
-Result<std::unique_ptr<HostDrive>> HostDrive::Open(const std::filesystem::path& host_folder,
-                                                   XattrRoute route) {
+Result<std::unique_ptr<PosixDrive>> PosixDrive::Open(const std::filesystem::path& host_folder,
+                                                     XattrRoute route) {
   int fd = ::open(host_folder.c_str(), kFolderFlags);
   if (fd < 0) return std::unexpected(ErrorFromErrno(errno, "open " + host_folder.string()));
-  std::unique_ptr<HostDrive> drive(new HostDrive);
+  std::unique_ptr<PosixDrive> drive(new PosixDrive);
   drive->root_fd_ = fd;
   drive->xattr_at_ = route == XattrRoute::kBest;
   drive->root_.fd = fd;
@@ -96,21 +96,21 @@ Result<std::unique_ptr<HostDrive>> HostDrive::Open(const std::filesystem::path& 
   return drive;
 }
 
-HostDrive::~HostDrive() {
+PosixDrive::~PosixDrive() {
   for (Folder* folder : open_folders_) ::close(folder->fd);
   ::close(root_fd_);
 }
 
-HostDrive::Entry& HostDrive::At(Place place) {
+PosixDrive::Entry& PosixDrive::At(Place place) {
   return place.folder ? place.folder->entries[place.index] : root_entry_;
 }
 
-HostDrive::Place HostDrive::Target(Place place) {
+PosixDrive::Place PosixDrive::Target(Place place) {
   Entry& entry = At(place);
   return entry.is_link ? entry.target() : place;
 }
 
-Result<int> HostDrive::FolderFd(Folder& folder) {
+Result<int> PosixDrive::FolderFd(Folder& folder) {
   if (folder.fd >= 0) return folder.fd;
   Result<int> parent_fd = FolderFd(*folder.parent);
   if (!parent_fd) return parent_fd;
@@ -122,7 +122,7 @@ Result<int> HostDrive::FolderFd(Folder& folder) {
   return fd;
 }
 
-Result<UniqueFd> HostDrive::ReopenByPath(const Folder& folder) {
+Result<UniqueFd> PosixDrive::ReopenByPath(const Folder& folder) {
   std::vector<const Folder*> path;
   for (const Folder* at = &folder; at->parent != nullptr; at = at->parent) path.push_back(at);
   UniqueFd fd(::fcntl(root_fd_, F_DUPFD_CLOEXEC, 0));
@@ -140,7 +140,7 @@ Result<UniqueFd> HostDrive::ReopenByPath(const Folder& folder) {
   return fd;
 }
 
-void HostDrive::CloseSpareFolders() {
+void PosixDrive::CloseSpareFolders() {
   if (open_folders_.size() <= kSpareFolderLimit) return;
   for (Folder* folder : open_folders_) {
     ::close(folder->fd);
@@ -149,7 +149,7 @@ void HostDrive::CloseSpareFolders() {
   open_folders_.clear();
 }
 
-Result<void> HostDrive::Load(Folder& folder) {
+Result<void> PosixDrive::Load(Folder& folder) {
   if (folder.loaded) return {};
   if (folder.list_error) return std::unexpected(*folder.list_error);
   Result<int> fd = FolderFd(folder);
@@ -202,8 +202,8 @@ Result<void> HostDrive::Load(Folder& folder) {
   return {};
 }
 
-Result<std::optional<std::uint32_t>> HostDrive::Find(Folder& folder, std::u16string_view name,
-                                                     bool fold_case) {
+Result<std::optional<std::uint32_t>> PosixDrive::Find(Folder& folder, std::u16string_view name,
+                                                      bool fold_case) {
   if (Result<void> loaded = Load(folder); !loaded) {
     if (!folder.list_error) return std::unexpected(loaded.error());  // not even opened
     return Probe(folder, name);
@@ -211,7 +211,7 @@ Result<std::optional<std::uint32_t>> HostDrive::Find(Folder& folder, std::u16str
   return fold_case ? folder.names.Lookup(name) : folder.names.FindExact(name);
 }
 
-Result<std::optional<std::uint32_t>> HostDrive::Probe(Folder& folder, std::u16string_view name) {
+Result<std::optional<std::uint32_t>> PosixDrive::Probe(Folder& folder, std::u16string_view name) {
   if (std::optional<std::uint32_t> known = folder.names.Known(name)) {
     if (folder.names.Forgotten(*known)) return std::nullopt;  // this scan deleted it
     return known;
@@ -231,8 +231,8 @@ Result<std::optional<std::uint32_t>> HostDrive::Probe(Folder& folder, std::u16st
   return folder.names.Insert(name);  // at the entry's index
 }
 
-ssize_t HostDrive::ReadXattrOnce(int folder_fd, const char* name, const char* attribute,
-                                 std::span<char> value) {
+ssize_t PosixDrive::ReadXattrOnce(int folder_fd, const char* name, const char* attribute,
+                                  std::span<char> value) {
 #if defined(__x86_64__) || defined(__aarch64__)
   // getxattrat(2) looks the name up from the folder's descriptor like fstatat does; hosts
   // from Linux 6.13 on have it. Older ones (or a sandbox that forbids it) answer ENOSYS or
@@ -257,7 +257,7 @@ ssize_t HostDrive::ReadXattrOnce(int folder_fd, const char* name, const char* at
   return ::lgetxattr(path.c_str(), attribute, value.data(), value.size());
 }
 
-ssize_t HostDrive::ReadXattr(int folder_fd, const char* name, const char* attribute) {
+ssize_t PosixDrive::ReadXattr(int folder_fd, const char* name, const char* attribute) {
   if (xattr_value_.empty()) xattr_value_.resize(256);
   while (true) {
     ssize_t size = ReadXattrOnce(folder_fd, name, attribute, xattr_value_);
@@ -267,7 +267,7 @@ ssize_t HostDrive::ReadXattr(int folder_fd, const char* name, const char* attrib
   }
 }
 
-Result<DosAttributes> HostDrive::ReadAttributes(int folder_fd, const char* name, mode_t mode) {
+Result<DosAttributes> PosixDrive::ReadAttributes(int folder_fd, const char* name, mode_t mode) {
   auto cannot_tell = [&](const char* attribute, const char* why) {
     return Fail(ErrorCode::kUnknownAttributes, std::string(attribute) + " of " + name + ": " + why);
   };
@@ -298,14 +298,14 @@ Result<DosAttributes> HostDrive::ReadAttributes(int folder_fd, const char* name,
   return attributes;
 }
 
-void HostDrive::SetAttributes(Entry& entry, const Result<DosAttributes>& attributes, mode_t mode) {
+void PosixDrive::SetAttributes(Entry& entry, const Result<DosAttributes>& attributes, mode_t mode) {
   entry.attributes_known = attributes.has_value();
   // Unknown ones still carry what the mode tells: a file without write bits is read-only.
   entry.attributes =
       attributes.value_or((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? kDosReadOnly : 0);
 }
 
-Result<void> HostDrive::Examine(Folder& folder, std::uint32_t index, int depth) {
+Result<void> PosixDrive::Examine(Folder& folder, std::uint32_t index, int depth) {
   if (folder.entries[index].examined) return {};
   Result<int> fd = FolderFd(folder);
   if (!fd) return std::unexpected(fd.error());
@@ -360,8 +360,8 @@ Result<void> HostDrive::Examine(Folder& folder, std::uint32_t index, int depth) 
   return {};
 }
 
-std::optional<HostDrive::Place> HostDrive::FollowLink(Folder& folder, std::uint32_t index,
-                                                      int depth) {
+std::optional<PosixDrive::Place> PosixDrive::FollowLink(Folder& folder, std::uint32_t index,
+                                                        int depth) {
   if (depth >= kMaxLinkDepth) return std::nullopt;
   Result<int> fd = FolderFd(folder);
   if (!fd) return std::nullopt;
@@ -417,9 +417,9 @@ std::optional<HostDrive::Place> HostDrive::FollowLink(Folder& folder, std::uint3
   return place;
 }
 
-Result<HostDrive::Resolved> HostDrive::Resolve(const std::vector<std::u16string>& components) {
+Result<PosixDrive::Resolved> PosixDrive::Resolve(const std::vector<std::u16string>& components) {
   CloseSpareFolders();
-  return WalkPath<HostDrive>(
+  return WalkPath<PosixDrive>(
       root_, components, [this](Folder& folder, std::u16string_view name) -> Result<std::uint32_t> {
         Result<std::optional<std::uint32_t>> found = Find(folder, name, true);
         if (!found) return std::unexpected(std::move(found.error()));
@@ -434,7 +434,7 @@ Result<HostDrive::Resolved> HostDrive::Resolve(const std::vector<std::u16string>
       });
 }
 
-Result<void> HostDrive::ExamineAll(Folder& folder) {
+Result<void> PosixDrive::ExamineAll(Folder& folder) {
   if (folder.all_examined) return {};
   if (Result<void> loaded = Load(folder); !loaded) return loaded;
   for (std::uint32_t i = 0; i < folder.entries.size(); ++i) {

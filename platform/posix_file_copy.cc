@@ -1,4 +1,4 @@
-#include "platform/host_file_copy.h"
+#include "platform/posix_file_copy.h"
 
 #include <sys/random.h>
 #include <sys/stat.h>

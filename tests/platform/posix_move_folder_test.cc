@@ -1,6 +1,6 @@
 // What only a host move folder can show: the file itself kept within one file system, modes,
 // links and FIFOs where the folder expects its own files, a folder inside a drive, room.
-#include "platform/host_move_folder.h"
+#include "platform/posix_move_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -36,7 +36,7 @@ std::string ContentOf(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class HostMoveFolderTest : public ::testing::Test {
+class PosixMoveFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     drive_.AddFile(kHelpHta, "abc");
@@ -56,7 +56,7 @@ class HostMoveFolderTest : public ::testing::Test {
 
 // On the drive's own file system too: a stored file shares its inode with nothing on the
 // drive, so nothing written through a name on the drive can reach it.
-TEST_F(HostMoveFolderTest, TheStoredFileIsACopyOfItsOwnAndCannotRun) {
+TEST_F(PosixMoveFolderTest, TheStoredFileIsACopyOfItsOwnAndCannotRun) {
   for (const bool other_file_system : {false, true}) {
     SCOPED_TRACE(other_file_system ? "another file system" : "the drive's file system");
     PosixTestDrive drive;
@@ -84,8 +84,8 @@ TEST_F(HostMoveFolderTest, TheStoredFileIsACopyOfItsOwnAndCannotRun) {
 // A kill at each step of a move, then the folder's next holder settles what it left: the file
 // is either on its drive as it was, or stored and recorded; nothing else stays behind, and
 // the manifest never names a move that did not happen.
-TEST_F(HostMoveFolderTest, AKillAtAnyStepOfAMoveLosesNothingAndRecordsNothingFalse) {
-  using Step = HostMoveFolder::Step;
+TEST_F(PosixMoveFolderTest, AKillAtAnyStepOfAMoveLosesNothingAndRecordsNothingFalse) {
+  using Step = PosixMoveFolder::Step;
   struct Case {
     Step step;
     bool moved;  // the file left its drive before the kill
@@ -106,7 +106,7 @@ TEST_F(HostMoveFolderTest, AKillAtAnyStepOfAMoveLosesNothingAndRecordsNothingFal
       ASSERT_GE(child, 0);
       if (child == 0) {
         // A folder opened by the child alone: the lock it holds goes with it.
-        auto folder = HostMoveFolder::Open(drive.moved(), drives);
+        auto folder = PosixMoveFolder::Open(drive.moved(), drives);
         if (!folder) ::_exit(1);
         (*folder)->SetStepHook([&](Step step) {
           if (step == c.step) ::raise(SIGKILL);
@@ -118,7 +118,7 @@ TEST_F(HostMoveFolderTest, AKillAtAnyStepOfAMoveLosesNothingAndRecordsNothingFal
       int status = 0;
       ASSERT_EQ(::waitpid(child, &status, 0), child);
       ASSERT_TRUE(WIFSIGNALED(status)) << "the move never reached the step";
-      auto next = HostMoveFolder::Open(drive.moved(), drives);
+      auto next = PosixMoveFolder::Open(drive.moved(), drives);
       ASSERT_TRUE(next.has_value()) << next.error().detail;
       if (c.moved) {
         EXPECT_FALSE(drive.HasEntry(kHelpHta));
@@ -139,7 +139,7 @@ TEST_F(HostMoveFolderTest, AKillAtAnyStepOfAMoveLosesNothingAndRecordsNothingFal
   }
 }
 
-TEST_F(HostMoveFolderTest, AFileLargerThanTheRoomLeftIsNotCopied) {
+TEST_F(PosixMoveFolderTest, AFileLargerThanTheRoomLeftIsNotCopied) {
   if (!drive_.UseMoveFolder(true))
     GTEST_SKIP() << "a move folder of a known size needs a tmpfs mounted by root";
   drive_.AddFile(u"C:\\big.bin", std::string(9 << 20, 'b'));  // the tmpfs holds 8 MiB
@@ -154,7 +154,7 @@ TEST_F(HostMoveFolderTest, AFileLargerThanTheRoomLeftIsNotCopied) {
 
 // The disk fills up in the middle of a copy: in a child process whose files cannot grow past
 // 64 KiB, the write of a 100 KiB copy stops halfway, as it does on a full disk.
-TEST_F(HostMoveFolderTest, AWriteThatFailsMidCopyLeavesTheFileAndKeepsNothing) {
+TEST_F(PosixMoveFolderTest, AWriteThatFailsMidCopyLeavesTheFileAndKeepsNothing) {
   if (!drive_.UseMoveFolder(true))
     GTEST_SKIP() << "a copy between file systems needs a tmpfs mounted by root";
   const std::string content(100 << 10, 'v');
@@ -180,7 +180,7 @@ TEST_F(HostMoveFolderTest, AWriteThatFailsMidCopyLeavesTheFileAndKeepsNothing) {
   EXPECT_EQ(drive_.ManifestLines(), std::vector<std::string>{});
 }
 
-TEST_F(HostMoveFolderTest, AStoredNameThatIsALinkIsNeverFollowed) {
+TEST_F(PosixMoveFolderTest, AStoredNameThatIsALinkIsNeverFollowed) {
   ASSERT_TRUE(drive_.UseMoveFolder(false));
   std::ofstream(drive_.outside() / "abc.txt") << "abc";  // even with the very content
   fs::create_symlink(drive_.outside() / "abc.txt", drive_.moved() / kAbcStored);
@@ -193,7 +193,7 @@ TEST_F(HostMoveFolderTest, AStoredNameThatIsALinkIsNeverFollowed) {
   EXPECT_EQ(drive_.ManifestLines(), std::vector<std::string>{});
 }
 
-TEST_F(HostMoveFolderTest, ALinkInTheFilesPlaceIsNotMoved) {
+TEST_F(PosixMoveFolderTest, ALinkInTheFilesPlaceIsNotMoved) {
   ASSERT_TRUE(drive_.UseMoveFolder(false));
   drive_.AddFolder(u"C:\\links");
   fs::create_symlink("../windows/system32/help.hta", drive_.HostPath(u"C:\\links\\in"));
@@ -207,7 +207,7 @@ TEST_F(HostMoveFolderTest, ALinkInTheFilesPlaceIsNotMoved) {
   EXPECT_EQ(drive_.MoveFolderFiles(), (std::map<std::string, std::string>{}));
 }
 
-TEST_F(HostMoveFolderTest, NewLinesFollowTheManifestsEarlierOnes) {
+TEST_F(PosixMoveFolderTest, NewLinesFollowTheManifestsEarlierOnes) {
   const std::string earlier = "{\"path\":\"C:\\\\earlier.exe\"}\n";
   fs::create_directory(drive_.moved());
   std::ofstream(drive_.moved() / "manifest.jsonl") << earlier;
@@ -231,12 +231,12 @@ TEST_F(HostMoveFolderTest, NewLinesFollowTheManifestsEarlierOnes) {
 }
 
 // The stored path names where the file really is, however the folder was named.
-TEST_F(HostMoveFolderTest, TheStoredPathResolvesLinksAndDotDotAsTheHostDoes) {
+TEST_F(PosixMoveFolderTest, TheStoredPathResolvesLinksAndDotDotAsTheHostDoes) {
   fs::create_directories(drive_.outside() / "far" / "deep");
   fs::create_directory_symlink(drive_.outside() / "far" / "deep", drive_.outside() / "ln");
   DriveMap drives;
   ASSERT_TRUE(drives.Map(u'C', drive_.root()).has_value());
-  auto folder = HostMoveFolder::Open(drive_.outside() / "ln" / ".." / "q", drives);
+  auto folder = PosixMoveFolder::Open(drive_.outside() / "ln" / ".." / "q", drives);
   ASSERT_TRUE(folder.has_value()) << folder.error().detail;
   auto service = PosixFileSystemFactory(drives, *folder)();
   auto moved = service->Move(service->GetFile(kHelpHta).value(), {u"threat", u"question"});
@@ -256,7 +256,7 @@ struct FolderCase {
   const char* says;  // in the failure's detail; "" when the folder serves
 };
 
-TEST_F(HostMoveFolderTest, AFolderIsRefusedWhereItCannotServe) {
+TEST_F(PosixMoveFolderTest, AFolderIsRefusedWhereItCannotServe) {
   const fs::path base = drive_.root().parent_path();
   fs::create_directory_symlink(drive_.root() / "windows", drive_.outside() / "into-drive");
   std::ofstream(drive_.outside() / "file") << "x";
@@ -288,7 +288,7 @@ TEST_F(HostMoveFolderTest, AFolderIsRefusedWhereItCannotServe) {
     }
     if (row.trap == Trap::kManifestSecondName)
       fs::create_hard_link(drive_.outside() / "secret.txt", manifest);
-    auto opened = HostMoveFolder::Open(folder, drives);
+    auto opened = PosixMoveFolder::Open(folder, drives);
     if (*row.says == '\0') {
       ASSERT_TRUE(opened.has_value()) << opened.error().detail;
       EXPECT_EQ(StatusOf(folder).st_mode & 07777, 0700u);

@@ -31,13 +31,13 @@
 
 #include "platform/drive_map.h"
 #include "platform/error.h"
-#include "platform/host_drive.h"
 #include "platform/move_folder.h"
 #include "platform/move_manifest.h"
+#include "platform/posix_drive.h"
 
 namespace orvinta {
 
-class HostMoveFolder : public MoveFolder {
+class PosixMoveFolder : public MoveFolder {
  public:
   // Opens the folder and its manifest and settles what a move that died left behind; with
   // `make_missing`, makes the folder (mode 0700) first when it is missing. Fails when it is
@@ -46,9 +46,9 @@ class HostMoveFolder : public MoveFolder {
   // would still be on that drive); or when its manifest is a link or anything but a plain
   // file of this user with one name. The detail says why, in words that follow "cannot move
   // files into <folder>: ". Files are put back on `drives`.
-  static Result<std::shared_ptr<HostMoveFolder>> Open(const std::filesystem::path& folder,
-                                                      const DriveMap& drives,
-                                                      bool make_missing = true);
+  static Result<std::shared_ptr<PosixMoveFolder>> Open(const std::filesystem::path& folder,
+                                                       const DriveMap& drives,
+                                                       bool make_missing = true);
 
   // The steps of a move, in their order.
   enum class Step {
@@ -83,10 +83,10 @@ class HostMoveFolder : public MoveFolder {
     void Finish(int drive_folder);
 
    private:
-    friend class HostMoveFolder;
-    explicit Pending(HostMoveFolder& folder) : folder_(folder) {}
+    friend class PosixMoveFolder;
+    explicit Pending(PosixMoveFolder& folder) : folder_(folder) {}
 
-    HostMoveFolder& folder_;
+    PosixMoveFolder& folder_;
     bool locked_ = false;
     bool finished_ = false;
     int source_ = -1;
@@ -108,10 +108,10 @@ class HostMoveFolder : public MoveFolder {
   Result<ManifestContents> Contents() override;
   Result<void> Restore(std::size_t line) override;
 
-  ~HostMoveFolder() override = default;
+  ~PosixMoveFolder() override = default;
 
  private:
-  HostMoveFolder() = default;
+  PosixMoveFolder() = default;
 
   // The folder's absolute host path as the host resolves it now.
   std::string FolderPath() const;

@@ -1,4 +1,4 @@
-#include "platform/host_move_folder.h"
+#include "platform/posix_move_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,11 +16,11 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/host_file_copy.h"
-#include "platform/host_mounts.h"
 #include "platform/host_name.h"
-#include "platform/host_put_back.h"
 #include "platform/posix_error.h"
+#include "platform/posix_file_copy.h"
+#include "platform/posix_mounts.h"
+#include "platform/posix_put_back.h"
 #include "platform/windows_path.h"
 
 namespace orvinta {
@@ -176,10 +176,10 @@ Result<void> CheckOutsideDrives(int folder, const DriveMap& drives) {
 
 }  // namespace
 
-Result<std::shared_ptr<HostMoveFolder>> HostMoveFolder::Open(const std::filesystem::path& folder,
-                                                             const DriveMap& drives,
-                                                             bool make_missing) {
-  std::shared_ptr<HostMoveFolder> opened(new HostMoveFolder);
+Result<std::shared_ptr<PosixMoveFolder>> PosixMoveFolder::Open(const std::filesystem::path& folder,
+                                                               const DriveMap& drives,
+                                                               bool make_missing) {
+  std::shared_ptr<PosixMoveFolder> opened(new PosixMoveFolder);
   opened->drives_ = drives;
   std::error_code error;
   struct stat st;
@@ -235,22 +235,22 @@ Result<std::shared_ptr<HostMoveFolder>> HostMoveFolder::Open(const std::filesyst
   return opened;
 }
 
-std::string HostMoveFolder::FolderPath() const {
+std::string PosixMoveFolder::FolderPath() const {
   std::string path = PathOf(folder_.get());
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
 }
 
-Result<void> HostMoveFolder::Lock() {
+Result<void> PosixMoveFolder::Lock() {
   while (::flock(manifest_.get(), LOCK_EX) != 0) {
     if (errno != EINTR) return FailedTo("lock the move folder");
   }
   return {};
 }
 
-void HostMoveFolder::Unlock() { ::flock(manifest_.get(), LOCK_UN); }
+void PosixMoveFolder::Unlock() { ::flock(manifest_.get(), LOCK_UN); }
 
-Result<void> HostMoveFolder::Recover() {
+Result<void> PosixMoveFolder::Recover() {
   const int folder = folder_.get();
   // The folder is held: a temporary file here belongs to a move that is gone.
   const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -315,16 +315,16 @@ Result<void> HostMoveFolder::Recover() {
   return {};
 }
 
-HostMoveFolder::Pending::~Pending() {
+PosixMoveFolder::Pending::~Pending() {
   if (!finished_) folder_.TakeBack(*this);
   if (locked_) folder_.Unlock();
 }
 
-std::string HostMoveFolder::Pending::stored_path() const {
+std::string PosixMoveFolder::Pending::stored_path() const {
   return folder_.FolderPath() + "/" + StoredName(record_.sha256);
 }
 
-Result<void> HostMoveFolder::Pending::Unchanged() const {
+Result<void> PosixMoveFolder::Pending::Unchanged() const {
   struct stat now;
   if (::fstat(source_, &now) != 0) return FailedTo("examine the file again");
   if (now.st_size != status_.st_size || Nanoseconds(now.st_mtim) != Nanoseconds(status_.st_mtim) ||
@@ -333,7 +333,7 @@ Result<void> HostMoveFolder::Pending::Unchanged() const {
   return {};
 }
 
-void HostMoveFolder::Pending::Finish(int drive_folder) {
+void PosixMoveFolder::Pending::Finish(int drive_folder) {
   finished_ = true;
   ::fsync(drive_folder);  // the name is gone for good before the line says so
   folder_.Reached(Step::kUnlinked);
@@ -343,8 +343,8 @@ void HostMoveFolder::Pending::Finish(int drive_folder) {
   ::fsync(folder_.folder_.get());
 }
 
-Result<std::unique_ptr<HostMoveFolder::Pending>> HostMoveFolder::Begin(int source,
-                                                                       MoveRecord record) {
+Result<std::unique_ptr<PosixMoveFolder::Pending>> PosixMoveFolder::Begin(int source,
+                                                                         MoveRecord record) {
   std::unique_ptr<Pending> pending(new Pending(*this));
   if (auto locked = Lock(); !locked) return std::unexpected(locked.error());
   pending->locked_ = true;
@@ -365,7 +365,7 @@ Result<std::unique_ptr<HostMoveFolder::Pending>> HostMoveFolder::Begin(int sourc
   return pending;
 }
 
-Result<void> HostMoveFolder::CopyIn(Pending& pending) {
+Result<void> PosixMoveFolder::CopyIn(Pending& pending) {
   const struct stat& st = pending.status_;
   MoveRecord& record = pending.record_;
   struct statvfs room;
@@ -425,7 +425,7 @@ Result<void> HostMoveFolder::CopyIn(Pending& pending) {
   return {};
 }
 
-Result<void> HostMoveFolder::Journal(Pending& pending) {
+Result<void> PosixMoveFolder::Journal(Pending& pending) {
   const int folder = folder_.get();
   JournalHead head{.device = static_cast<std::uint64_t>(pending.status_.st_dev),
                    .inode = static_cast<std::uint64_t>(pending.status_.st_ino),
@@ -455,7 +455,7 @@ Result<void> HostMoveFolder::Journal(Pending& pending) {
   return {};
 }
 
-Result<void> HostMoveFolder::NameCopy(Pending& pending) {
+Result<void> PosixMoveFolder::NameCopy(Pending& pending) {
   const int folder = folder_.get();
   const std::string name = StoredName(pending.record_.sha256);
   Result<bool> held = HeldByTrustedFile(name, pending.record_.sha256);
@@ -490,7 +490,7 @@ Result<void> HostMoveFolder::NameCopy(Pending& pending) {
   return {};
 }
 
-Result<bool> HostMoveFolder::HeldByTrustedFile(const std::string& name, std::string_view sha256) {
+Result<bool> PosixMoveFolder::HeldByTrustedFile(const std::string& name, std::string_view sha256) {
   UniqueFd fd(::openat(folder_.get(), name.c_str(),
                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) {
@@ -510,7 +510,7 @@ Result<bool> HostMoveFolder::HeldByTrustedFile(const std::string& name, std::str
   return true;
 }
 
-Result<void> HostMoveFolder::AppendLine(std::string_view line) {
+Result<void> PosixMoveFolder::AppendLine(std::string_view line) {
   const int manifest = manifest_.get();
   struct stat st;
   if (::fstat(manifest, &st) != 0) return FailedTo("examine manifest.jsonl");
@@ -532,11 +532,11 @@ Result<void> HostMoveFolder::AppendLine(std::string_view line) {
   return {};
 }
 
-Result<std::string> HostMoveFolder::ReadManifestText() {
+Result<std::string> PosixMoveFolder::ReadManifestText() {
   return ReadSmall(manifest_.get(), std::numeric_limits<std::size_t>::max() / 2);
 }
 
-Result<std::string> HostMoveFolder::CatchUp() {
+Result<std::string> PosixMoveFolder::CatchUp() {
   Result<std::string> text = ReadManifestText();
   if (!text) return std::unexpected(text.error());
   if (!text->starts_with(read_text_)) {
@@ -552,7 +552,7 @@ Result<std::string> HostMoveFolder::CatchUp() {
   return text->substr(whole);
 }
 
-Result<ManifestContents> HostMoveFolder::Contents() {
+Result<ManifestContents> PosixMoveFolder::Contents() {
   if (auto locked = Lock(); !locked) return std::unexpected(locked.error());
   Result<void> recovered = Recover();
   Result<std::string> torn = recovered ? CatchUp() : std::unexpected(recovered.error());
@@ -563,14 +563,14 @@ Result<ManifestContents> HostMoveFolder::Contents() {
   return contents;
 }
 
-Result<void> HostMoveFolder::Restore(std::size_t line) {
+Result<void> PosixMoveFolder::Restore(std::size_t line) {
   if (auto locked = Lock(); !locked) return std::unexpected(locked.error());
   Result<void> restored = RestoreHeld(line);
   Unlock();
   return restored;
 }
 
-Result<UniqueFd> HostMoveFolder::OpenStored(const MoveRecord& record) {
+Result<UniqueFd> PosixMoveFolder::OpenStored(const MoveRecord& record) {
   const std::string name = StoredName(record.sha256);
   UniqueFd fd(::openat(folder_.get(), name.c_str(),
                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -589,7 +589,7 @@ Result<UniqueFd> HostMoveFolder::OpenStored(const MoveRecord& record) {
   return fd;
 }
 
-Result<void> HostMoveFolder::RestoreHeld(std::size_t line) {
+Result<void> PosixMoveFolder::RestoreHeld(std::size_t line) {
   if (auto recovered = Recover(); !recovered) return recovered;
   if (Result<std::string> torn = CatchUp(); !torn) return std::unexpected(torn.error());
   const ManifestContents& contents = read_;
@@ -640,7 +640,7 @@ Result<void> HostMoveFolder::RestoreHeld(std::size_t line) {
   return {};
 }
 
-void HostMoveFolder::TakeBack(Pending& pending) {
+void PosixMoveFolder::TakeBack(Pending& pending) {
   const int folder = folder_.get();
   if (!pending.temporary_.empty()) ::unlinkat(folder, pending.temporary_.c_str(), 0);
   if (pending.created_) {

@@ -52,7 +52,7 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-class HostDrive {
+class PosixDrive {
  public:
   // kUnreadable: the folder lists the entry, but the host refuses to say what it is.
   enum class Kind : std::uint8_t { kFile, kFolder, kOther, kAbsent, kUnreadable };
@@ -78,7 +78,7 @@ class HostDrive {
   // same index of Folder::names), so a folder of 100,000 files is a few large blocks rather
   // than 300,000 small ones; an entry itself is 64 bytes.
   struct Entry {
-    const char* host_name = "";  // ends in a NUL, ready for the *at calls
+    const char* host_name = "";    // ends in a NUL, ready for the *at calls
     std::unique_ptr<Reach> reach;  // for a folder or a link that leads somewhere
     std::uint64_t size = 0;
     FileIdentity identity;  // of the entry itself, a link not followed
@@ -109,7 +109,7 @@ class HostDrive {
     FolderNames names;
     std::string host_names;          // every entry's host name, each ending in a NUL
     std::deque<std::string> probed;  // host names of entries found by exact look-ups
-    int fd = -1;                     // open while in HostDrive::open_folders_
+    int fd = -1;                     // open while in PosixDrive::open_folders_
   };
 
   // What a Windows path leads to, and whether a folder on the way was reached through a
@@ -124,11 +124,11 @@ class HostDrive {
   enum class XattrRoute { kBest, kProc };
 
   // Fails when `host_folder` cannot be opened as a folder (kNotFound when it is missing).
-  static Result<std::unique_ptr<HostDrive>> Open(const std::filesystem::path& host_folder,
-                                                 XattrRoute route = XattrRoute::kBest);
-  ~HostDrive();
-  HostDrive(const HostDrive&) = delete;
-  HostDrive& operator=(const HostDrive&) = delete;
+  static Result<std::unique_ptr<PosixDrive>> Open(const std::filesystem::path& host_folder,
+                                                  XattrRoute route = XattrRoute::kBest);
+  ~PosixDrive();
+  PosixDrive(const PosixDrive&) = delete;
+  PosixDrive& operator=(const PosixDrive&) = delete;
 
   // The entry that the Windows path components name, links on the way followed; the final
   // entry is examined but, if it is a link, not followed (see Target). kNotFound only when
@@ -158,7 +158,7 @@ class HostDrive {
   Result<DosAttributes> ReadAttributes(int folder_fd, const char* name, mode_t mode);
 
  private:
-  HostDrive() = default;
+  PosixDrive() = default;
 
   // Closes the descriptors kept for folders other than the root once there are many; called
   // between operations, never while a descriptor is in use.

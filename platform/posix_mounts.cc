@@ -1,4 +1,4 @@
-#include "platform/host_mounts.h"
+#include "platform/posix_mounts.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/host_put_back.h"
+#include "platform/posix_put_back.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host_file_copy.h"
 #include "platform/host_name.h"
 #include "platform/posix_error.h"
+#include "platform/posix_file_copy.h"
 #include "platform/utf8.h"
 #include "platform/windows_path.h"
 

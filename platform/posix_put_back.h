@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "platform/error.h"
-#include "platform/host_drive.h"
 #include "platform/move_manifest.h"
+#include "platform/posix_drive.h"
 #include "platform/windows_path.h"
 
 namespace orvinta {
