@@ -28,6 +28,13 @@ void ForEachCodePoint(std::u16string_view text, OnCodePoint on_code_point, OnLon
 // Decodes UTF-8, each byte that is not part of it escaped, and the backslash too.
 void AppendDecoded(std::string_view bytes, std::u16string& name) {
   while (!bytes.empty()) {
+    // Host names are mostly ASCII, every byte of it a character of its own: no decoding.
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    if (first < 0x80 && first != '\\') {
+      name += static_cast<char16_t>(first);
+      bytes.remove_prefix(1);
+      continue;
+    }
     char32_t code_point = 0;
     std::size_t length = DecodeUtf8(bytes, code_point);
     if (length == 0) {
