@@ -38,8 +38,6 @@ class Writer {
   bool json_;
 };
 
-std::string Visible(std::u16string_view text) { return EscapeControls(ToDisplayUtf8(text)); }
-
 // The move folder the options name, opened on the drives they map. A listing needs no drive:
 // without drive C: it goes on with none.
 std::expected<std::shared_ptr<MoveFolder>, StartFailure> OpenFolder(const std::string& folder,
@@ -123,8 +121,8 @@ std::expected<int, StartFailure> ListMoveFolder(const ConsoleOptions& options,
       writer.Event(event);
       continue;
     }
-    writer.Line(Visible(record.path) + "  " + std::to_string(record.size) + " bytes  " +
-                Visible(record.threat) + "  moved " + UtcTime(record.time) +
+    writer.Line(VisibleText(record.path) + "  " + std::to_string(record.size) + " bytes  " +
+                VisibleText(record.threat) + "  moved " + UtcTime(record.time) +
                 (entry.restored ? "  restored " + UtcTime(*entry.restored) : "  kept"));
   }
   TellUnreadable(writer, *contents, options.list_folder);
@@ -173,9 +171,9 @@ std::expected<int, StartFailure> RestoreFromMoveFolder(const ConsoleOptions& opt
       if (!put) event["error"] = put.error().detail;
       writer.Event(event);
     } else if (put) {
-      writer.Line("restored " + Visible(entry.record.path));
+      writer.Line("restored " + VisibleText(entry.record.path));
     } else {
-      writer.Line("not restored " + Visible(entry.record.path) + ": " +
+      writer.Line("not restored " + VisibleText(entry.record.path) + ": " +
                   EscapeControls(put.error().detail));
     }
   }
