@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/move_folder.h"
+#include "platform/move_folder_refusal.h"
 
 namespace orvinta {
 
@@ -19,14 +20,14 @@ FileSystemFactory HostFileSystemFactory(DriveMap drives);
 bool HostKeepsMoveFolders();
 
 // The same services with the move folder `move_folder` for Move, made when missing (see
-// posix_move_folder.h). Fails when the folder cannot serve, with a detail that follows
-// "cannot move files into <folder>: "; the Windows build keeps no move folder.
-Result<FileSystemFactory> HostFileSystemFactory(DriveMap drives,
-                                                const std::filesystem::path& move_folder);
+// posix_move_folder.h). Refused, with the reason, when the folder cannot serve; the Windows
+// build keeps no move folder.
+MoveFolderResult<FileSystemFactory> HostFileSystemFactory(
+    DriveMap drives, const std::filesystem::path& move_folder);
 
 // An existing move folder, to look into and put files back from onto `drives`, with the
-// same checks as for a move. Fails as above, and when the folder does not exist.
-Result<std::shared_ptr<MoveFolder>> OpenMoveFolder(const std::filesystem::path& folder,
-                                                   const DriveMap& drives);
+// same checks as for a move. Refused as above, and when the folder does not exist.
+MoveFolderResult<std::shared_ptr<MoveFolder>> OpenMoveFolder(const std::filesystem::path& folder,
+                                                             const DriveMap& drives);
 
 }  // namespace orvinta

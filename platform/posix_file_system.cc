@@ -274,15 +274,15 @@ FileSystemFactory HostFileSystemFactory(DriveMap drives) {
 
 bool HostKeepsMoveFolders() { return true; }
 
-Result<FileSystemFactory> HostFileSystemFactory(DriveMap drives,
-                                                const std::filesystem::path& move_folder) {
+MoveFolderResult<FileSystemFactory> HostFileSystemFactory(
+    DriveMap drives, const std::filesystem::path& move_folder) {
   auto folder = PosixMoveFolder::Open(move_folder, drives);
   if (!folder) return std::unexpected(std::move(folder.error()));
   return PosixFileSystemFactory(std::move(drives), std::move(*folder));
 }
 
-Result<std::shared_ptr<MoveFolder>> OpenMoveFolder(const std::filesystem::path& folder,
-                                                   const DriveMap& drives) {
+MoveFolderResult<std::shared_ptr<MoveFolder>> OpenMoveFolder(const std::filesystem::path& folder,
+                                                             const DriveMap& drives) {
   auto opened = PosixMoveFolder::Open(folder, drives, /*make_missing=*/false);
   if (!opened) return std::unexpected(std::move(opened.error()));
   return std::shared_ptr<MoveFolder>(std::move(*opened));

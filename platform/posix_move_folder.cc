@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -109,25 +110,41 @@ std::optional<std::pair<JournalHead, std::string>> ParseJournal(const std::strin
   return std::pair{std::move(head), text.substr(end + 1)};
 }
 
-// Reads the whole of a small file.
-Result<std::string> ReadSmall(int fd, std::size_t largest) {
+// The host's words for the failed call that set errno.
+std::string HostWords() { return std::strerror(errno); }
+
+std::unexpected<MoveFolderRefusal> RefuseByHost(MoveFolderProblem problem) {
+  return Refuse(problem, {}, HostWords());
+}
+
+// A folder that served when it was opened and no longer does, for an operation that answers
+// with an Error.
+std::unexpected<Error> NoLongerServes(const MoveFolderRefusal& refusal) {
+  std::string detail = "the move folder no longer serves";
+  if (!refusal.host_words.empty()) detail += ": " + refusal.host_words;
+  return Fail(ErrorCode::kIo, std::move(detail));
+}
+
+// Reads the whole of a small file; fails with the host's words (a file larger than
+// `largest` as one too large).
+std::expected<std::string, std::string> ReadSmall(int fd, std::size_t largest) {
   std::string text;
   char buffer[65536];
   while (text.size() <= largest) {
     const ssize_t count = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return FailedTo("read");
+    if (count < 0) return std::unexpected(HostWords());
     if (count == 0) return text;
     text.append(buffer, static_cast<std::size_t>(count));
   }
-  return Fail(ErrorCode::kIo, "larger than it can be");
+  return std::unexpected(std::strerror(EFBIG));
 }
 
 // Fails when the folder `folder` is, or lies inside, the folder of a mapped drive, however
 // either is reached: walking up through ".." to the host's root catches another path to the
 // same place (a link), and the volumes' own places catch a bind mount of a drive's folder or
 // of one below it, and a second mount of a drive's volume.
-Result<void> CheckOutsideDrives(int folder, const DriveMap& drives) {
+MoveFolderResult<void> CheckOutsideDrives(int folder, const DriveMap& drives) {
   struct Root {
     FileIdentity identity;
     std::vector<VolumePlace> places;  // empty when the mount table cannot tell
@@ -144,10 +161,7 @@ Result<void> CheckOutsideDrives(int folder, const DriveMap& drives) {
           {IdentityOf(st), PlacesBelow(fd.get()).value_or(std::vector<VolumePlace>{}), letter});
   }
   auto inside = [](char16_t letter) {
-    std::string why = "it lies inside the folder of drive ";
-    why += static_cast<char>(letter);
-    why += ':';
-    return Fail(ErrorCode::kAccessDenied, std::move(why));
+    return Refuse(MoveFolderProblem::kInsideDrive, {static_cast<char>(letter), ':'});
   };
   if (std::optional<std::vector<VolumePlace>> own = PlacesBelow(folder)) {
     for (const Root& root : roots) {
@@ -156,9 +170,9 @@ Result<void> CheckOutsideDrives(int folder, const DriveMap& drives) {
     }
   }
   UniqueFd at(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-  if (at.get() < 0) return FailedTo("it cannot be opened");
+  if (at.get() < 0) return RefuseByHost(MoveFolderProblem::kCannotOpen);
   struct stat st;
-  if (::fstat(at.get(), &st) != 0) return FailedTo("it cannot be examined");
+  if (::fstat(at.get(), &st) != 0) return RefuseByHost(MoveFolderProblem::kCannotExamine);
   while (true) {
     for (const Root& root : roots) {
       if (root.identity.device == st.st_dev && root.identity.inode == st.st_ino)
@@ -167,7 +181,7 @@ Result<void> CheckOutsideDrives(int folder, const DriveMap& drives) {
     UniqueFd up(::openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat up_st;
     if (up.get() < 0 || ::fstat(up.get(), &up_st) != 0)
-      return FailedTo("cannot tell whether it lies inside a drive");
+      return RefuseByHost(MoveFolderProblem::kInsideUnknown);
     if (up_st.st_dev == st.st_dev && up_st.st_ino == st.st_ino) return {};  // the root
     at = std::move(up);
     st = up_st;
@@ -176,15 +190,14 @@ Result<void> CheckOutsideDrives(int folder, const DriveMap& drives) {
 
 }  // namespace
 
-Result<std::shared_ptr<PosixMoveFolder>> PosixMoveFolder::Open(const std::filesystem::path& folder,
-                                                               const DriveMap& drives,
-                                                               bool make_missing) {
+MoveFolderResult<std::shared_ptr<PosixMoveFolder>> PosixMoveFolder::Open(
+    const std::filesystem::path& folder, const DriveMap& drives, bool make_missing) {
   std::shared_ptr<PosixMoveFolder> opened(new PosixMoveFolder);
   opened->drives_ = drives;
   std::error_code error;
   struct stat st;
   if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT) {
-    if (!make_missing) return Fail(ErrorCode::kNotFound, "it does not exist");
+    if (!make_missing) return Refuse(MoveFolderProblem::kMissing);
     // Made only outside every drive: not even an empty folder is left on a drive. The parent
     // is the one mkdir uses, taken from the path as given: "link/../q" is made beside the
     // link's target, not beside the link.
@@ -192,25 +205,26 @@ Result<std::shared_ptr<PosixMoveFolder>> PosixMoveFolder::Open(const std::filesy
     while (given.size() > 1 && given.back() == '/') given.pop_back();
     const std::filesystem::path parent = std::filesystem::path(given).parent_path();
     UniqueFd parent_fd(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (parent_fd.get() < 0) return FailedTo("it cannot be made");
+    if (parent_fd.get() < 0) return RefuseByHost(MoveFolderProblem::kCannotMake);
     if (auto outside = CheckOutsideDrives(parent_fd.get(), drives); !outside)
       return std::unexpected(outside.error());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return FailedTo("it cannot be made");
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+      return RefuseByHost(MoveFolderProblem::kCannotMake);
   }
   opened->folder_ = UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (opened->folder_.get() < 0) {
-    if (errno == ENOTDIR) return Fail(ErrorCode::kNotAFile, "it is not a folder");
-    return FailedTo("it cannot be opened");
+    if (errno == ENOTDIR) return Refuse(MoveFolderProblem::kNotAFolder);
+    return RefuseByHost(MoveFolderProblem::kCannotOpen);
   }
   if (auto outside = CheckOutsideDrives(opened->folder_.get(), drives); !outside)
     return std::unexpected(outside.error());
-  if (::fstat(opened->folder_.get(), &st) != 0) return FailedTo("it cannot be examined");
+  if (::fstat(opened->folder_.get(), &st) != 0)
+    return RefuseByHost(MoveFolderProblem::kCannotExamine);
   // Another user who may write here could put anything under a name the folder will use.
   if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    char why[80];
-    std::snprintf(why, sizeof why, "other users may write in it (mode %04o)",
-                  static_cast<unsigned>(st.st_mode & 07777));
-    return Fail(ErrorCode::kAccessDenied, why);
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return Refuse(MoveFolderProblem::kOthersMayWrite, mode);
   }
 
   // O_NONBLOCK: a FIFO in the manifest's place is refused, not waited on.
@@ -219,17 +233,16 @@ Result<std::shared_ptr<PosixMoveFolder>> PosixMoveFolder::Open(const std::filesy
                O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kStoredMode));
   const int manifest = opened->manifest_.get();
   if (manifest < 0) {
-    if (errno == ELOOP) return Fail(ErrorCode::kAccessDenied, "its manifest.jsonl is a link");
-    return FailedTo("its manifest.jsonl cannot be opened for writing");
+    if (errno == ELOOP) return Refuse(MoveFolderProblem::kManifestIsLink);
+    return RefuseByHost(MoveFolderProblem::kManifestNotWritable);
   }
-  if (::fstat(manifest, &st) != 0) return FailedTo("its manifest.jsonl cannot be examined");
-  if (!OwnPlainFile(st))
-    return Fail(ErrorCode::kAccessDenied,
-                "its manifest.jsonl is not a plain file of this user with one name");
+  if (::fstat(manifest, &st) != 0)
+    return RefuseByHost(MoveFolderProblem::kManifestCannotBeExamined);
+  if (!OwnPlainFile(st)) return Refuse(MoveFolderProblem::kManifestNotOwnPlainFile);
   ::fcntl(manifest, F_SETFL, ::fcntl(manifest, F_GETFL) & ~O_NONBLOCK);
   // Before anything else: what a move that died left here is settled.
   if (auto locked = opened->Lock(); !locked) return std::unexpected(locked.error());
-  Result<void> recovered = opened->Recover();
+  MoveFolderResult<void> recovered = opened->Recover();
   opened->Unlock();
   if (!recovered) return std::unexpected(recovered.error());
   return opened;
@@ -241,23 +254,24 @@ std::string PosixMoveFolder::FolderPath() const {
   return path;
 }
 
-Result<void> PosixMoveFolder::Lock() {
+MoveFolderResult<void> PosixMoveFolder::Lock() {
   while (::flock(manifest_.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return FailedTo("lock the move folder");
+    if (errno != EINTR) return RefuseByHost(MoveFolderProblem::kCannotLock);
   }
   return {};
 }
 
 void PosixMoveFolder::Unlock() { ::flock(manifest_.get(), LOCK_UN); }
 
-Result<void> PosixMoveFolder::Recover() {
+MoveFolderResult<void> PosixMoveFolder::Recover() {
   const int folder = folder_.get();
   // The folder is held: a temporary file here belongs to a move that is gone.
   const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
   if (dir == nullptr) {
+    const std::string words = HostWords();
     if (listing >= 0) ::close(listing);
-    return FailedTo("list the move folder");
+    return Refuse(MoveFolderProblem::kCannotList, {}, words);
   }
   std::vector<std::string> left;
   for (const dirent* item; (item = ::readdir(dir)) != nullptr;) {
@@ -272,14 +286,13 @@ Result<void> PosixMoveFolder::Recover() {
       ::openat(folder, kJournalName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (journal.get() < 0) {
     if (errno == ENOENT) return {};
-    return FailedTo("open its journal");
+    return RefuseByHost(MoveFolderProblem::kJournalCannotBeOpened);
   }
   struct stat st;
   if (::fstat(journal.get(), &st) != 0 || !OwnPlainFile(st))
-    return Fail(ErrorCode::kAccessDenied,
-                "its .orvq-journal is not a plain file of this user with one name");
-  Result<std::string> text = ReadSmall(journal.get(), kLargestJournal);
-  if (!text) return std::unexpected(text.error());
+    return Refuse(MoveFolderProblem::kJournalNotOwnPlainFile);
+  auto text = ReadSmall(journal.get(), kLargestJournal);
+  if (!text) return Refuse(MoveFolderProblem::kJournalCannotBeRead, {}, text.error());
   if (auto parsed = ParseJournal(*text)) {
     const auto& [head, line] = *parsed;
     struct stat drive_file;
@@ -298,7 +311,8 @@ Result<void> PosixMoveFolder::Recover() {
     } else {
       // The file left its drive: its line goes into the manifest, unless it is there.
       struct stat manifest_st;
-      if (::fstat(manifest_.get(), &manifest_st) != 0) return FailedTo("examine manifest.jsonl");
+      if (::fstat(manifest_.get(), &manifest_st) != 0)
+        return RefuseByHost(MoveFolderProblem::kManifestCannotBeExamined);
       std::string tail(line.size(), '\0');
       const off_t from = manifest_st.st_size - static_cast<off_t>(line.size());
       const bool there = from >= 0 &&
@@ -346,9 +360,9 @@ void PosixMoveFolder::Pending::Finish(int drive_folder) {
 Result<std::unique_ptr<PosixMoveFolder::Pending>> PosixMoveFolder::Begin(int source,
                                                                          MoveRecord record) {
   std::unique_ptr<Pending> pending(new Pending(*this));
-  if (auto locked = Lock(); !locked) return std::unexpected(locked.error());
+  if (auto locked = Lock(); !locked) return NoLongerServes(locked.error());
   pending->locked_ = true;
-  if (auto recovered = Recover(); !recovered) return std::unexpected(recovered.error());
+  if (auto recovered = Recover(); !recovered) return NoLongerServes(recovered.error());
 
   pending->source_ = source;
   struct stat& st = pending->status_;
@@ -510,35 +524,36 @@ Result<bool> PosixMoveFolder::HeldByTrustedFile(const std::string& name, std::st
   return true;
 }
 
-Result<void> PosixMoveFolder::AppendLine(std::string_view line) {
+MoveFolderResult<void> PosixMoveFolder::AppendLine(std::string_view line) {
   const int manifest = manifest_.get();
   struct stat st;
-  if (::fstat(manifest, &st) != 0) return FailedTo("examine manifest.jsonl");
+  if (::fstat(manifest, &st) != 0)
+    return RefuseByHost(MoveFolderProblem::kManifestCannotBeExamined);
   // A last line torn by a crash stays as it is; the new one starts on a line of its own.
   std::string text;
   char last = '\n';
   if (st.st_size > 0 && ::pread(manifest, &last, 1, st.st_size - 1) != 1)
-    return FailedTo("read manifest.jsonl");
+    return RefuseByHost(MoveFolderProblem::kManifestCannotBeRead);
   if (last != '\n') text += '\n';
   text += line;
-  if (auto written = WriteAll(manifest, text); !written) {
-    // Nothing half written stays: the next line would be glued to it.
-    if (::ftruncate(manifest, st.st_size) == 0) ::fsync(manifest);
-    Error error = written.error();
-    error.detail = "manifest.jsonl: " + error.detail;
-    return std::unexpected(std::move(error));
+  for (std::string_view rest = text; !rest.empty();) {
+    const ssize_t count = ::write(manifest, rest.data(), rest.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      const std::string words = HostWords();
+      // Nothing half written stays: the next line would be glued to it.
+      if (::ftruncate(manifest, st.st_size) == 0) ::fsync(manifest);
+      return Refuse(MoveFolderProblem::kManifestCannotBeWritten, {}, words);
+    }
+    rest.remove_prefix(static_cast<std::size_t>(count));
   }
-  if (::fsync(manifest) != 0) return FailedTo("flush manifest.jsonl");
+  if (::fsync(manifest) != 0) return RefuseByHost(MoveFolderProblem::kManifestCannotBeWritten);
   return {};
 }
 
-Result<std::string> PosixMoveFolder::ReadManifestText() {
-  return ReadSmall(manifest_.get(), std::numeric_limits<std::size_t>::max() / 2);
-}
-
-Result<std::string> PosixMoveFolder::CatchUp() {
-  Result<std::string> text = ReadManifestText();
-  if (!text) return std::unexpected(text.error());
+MoveFolderResult<std::string> PosixMoveFolder::CatchUp() {
+  auto text = ReadSmall(manifest_.get(), std::numeric_limits<std::size_t>::max() / 2);
+  if (!text) return Refuse(MoveFolderProblem::kManifestCannotBeRead, {}, text.error());
   if (!text->starts_with(read_text_)) {
     read_text_.clear();
     read_ = {};
@@ -553,18 +568,18 @@ Result<std::string> PosixMoveFolder::CatchUp() {
 }
 
 Result<ManifestContents> PosixMoveFolder::Contents() {
-  if (auto locked = Lock(); !locked) return std::unexpected(locked.error());
-  Result<void> recovered = Recover();
-  Result<std::string> torn = recovered ? CatchUp() : std::unexpected(recovered.error());
+  if (auto locked = Lock(); !locked) return NoLongerServes(locked.error());
+  MoveFolderResult<void> recovered = Recover();
+  MoveFolderResult<std::string> torn = recovered ? CatchUp() : std::unexpected(recovered.error());
   Unlock();
-  if (!torn) return std::unexpected(torn.error());
+  if (!torn) return NoLongerServes(torn.error());
   ManifestContents contents = read_;
   ReadMoreManifest(*torn, contents);
   return contents;
 }
 
 Result<void> PosixMoveFolder::Restore(std::size_t line) {
-  if (auto locked = Lock(); !locked) return std::unexpected(locked.error());
+  if (auto locked = Lock(); !locked) return NoLongerServes(locked.error());
   Result<void> restored = RestoreHeld(line);
   Unlock();
   return restored;
@@ -590,8 +605,8 @@ Result<UniqueFd> PosixMoveFolder::OpenStored(const MoveRecord& record) {
 }
 
 Result<void> PosixMoveFolder::RestoreHeld(std::size_t line) {
-  if (auto recovered = Recover(); !recovered) return recovered;
-  if (Result<std::string> torn = CatchUp(); !torn) return std::unexpected(torn.error());
+  if (auto recovered = Recover(); !recovered) return NoLongerServes(recovered.error());
+  if (auto torn = CatchUp(); !torn) return NoLongerServes(torn.error());
   const ManifestContents& contents = read_;
   auto entry = std::ranges::find(contents.moved, line, &ManifestEntry::line);
   if (entry == contents.moved.end())
@@ -628,7 +643,7 @@ Result<void> PosixMoveFolder::RestoreHeld(std::size_t line) {
   }
   if (auto recorded = AppendLine(RestoredLine(line, record, std::chrono::system_clock::now()));
       !recorded)
-    return recorded;
+    return NoLongerServes(recorded.error());
   // The copy goes once no other file kept has its content.
   const bool shared = std::ranges::any_of(contents.moved, [&](const ManifestEntry& other) {
     return other.line != line && !other.restored && other.record.sha256 == record.sha256;

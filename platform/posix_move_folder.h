@@ -32,6 +32,7 @@
 #include "platform/drive_map.h"
 #include "platform/error.h"
 #include "platform/move_folder.h"
+#include "platform/move_folder_refusal.h"
 #include "platform/move_manifest.h"
 #include "platform/posix_drive.h"
 
@@ -44,11 +45,10 @@ class PosixMoveFolder : public MoveFolder {
   // no folder, may be written by other users, or cannot be written; when it lies inside the
   // folder of one of `drives` however reached (a link, a bind mount: a file moved there
   // would still be on that drive); or when its manifest is a link or anything but a plain
-  // file of this user with one name. The detail says why, in words that follow "cannot move
-  // files into <folder>: ". Files are put back on `drives`.
-  static Result<std::shared_ptr<PosixMoveFolder>> Open(const std::filesystem::path& folder,
-                                                       const DriveMap& drives,
-                                                       bool make_missing = true);
+  // file of this user with one name; or when what a move that died left cannot be settled.
+  // The refusal says why, for the front ends to word. Files are put back on `drives`.
+  static MoveFolderResult<std::shared_ptr<PosixMoveFolder>> Open(
+      const std::filesystem::path& folder, const DriveMap& drives, bool make_missing = true);
 
   // The steps of a move, in their order.
   enum class Step {
@@ -115,10 +115,10 @@ class PosixMoveFolder : public MoveFolder {
 
   // The folder's absolute host path as the host resolves it now.
   std::string FolderPath() const;
-  Result<void> Lock();
+  MoveFolderResult<void> Lock();
   void Unlock();
   // Everything a move that died left behind, settled; the folder is held.
-  Result<void> Recover();
+  MoveFolderResult<void> Recover();
   Result<void> CopyIn(Pending& pending);
   Result<void> Journal(Pending& pending);
   // Puts the copy under its stored name, or drops it for a trusted file already there.
@@ -127,11 +127,10 @@ class PosixMoveFolder : public MoveFolder {
   // false when nothing does.
   Result<bool> HeldByTrustedFile(const std::string& name, std::string_view sha256);
   // Appends `line` to the manifest, on a line of its own.
-  Result<void> AppendLine(std::string_view line);
-  Result<std::string> ReadManifestText();
+  MoveFolderResult<void> AppendLine(std::string_view line);
   // Brings `read_` up to the manifest's whole lines, parsing only those added since (it is
   // read again whole if it was rewritten), and returns a torn last line's text, if any.
-  Result<std::string> CatchUp();
+  MoveFolderResult<std::string> CatchUp();
   // The stored file of `record`, open, when it still has its digest.
   Result<UniqueFd> OpenStored(const MoveRecord& record);
   // Restore with the folder held.

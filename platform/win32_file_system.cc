@@ -181,12 +181,13 @@ FileSystemFactory HostFileSystemFactory(DriveMap drives) {
 bool HostKeepsMoveFolders() { return false; }
 
 // Never reached from the front ends, which ask HostKeepsMoveFolders first; refused all the same.
-Result<FileSystemFactory> HostFileSystemFactory(DriveMap, const std::filesystem::path&) {
-  return Fail(ErrorCode::kAccessDenied, "the Windows build cannot move files yet");
+MoveFolderResult<FileSystemFactory> HostFileSystemFactory(DriveMap, const std::filesystem::path&) {
+  return Refuse(MoveFolderProblem::kNotKeptByThisBuild);
 }
 
-Result<std::shared_ptr<MoveFolder>> OpenMoveFolder(const std::filesystem::path&, const DriveMap&) {
-  return Fail(ErrorCode::kAccessDenied, "the Windows build cannot move files yet");
+MoveFolderResult<std::shared_ptr<MoveFolder>> OpenMoveFolder(const std::filesystem::path&,
+                                                             const DriveMap&) {
+  return Refuse(MoveFolderProblem::kNotKeptByThisBuild);
 }
 
 }  // namespace orvinta

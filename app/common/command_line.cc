@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "app/common/front_end_texts.h"
-#include "app/common/move_folder_reason.h"
+#include "app/common/move_folder_refusal_texts.h"
 #include "platform/host_file_system.h"
 
 namespace orvinta {
@@ -129,9 +129,7 @@ std::expected<ScanSetup, StartFailure> OpenScanSetup(const ScanOptions& options,
   auto make_fs = HostFileSystemFactory(std::move(*drive_map), options.move_folder);
   if (!make_fs)
     return std::unexpected(
-        StartFailure{StartProblem::kBadMoveFolder,
-                     {options.move_folder, make_fs.error().detail},
-                     {options.move_folder, MoveFolderReasonInRussian(make_fs.error().detail)}});
+        MoveFolderRefused(StartProblem::kBadMoveFolder, options.move_folder, make_fs.error()));
   return ScanSetup{std::move(*make_fs), std::move(*code_page), Disposal::kMove};
 }
 

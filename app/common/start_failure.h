@@ -20,8 +20,8 @@ enum class StartProblem {
   kBadCodePage,       // names: the code page
   kNoCodePageName,    // no names: --codepage was given an empty name
   kDriveUnreadable,   // names: the folder, the drive, the host's reason
-  kBadMoveFolder,     // names: the --move folder, why it cannot serve (the platform's detail;
-                      // in Russian by MoveFolderReasonInRussian)
+  kBadMoveFolder,     // names: the --move folder, why it cannot serve (worded from the
+                      // platform's reason code: move_folder_refusal_texts.h)
   kMoveAnswersNo,     // --move with --answer no; no names
   kNoMoveFolderName,  // no names: --move was given an empty or blank folder
   kBadKeptFolder,     // names: the --list or --restore folder, why it cannot be used

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/common/exit_status.h"
+#include "app/common/move_folder_refusal_texts.h"
 #include "app/common/visible_text.h"
 #include "app/console/run_report.h"
 #include "app/console/stop_signals.h"
@@ -59,8 +60,7 @@ std::expected<std::shared_ptr<MoveFolder>, StartFailure> OpenFolder(const std::s
   }
   auto opened = OpenMoveFolder(folder, map);
   if (!opened)
-    return std::unexpected(
-        StartFailure{StartProblem::kBadKeptFolder, {folder, opened.error().detail}});
+    return std::unexpected(MoveFolderRefused(StartProblem::kBadKeptFolder, folder, opened.error()));
   return std::move(*opened);
 }
 

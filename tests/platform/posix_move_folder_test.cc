@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/posix_file_system.h"
@@ -119,7 +122,7 @@ TEST_F(PosixMoveFolderTest, AKillAtAnyStepOfAMoveLosesNothingAndRecordsNothingFa
       ASSERT_EQ(::waitpid(child, &status, 0), child);
       ASSERT_TRUE(WIFSIGNALED(status)) << "the move never reached the step";
       auto next = PosixMoveFolder::Open(drive.moved(), drives);
-      ASSERT_TRUE(next.has_value()) << next.error().detail;
+      ASSERT_TRUE(next.has_value()) << next.error().host_words;
       if (c.moved) {
         EXPECT_FALSE(drive.HasEntry(kHelpHta));
         EXPECT_EQ(drive.MoveFolderFiles(),
@@ -237,7 +240,7 @@ TEST_F(PosixMoveFolderTest, TheStoredPathResolvesLinksAndDotDotAsTheHostDoes) {
   DriveMap drives;
   ASSERT_TRUE(drives.Map(u'C', drive_.root()).has_value());
   auto folder = PosixMoveFolder::Open(drive_.outside() / "ln" / ".." / "q", drives);
-  ASSERT_TRUE(folder.has_value()) << folder.error().detail;
+  ASSERT_TRUE(folder.has_value()) << folder.error().host_words;
   auto service = PosixFileSystemFactory(drives, *folder)();
   auto moved = service->Move(service->GetFile(kHelpHta).value(), {u"threat", u"question"});
   ASSERT_TRUE(moved.has_value()) << moved.error().detail;
@@ -253,7 +256,10 @@ struct FolderCase {
   const char* name;
   std::string folder;  // relative to the drive's parent folder
   Trap trap;
-  const char* says;  // in the failure's detail; "" when the folder serves
+  // Why it is refused, with what the reason names; nullopt when the folder serves.
+  std::optional<MoveFolderProblem> problem;
+  std::string argument = {};
+  bool host_words = false;  // the host's words for a failed call come with it
 };
 
 TEST_F(PosixMoveFolderTest, AFolderIsRefusedWhereItCannotServe) {
@@ -262,16 +268,16 @@ TEST_F(PosixMoveFolderTest, AFolderIsRefusedWhereItCannotServe) {
   std::ofstream(drive_.outside() / "file") << "x";
   // clang-format off
   const FolderCase cases[] = {
-      {"inside the drive", "c/quarantine", Trap::kNone, "it lies inside the folder of drive C:"},
-      {"the drive itself", "c", Trap::kNone, "it lies inside the folder of drive C:"},
-      {"through a link into the drive", "outside/into-drive", Trap::kNone, "it lies inside the folder of drive C:"},
-      {"up from a link into the drive", "outside/into-drive/../q", Trap::kNone, "it lies inside the folder of drive C:"},
-      {"a file", "outside/file", Trap::kNone, "it is not a folder"},
-      {"under a missing folder", "outside/missing/q", Trap::kNone, "it cannot be made"},
-      {"manifest a link", "q-link", Trap::kManifestLink, "its manifest.jsonl is a link"},
-      {"manifest a FIFO", "q-fifo", Trap::kManifestFifo, "its manifest.jsonl is not a plain file of this user with one name"},
-      {"manifest with a second name", "q-second", Trap::kManifestSecondName, "its manifest.jsonl is not a plain file of this user with one name"},
-      {"a new folder", "outside/new", Trap::kNone, ""},
+      {"inside the drive", "c/quarantine", Trap::kNone, MoveFolderProblem::kInsideDrive, "C:"},
+      {"the drive itself", "c", Trap::kNone, MoveFolderProblem::kInsideDrive, "C:"},
+      {"through a link into the drive", "outside/into-drive", Trap::kNone, MoveFolderProblem::kInsideDrive, "C:"},
+      {"up from a link into the drive", "outside/into-drive/../q", Trap::kNone, MoveFolderProblem::kInsideDrive, "C:"},
+      {"a file", "outside/file", Trap::kNone, MoveFolderProblem::kNotAFolder},
+      {"under a missing folder", "outside/missing/q", Trap::kNone, MoveFolderProblem::kCannotMake, "", true},
+      {"manifest a link", "q-link", Trap::kManifestLink, MoveFolderProblem::kManifestIsLink},
+      {"manifest a FIFO", "q-fifo", Trap::kManifestFifo, MoveFolderProblem::kManifestNotOwnPlainFile},
+      {"manifest with a second name", "q-second", Trap::kManifestSecondName, MoveFolderProblem::kManifestNotOwnPlainFile},
+      {"a new folder", "outside/new", Trap::kNone, std::nullopt},
   };
   // clang-format on
   DriveMap drives;
@@ -289,14 +295,17 @@ TEST_F(PosixMoveFolderTest, AFolderIsRefusedWhereItCannotServe) {
     if (row.trap == Trap::kManifestSecondName)
       fs::create_hard_link(drive_.outside() / "secret.txt", manifest);
     auto opened = PosixMoveFolder::Open(folder, drives);
-    if (*row.says == '\0') {
-      ASSERT_TRUE(opened.has_value()) << opened.error().detail;
+    if (!row.problem) {
+      ASSERT_TRUE(opened.has_value()) << static_cast<int>(opened.error().problem);
       EXPECT_EQ(StatusOf(folder).st_mode & 07777, 0700u);
       EXPECT_EQ(StatusOf(manifest).st_mode & 07777, 0600u);
       continue;
     }
     ASSERT_FALSE(opened.has_value());
-    EXPECT_TRUE(opened.error().detail.starts_with(row.says)) << opened.error().detail;
+    EXPECT_EQ(opened.error().problem, *row.problem);
+    EXPECT_EQ(opened.error().argument, row.argument);
+    // The host's own words, as strerror gives them, and nothing of ours.
+    EXPECT_EQ(opened.error().host_words, row.host_words ? std::strerror(ENOENT) : "");
   }
   EXPECT_EQ(ContentOf(drive_.outside() / "secret.txt"), "secret");
   EXPECT_FALSE(fs::exists(drive_.root() / "quarantine"));

@@ -1,0 +1,56 @@
+// Why a move folder cannot serve, as a value: a code for the reason, with what it names and
+// the host's own words for a failed call kept apart, so that each front end words the
+// reason in its own language and puts the host's words after it.
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <string>
+
+namespace orvinta {
+
+enum class MoveFolderProblem {
+  kInsideDrive,               // argument: the drive ("C:")
+  kInsideUnknown,             // the way up to the host's root cannot be walked
+  kMissing,                   // nothing is there, and it was not to be made
+  kNotAFolder,
+  kCannotMake,
+  kCannotOpen,
+  kCannotExamine,
+  kOthersMayWrite,            // argument: its mode ("0777")
+  kCannotLock,
+  kCannotList,
+  kManifestIsLink,
+  kManifestNotWritable,       // it cannot be opened for writing
+  kManifestCannotBeExamined,
+  kManifestNotOwnPlainFile,   // not a plain file of this user with one name
+  kManifestCannotBeRead,
+  kManifestCannotBeWritten,   // a line cannot be added to it
+  kJournalCannotBeOpened,
+  kJournalNotOwnPlainFile,    // not a plain file of this user with one name
+  kJournalCannotBeRead,
+  kNotKeptByThisBuild,        // the build keeps no move folders
+  kCount,  // not a problem: the number of them; keep it last
+};
+
+inline constexpr std::size_t kMoveFolderProblemCount =
+    static_cast<std::size_t>(MoveFolderProblem::kCount);
+
+struct MoveFolderRefusal {
+  MoveFolderProblem problem;
+  std::string argument;    // what the reason names (see the codes above); "" for none
+  std::string host_words;  // the host's words for the call that failed ("" for none), UTF-8
+  friend bool operator==(const MoveFolderRefusal&, const MoveFolderRefusal&) = default;
+};
+
+template <class T>
+using MoveFolderResult = std::expected<T, MoveFolderRefusal>;
+
+inline std::unexpected<MoveFolderRefusal> Refuse(MoveFolderProblem problem,
+                                                 std::string argument = {},
+                                                 std::string host_words = {}) {
+  return std::unexpected(
+      MoveFolderRefusal{problem, std::move(argument), std::move(host_words)});
+}
+
+}  // namespace orvinta
