@@ -25,6 +25,7 @@
 #include "app/common/front_end_texts.h"
 #include "app/qt/form1.h"
 #include "app/qt/qt_text.h"
+#include "app/window/box_room.h"
 #include "app/window/letter_answers.h"
 
 namespace orvinta::qt {
@@ -259,21 +260,21 @@ void OrvintaMessageBox::FitToScreen() {
                               std::max(0, grid.verticalSpacing()) +
                               grid.itemAtPosition(1, 0)->sizeHint().height() + kTitleAllowance;
   const int measure = text_->fontMetrics().averageCharWidth() * window::kMeasureLetters;
-  const int max_width = std::max(1, std::min(measure, free.width() - beside_text));
-  const int max_height = std::max(1, free.height() - above_and_below);
+  const window::Extent room = window::RoomForText(
+      {free.width(), free.height()}, {beside_text, above_and_below}, measure);
 
-  qreal widest = text_->LayOut(max_width);
+  qreal widest = text_->LayOut(room.width);
   int height = static_cast<int>(std::ceil(text_->document()->size().height()));
   int scroll_bar = 0;
-  if (height > max_height) {
+  if (window::MustScroll(height, room)) {
     // Too tall: the text scrolls, and its lines make room for the scroll bar.
     scroll_bar = text_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text_);
-    widest = text_->LayOut(std::max(1, max_width - scroll_bar));
-    height = max_height;
+    widest = text_->LayOut(std::max(1, room.width - scroll_bar));
+    height = room.height;
   }
   // The cursor's width keeps the widest line clear of the edge.
   const int width = static_cast<int>(std::ceil(widest)) + text_->cursorWidth();
-  text_->setFixedSize(std::min(width, max_width - scroll_bar) + scroll_bar, height);
+  text_->setFixedSize(std::min(width, room.width - scroll_bar) + scroll_bar, height);
 }
 
 DialogAnswer OrvintaMessageBox::Answer() { return static_cast<DialogAnswer>(exec()); }

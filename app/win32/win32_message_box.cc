@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "app/common/front_end_texts.h"
+#include "app/window/box_room.h"
 #include "app/window/letter_answers.h"
 #include "app/window/text_lines.h"
+#include "app/win32/box_text.h"
 #include "app/win32/resource_ids.h"
+#include "app/win32/scrolling_box.h"
 #include "app/win32/wide_text.h"
 
 namespace orvinta::win32 {
@@ -32,74 +35,112 @@ struct OpenBox {
   HHOOK hook = nullptr;
   HHOOK keys = nullptr;  // the letters that answer it
   DialogButtons buttons = DialogButtons::kOkInformation;
-  std::wstring copy_text;  // the box's text exactly as given, not as broken into lines
+  std::u16string_view given;  // the box's text exactly as given, not as broken into lines
+  std::wstring copy_text;  // the same, for Ctrl+C
   WNDPROC box_procedure = nullptr;
 };
 thread_local OpenBox* opening_box = nullptr;
 constexpr wchar_t kOpenBoxProperty[] = L"OrvintaOpenBox";
 
+// What a box shows and how: the text broken into lines beforehand, and whether those lines
+// are taller than the screen allows, so that the box must scroll them.
+struct LaidOutText {
+  std::wstring broken;  // for MessageBoxW: its lines, a line feed where ours break
+  bool scrolls = false;
+  ScrollingBoxText scrolling;  // for the scrolling box, when it scrolls
+};
+
 // The box's text as MessageBoxW lays it out is only broken at spaces, so a long name without
 // any would make the box wider than the screen. The lines are broken beforehand, where the
 // shared line breaking says, in the box's own font and no wider than a comfortable measure
-// and a good part of the screen.
-std::wstring BrokenIntoLines(std::u16string_view text) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-    return Wide(text);
-  HDC dc = GetDC(nullptr);
-  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-  if (dc == nullptr || font == nullptr) {
-    if (font != nullptr) DeleteObject(font);
-    if (dc != nullptr) ReleaseDC(nullptr, dc);
-    return Wide(text);
+// and a good part of the screen. A text taller than the screen's work area allows goes to the
+// scrolling box instead, its lines broken again to make room for the scroll bar.
+LaidOutText LaidOut(std::u16string_view text, HFONT font) {
+  LaidOutText laid_out;
+  if (font == nullptr) {
+    laid_out.broken = Wide(text);
+    return laid_out;
   }
-  HGDIOBJ old_font = SelectObject(dc, font);
-  TEXTMETRICW font_metrics{};
-  GetTextMetricsW(dc, &font_metrics);
+  const TextMeasure measure(font);
+  const TEXTMETRICW& metrics = measure.metrics();
   RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const double measure = static_cast<double>(window::kMeasureLetters) * font_metrics.tmAveCharWidth;
-  const double max_width = std::min(measure, (work.right - work.left) * 0.6);
-  const auto width = [dc](std::u16string_view run) {
-    SIZE size{};
-    GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(run.data()),
-                          static_cast<int>(run.size()), &size);
-    return static_cast<double>(size.cx);
-  };
-  const auto letters = [](std::u16string_view paragraph) {
-    // The system's own letters on screen: a base letter with its accents is one.
-    std::vector<std::size_t> cuts;
-    const std::wstring wide = Wide(paragraph);
-    const wchar_t* at = wide.c_str();
-    while (*at != L'\0') {
-      cuts.push_back(static_cast<std::size_t>(at - wide.c_str()));
-      const wchar_t* next = CharNextW(at);
-      at = next > at ? next : at + 1;
-    }
-    cuts.push_back(paragraph.size());
-    return cuts;
-  };
-  const std::vector<window::TextLine> lines =
-      window::BreakIntoLines(text, max_width, width, letters);
-  SelectObject(dc, old_font);
-  DeleteObject(font);
-  ReleaseDC(nullptr, dc);
-
-  std::wstring broken;
-  std::size_t done = 0;
-  for (const window::TextLine& line : lines) {
-    // What lies between two lines is a break of the text's own; none there, one of ours.
-    if (line.start > done) {
-      broken += Wide(text.substr(done, line.start - done));
-    } else if (done > 0) {
-      broken += L'\n';
-    }
-    broken += Wide(text.substr(line.start, line.length));
-    done = line.start + line.length;
+  const double measure_width = std::min<double>(
+      static_cast<double>(window::kMeasureLetters) * metrics.tmAveCharWidth,
+      (work.right - work.left) * 0.6);
+  const window::Extent room =
+      window::RoomForText({work.right - work.left, work.bottom - work.top},
+                          ScrollingBoxParts(metrics), static_cast<int>(measure_width));
+  std::vector<window::TextLine> lines = measure.Lines(text, room.width);
+  const int line_height = std::max<int>(1, metrics.tmHeight);
+  if (!window::MustScroll(static_cast<int>(lines.size()) * line_height, room)) {
+    laid_out.broken = JoinedLines(text, lines, L"\n");
+    return laid_out;
   }
-  broken += Wide(text.substr(std::min(done, text.size())));
-  return broken;
+  // The scroll bar takes its width from the lines.
+  lines = measure.Lines(text, std::max(1, room.width - GetSystemMetrics(SM_CXVSCROLL)));
+  laid_out.scrolls = true;
+  ScrollingBoxText& scrolling = laid_out.scrolling;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) scrolling.text += L"\r\n";  // the edit control's line end
+    scrolling.text += Wide(text.substr(lines[i].start, lines[i].length));
+  }
+  scrolling.width = measure.DrawnWidth(text, lines);
+  scrolling.height = window::ScrollingHeight(room, line_height);
+  scrolling.font = font;
+  scrolling.metrics = metrics;
+  return laid_out;
+}
+
+// MessageBoxW sizes its text control to its own measure of the widest line, which Windows can
+// draw a few pixels wider: the end of that line, the "?" of a question, would be cut off. As
+// the box opens, its text is broken again at the control's own width and stops wrapping there,
+// and the control, with the box and its buttons, grows to what the lines take as drawn.
+void FitTextControl(HWND box, std::u16string_view given) {
+  HWND text = nullptr;
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t kind[16] = {};
+    GetClassNameW(child, kind, static_cast<int>(std::size(kind)));
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    if (_wcsicmp(kind, L"Static") == 0 && (style & SS_TYPEMASK) == SS_LEFT &&
+        GetWindowTextLengthW(child) > 0) {
+      text = child;
+    }
+  }
+  if (text == nullptr) return;
+  RECT client{};
+  GetClientRect(text, &client);
+  const TextMeasure measure(reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0)));
+  const std::vector<window::TextLine> lines = measure.Lines(given, client.right);
+  const int grow_x = std::max<int>(0, measure.DrawnWidth(given, lines) - client.right);
+  const int grow_y = std::max<int>(
+      0, static_cast<int>(lines.size()) * measure.metrics().tmHeight - client.bottom);
+  SetWindowLongW(text, GWL_STYLE,
+                 (GetWindowLongW(text, GWL_STYLE) & ~SS_TYPEMASK) | SS_LEFTNOWORDWRAP);
+  SetWindowTextW(text, JoinedLines(given, lines, L"\n").c_str());
+  if (grow_x == 0 && grow_y == 0) return;
+  RECT text_place{};
+  GetWindowRect(text, &text_place);
+  MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&text_place), 2);
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+    if (child == text) {
+      SetWindowPos(child, nullptr, 0, 0, place.right - place.left + grow_x,
+                   place.bottom - place.top + grow_y, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (place.top >= text_place.bottom) {
+      // The buttons, below the text: down with it, and still in the middle.
+      SetWindowPos(child, nullptr, place.left + grow_x / 2, place.top + grow_y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  RECT own{};
+  GetWindowRect(box, &own);
+  SetWindowPos(box, nullptr, 0, 0, own.right - own.left + grow_x, own.bottom - own.top + grow_y,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Ctrl+C on a box copies its title, text and buttons, the text as it was given, whatever
@@ -189,6 +230,7 @@ LRESULT CALLBACK CaptionButtons(int code, WPARAM wparam, LPARAM lparam) {
     // The box of this Show, the first time it activates: centred, and it copies its text
     // exactly.
     if (opening_box != nullptr && opening_box->box_procedure == nullptr) {
+      FitTextControl(box, opening_box->given);
       CentreBox(box, opening_box->owner);
       // The letters that answer are underlined from the start, not only once Alt is pressed.
       SendMessageW(box, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
@@ -204,16 +246,24 @@ LRESULT CALLBACK CaptionButtons(int code, WPARAM wparam, LPARAM lparam) {
                         lparam);
 }
 
-// A letter typed in the open box, with Alt (WM_SYSCHAR) or without (WM_CHAR), presses the
-// button it answers for. The box's own loop asks this hook before it handles a message.
-LRESULT CALLBACK AnswerLetters(int code, WPARAM wparam, LPARAM lparam) {
+// The keys of the open box, which its own loop asks this hook about before it handles them:
+// a letter typed, with Alt (WM_SYSCHAR) or without (WM_CHAR), presses the button it answers
+// for; Ctrl+C copies the box; the scroll keys scroll a text that scrolls.
+LRESULT CALLBACK BoxKeys(int code, WPARAM wparam, LPARAM lparam) {
   const auto* message = reinterpret_cast<const MSG*>(lparam);
-  if (code == MSGF_DIALOGBOX && opening_box != nullptr &&
-      (message->message == WM_CHAR || message->message == WM_SYSCHAR)) {
-    HWND box = GetAncestor(message->hwnd, GA_ROOT);
+  HWND box = code == MSGF_DIALOGBOX && opening_box != nullptr && message->hwnd != nullptr
+                 ? GetAncestor(message->hwnd, GA_ROOT)
+                 : nullptr;
+  if (box != nullptr && !IsDialogBox(box)) box = nullptr;
+  if (box != nullptr && message->message == WM_KEYDOWN && message->wParam == 'C' &&
+      GetKeyState(VK_CONTROL) < 0) {
+    SendMessageW(box, WM_COPY, 0, 0);
+    return 1;
+  }
+  if (box != nullptr && ScrollByKey(box, *message)) return 1;
+  if (box != nullptr && (message->message == WM_CHAR || message->message == WM_SYSCHAR)) {
     if (const auto answer = window::LetterAnswer(static_cast<char32_t>(message->wParam),
-                                                 opening_box->buttons);
-        answer && box != nullptr && IsDialogBox(box)) {
+                                                 opening_box->buttons)) {
       const int id = *answer == DialogAnswer::kYes ? IDYES : IDNO;
       SendMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                    reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
@@ -229,14 +279,20 @@ LRESULT CALLBACK AnswerLetters(int code, WPARAM wparam, LPARAM lparam) {
 DialogAnswer Win32MessageDialog::Show(std::u16string_view text, DialogButtons buttons,
                                       std::u16string_view title) {
   const bool yes_no = buttons == DialogButtons::kYesNoExclamation;
-  OpenBox box{.owner = owner_, .buttons = buttons, .copy_text = Wide(text)};
+  const HFONT font = CreateMessageFont();
+  const LaidOutText laid_out = LaidOut(text, font);
+  OpenBox box{.owner = owner_, .buttons = buttons, .given = text, .copy_text = Wide(text)};
   OpenBox* outer = opening_box;
   opening_box = &box;
   box.hook = SetWindowsHookExW(WH_CBT, CaptionButtons, nullptr, GetCurrentThreadId());
-  box.keys = SetWindowsHookExW(WH_MSGFILTER, AnswerLetters, nullptr, GetCurrentThreadId());
+  box.keys = SetWindowsHookExW(WH_MSGFILTER, BoxKeys, nullptr, GetCurrentThreadId());
   // Yes is the first button and the default one.
-  const int pressed = MessageBoxW(owner_, BrokenIntoLines(text).c_str(), Wide(title).c_str(),
-                                  static_cast<UINT>(buttons) | MB_DEFBUTTON1);
+  const int pressed =
+      laid_out.scrolls
+          ? ShowScrollingBox(owner_, laid_out.scrolling, buttons, Wide(title))
+          : MessageBoxW(owner_, laid_out.broken.c_str(), Wide(title).c_str(),
+                        static_cast<UINT>(buttons) | MB_DEFBUTTON1);
+  if (font != nullptr) DeleteObject(font);
   if (box.hook != nullptr) UnhookWindowsHookEx(box.hook);
   if (box.keys != nullptr) UnhookWindowsHookEx(box.keys);
   opening_box = outer;

@@ -1,5 +1,7 @@
 #include "tests/win32/box_hook.h"
 
+#include <algorithm>
+
 namespace orvinta::win32::testing {
 
 namespace {
@@ -42,14 +44,23 @@ LRESULT CALLBACK BoxHook::Procedure(int code, WPARAM wparam, LPARAM lparam) {
         seen.buttons.emplace_back(id, TextOf(button));
       }
     }
-    // The text: the box's one static with text.
+    // The text: the box's one static or edit control with text, its lines ended by line
+    // feeds alone.
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
       wchar_t name[16] = {};
       GetClassNameW(child, name, 16);
-      if (_wcsicmp(name, L"Static") == 0 && GetWindowTextLengthW(child) > 0) {
+      if ((_wcsicmp(name, L"Static") == 0 || _wcsicmp(name, L"Edit") == 0) &&
+          GetWindowTextLengthW(child) > 0) {
         seen.text = TextOf(child);
+        std::erase(seen.text, L'\r');
+        seen.text_control = child;
       }
+    }
+    seen.letters_underlined = !seen.buttons.empty();
+    for (const auto& [id, caption] : seen.buttons) {
+      const LRESULT state = SendMessageW(GetDlgItem(box, id), WM_QUERYUISTATE, 0, 0);
+      seen.letters_underlined = seen.letters_underlined && (state & UISF_HIDEACCEL) == 0;
     }
     seen.has_icon = SendMessageW(box, WM_GETICON, ICON_SMALL, 0) != 0;
     seen.hwnd = box;
@@ -73,6 +84,53 @@ LRESULT CALLBACK BoxHook::Procedure(int code, WPARAM wparam, LPARAM lparam) {
     }
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+SIZE InkBeyond(HWND control) {
+  RECT client{};
+  GetClientRect(control, &client);
+  const std::wstring text = TextOf(control);
+  // The format the static control draws its text with, as its style asks.
+  const LONG style = GetWindowLongW(control, GWL_STYLE);
+  UINT format = DT_LEFT | DT_EXPANDTABS | DT_NOCLIP;
+  if ((style & SS_TYPEMASK) == SS_LEFT) format |= DT_WORDBREAK;
+  if ((style & SS_NOPREFIX) != 0) format |= DT_NOPREFIX;
+  const int room = 200;  // around the client area, for letters running past it
+  const int width = client.right + room;
+  const int height = client.bottom + room;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(control);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
+  const HGDIOBJ old_font = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT all{0, 0, width, height};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetBkMode(dc, TRANSPARENT);
+  RECT area = client;
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
+  GdiFlush();
+  SIZE beyond{0, 0};
+  const auto* pixels = static_cast<const DWORD*>(bits);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if ((pixels[y * width + x] & 0xFFFFFF) == 0xFFFFFF) continue;
+      beyond.cx = std::max<LONG>(beyond.cx, x + 1 - client.right);
+      beyond.cy = std::max<LONG>(beyond.cy, y + 1 - client.bottom);
+    }
+  }
+  SelectObject(dc, old_font);
+  SelectObject(dc, old_bitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(control, screen);
+  return beyond;
 }
 
 void PumpUntil(const std::function<bool()>& done) {

@@ -19,6 +19,8 @@ struct SeenBox {
   bool has_icon = false;
   HWND hwnd = nullptr;  // the box, while it is open
   RECT rect{};          // where it is on the screen as it opens
+  HWND text_control = nullptr;  // the control that shows the text, while the box is open
+  bool letters_underlined = false;  // its buttons' marked letters shown underlined
 };
 
 class BoxHook {
@@ -45,6 +47,10 @@ inline std::wstring Unbroken(std::wstring text) {
   std::erase(text, L'\n');
   return text;
 }
+
+// How far the letters of a text control, drawn as it draws them but unclipped, run past its
+// client area: {columns to the right, rows below}; {0, 0} when every letter is whole.
+SIZE InkBeyond(HWND control);
 
 // Runs the thread's messages until `done` holds.
 void PumpUntil(const std::function<bool()>& done);

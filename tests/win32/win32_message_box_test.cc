@@ -14,6 +14,7 @@ namespace orvinta::win32 {
 namespace {
 
 using testing::BoxHook;
+using testing::InkBeyond;
 using testing::SeenBox;
 using testing::Unbroken;
 
@@ -47,6 +48,38 @@ TEST(Win32MessageDialogTest, CodesButtonsCaptionsAndAnswers) {
     EXPECT_EQ(box.buttons, c.captions);
     EXPECT_EQ(box.default_button, c.default_button);
     EXPECT_TRUE(box.has_icon);
+    // The letters marked with "&" are underlined from the start, not only once Alt is down.
+    EXPECT_TRUE(box.letters_underlined);
+  }
+}
+
+// Every letter of a prompt is drawn inside the box's text control: none is cut off at its
+// right edge (where Windows draws a line a few pixels wider than it measures it, and the last
+// letter of the widest line, the "?", fell outside) or at its foot.
+TEST(Win32MessageDialogTest, EveryLetterOfAPromptIsDrawnInsideTheBox) {
+  const wchar_t* const prompts[] = {
+      L"C:\\Windows\\Temp\\photo\\u202egpj.doc.exe   Эвристический анализатор: Suspicion file. "
+      L"Удалить?",
+      L"C:\\Windows\\photo\\u202egpj.doc.exe   Эвристический анализатор: Suspicion file. Удалить?",
+      L"C:\\Windows\\System32\\photo\\u202egpj.doc.exe   Эвристический анализатор: Suspicion "
+      L"file. Удалить?",
+      L"C:\\Windows\\System32\\help.hta  возможно   Worm.Email.VBS_KakWorm.6.a.1. Удалить?",
+      L"Сканирование успешно завершено.",
+  };
+  for (const wchar_t* const& prompt : prompts) {
+    SCOPED_TRACE(&prompt - prompts);
+    SIZE beyond{-1, -1};
+    BoxHook hook([&](const std::vector<SeenBox>& seen) {
+      beyond = InkBeyond(seen.back().text_control);
+      return IDNO;
+    });
+    const std::wstring text = prompt;
+    Win32MessageDialog(nullptr).Show(std::u16string(text.begin(), text.end()),
+                                     DialogButtons::kYesNoExclamation, u"Orvinta AntiVirus");
+    ASSERT_EQ(hook.seen.size(), 1u);
+    EXPECT_EQ(Unbroken(hook.seen[0].text), text);
+    EXPECT_EQ(beyond.cx, 0);
+    EXPECT_EQ(beyond.cy, 0);
   }
 }
 
@@ -134,6 +167,121 @@ TEST(Win32MessageDialogTest, APromptForALongNameFitsTheScreenAndCopiesExactly) {
   EXPECT_EQ(Unbroken(box.text), prompt);
   EXPECT_NE(copied.find(L"\r\n" + prompt + L"\r\n"), std::wstring::npos) << copied;
   EXPECT_NE(copied.find(L"Orvinta AntiVirus"), std::wstring::npos);
+}
+
+// A path of many folders, whose prompt is far taller than the screen.
+std::wstring TallPrompt() {
+  std::wstring path = L"C:";
+  for (int i = 0; i < 600; ++i) path += L"\\Папка с документами " + std::to_wstring(i);
+  return path + L"\\конец.exe  возможно   Trojan.Test.1. Удалить?";
+}
+
+// Keys typed in an open box, one by one, each once the box has handled the one before, and
+// where its text stands before each: the first line in sight, and whether the last is.
+struct KeyScript {
+  struct Key {
+    UINT message;
+    WPARAM key;
+  };
+  std::vector<Key> keys;
+  HWND text = nullptr;
+  std::size_t next = 0;
+  std::vector<LRESULT> first_lines;
+  std::vector<bool> at_end;
+};
+thread_local KeyScript* script = nullptr;
+
+void CALLBACK TypeNextKey(HWND, UINT, UINT_PTR timer, DWORD) {
+  SCROLLINFO scroll{.cbSize = sizeof(SCROLLINFO), .fMask = SIF_ALL};
+  GetScrollInfo(script->text, SB_VERT, &scroll);
+  script->first_lines.push_back(SendMessageW(script->text, EM_GETFIRSTVISIBLELINE, 0, 0));
+  script->at_end.push_back(scroll.nPos + static_cast<int>(scroll.nPage) > scroll.nMax);
+  const KeyScript::Key key = script->keys[script->next++];
+  if (script->next == script->keys.size()) KillTimer(nullptr, timer);
+  PostMessageW(GetFocus(), key.message, key.key, 1);
+}
+
+// A prompt taller than the screen opens in a box of the same make whose text scrolls: the
+// keys scroll it from the default button to its very end and back, and the prompt is then
+// answered as any other, by its letters, Enter or Escape.
+TEST(Win32MessageDialogTest, APromptTallerThanTheScreenScrollsFromTheKeyboard) {
+  struct AnswerCase {
+    const char* name;
+    KeyScript::Key key;
+    DialogAnswer answer;
+  };
+  // clang-format off
+  const AnswerCase cases[] = {
+      {"Д", {WM_CHAR, L'Д'}, DialogAnswer::kYes},
+      {"Alt+н", {WM_SYSCHAR, L'н'}, DialogAnswer::kNo},
+      {"Enter", {WM_KEYDOWN, VK_RETURN}, DialogAnswer::kYes},
+      {"Escape", {WM_KEYDOWN, VK_ESCAPE}, DialogAnswer::kNo},
+  };
+  // clang-format on
+  const std::wstring prompt = TallPrompt();
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  HWND owner = CreateWindowExW(0, L"STATIC", L"Form1", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                               400, 300, nullptr, nullptr, nullptr, nullptr);
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyScript keys{.keys = {{WM_KEYDOWN, VK_DOWN},
+                            {WM_KEYDOWN, VK_NEXT},
+                            {WM_KEYDOWN, VK_END},
+                            {WM_KEYDOWN, VK_UP},
+                            {WM_KEYDOWN, VK_HOME},
+                            c.key}};
+    script = &keys;
+    bool owner_disabled = false;
+    LONG style = 0;
+    std::wstring copied;
+    BoxHook hook([&](const std::vector<SeenBox>& seen) {
+      const SeenBox& box = seen.back();
+      owner_disabled = !IsWindowEnabled(owner);
+      style = GetWindowLongW(box.hwnd, GWL_STYLE);
+      SendMessageW(box.hwnd, WM_COPY, 0, 0);
+      copied = ClipboardText();
+      keys.text = box.text_control;
+      SetTimer(nullptr, 0, 20, &TypeNextKey);
+      return 0;
+    });
+    EXPECT_EQ(Win32MessageDialog(owner).Show(std::u16string(prompt.begin(), prompt.end()),
+                                             DialogButtons::kYesNoExclamation,
+                                             u"Orvinta AntiVirus"),
+              c.answer);
+    script = nullptr;
+    ASSERT_EQ(hook.seen.size(), 1u);
+    const SeenBox& box = hook.seen[0];
+    // Made as the message box is: title, buttons, default, icon, letters, modal to its owner,
+    // no minimise or maximise, inside the work area.
+    EXPECT_EQ(box.title, L"Orvinta AntiVirus");
+    EXPECT_EQ(box.buttons,
+              (std::vector<std::pair<int, std::wstring>>{{IDYES, L"&Да"}, {IDNO, L"&Нет"}}));
+    EXPECT_EQ(box.default_button, IDYES);
+    EXPECT_TRUE(box.has_icon);
+    EXPECT_TRUE(box.letters_underlined);
+    EXPECT_TRUE(owner_disabled);
+    EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
+    EXPECT_NE(style & WS_SYSMENU, 0);
+    EXPECT_GE(box.rect.left, work.left);
+    EXPECT_GE(box.rect.top, work.top);
+    EXPECT_LE(box.rect.right, work.right);
+    EXPECT_LE(box.rect.bottom, work.bottom);
+    // The whole text, in lines, copied exactly as given.
+    EXPECT_EQ(Unbroken(box.text), prompt);
+    EXPECT_NE(copied.find(L"\r\n" + prompt + L"\r\n"), std::wstring::npos);
+    // Before any key, after Down, Page Down, End, Up and Home.
+    ASSERT_EQ(keys.first_lines.size(), 6u);
+    const std::vector<LRESULT>& first = keys.first_lines;
+    EXPECT_EQ(first[0], 0);
+    EXPECT_EQ(first[1], 1);
+    EXPECT_GT(first[2], 2);
+    EXPECT_GT(first[3], first[2]);
+    EXPECT_EQ(first[4], first[3] - 1);
+    EXPECT_EQ(first[5], 0);
+    EXPECT_EQ(keys.at_end, (std::vector<bool>{false, false, false, true, false, false}));
+  }
+  DestroyWindow(owner);
 }
 
 TEST(Win32MessageDialogTest, ABoxThatCannotOpenIsNeverAYes) {
