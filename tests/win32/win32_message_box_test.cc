@@ -192,6 +192,10 @@ struct KeyScript {
 thread_local KeyScript* script = nullptr;
 
 void CALLBACK TypeNextKey(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (script == nullptr || script->next == script->keys.size()) {
+    KillTimer(nullptr, timer);
+    return;
+  }
   SCROLLINFO scroll{.cbSize = sizeof(SCROLLINFO), .fMask = SIF_ALL};
   GetScrollInfo(script->text, SB_VERT, &scroll);
   script->first_lines.push_back(SendMessageW(script->text, EM_GETFIRSTVISIBLELINE, 0, 0));
@@ -207,15 +211,23 @@ void CALLBACK TypeNextKey(HWND, UINT, UINT_PTR timer, DWORD) {
 TEST(Win32MessageDialogTest, APromptTallerThanTheScreenScrollsFromTheKeyboard) {
   struct AnswerCase {
     const char* name;
-    KeyScript::Key key;
+    DialogButtons buttons;
+    std::vector<KeyScript::Key> keys;  // typed once the text has been scrolled
     DialogAnswer answer;
   };
+  const std::vector<std::pair<int, std::wstring>> yes_no_captions = {{IDYES, L"&Да"},
+                                                                      {IDNO, L"&Нет"}};
+  const std::vector<std::pair<int, std::wstring>> ok_caption = {{IDOK, L"OK"}};
   // clang-format off
   const AnswerCase cases[] = {
-      {"Д", {WM_CHAR, L'Д'}, DialogAnswer::kYes},
-      {"Alt+н", {WM_SYSCHAR, L'н'}, DialogAnswer::kNo},
-      {"Enter", {WM_KEYDOWN, VK_RETURN}, DialogAnswer::kYes},
-      {"Escape", {WM_KEYDOWN, VK_ESCAPE}, DialogAnswer::kNo},
+      {"Д", DialogButtons::kYesNoExclamation, {{WM_CHAR, L'Д'}}, DialogAnswer::kYes},
+      {"Alt+н", DialogButtons::kYesNoExclamation, {{WM_SYSCHAR, L'н'}}, DialogAnswer::kNo},
+      {"Enter", DialogButtons::kYesNoExclamation, {{WM_KEYDOWN, VK_RETURN}}, DialogAnswer::kYes},
+      {"Escape", DialogButtons::kYesNoExclamation, {{WM_KEYDOWN, VK_ESCAPE}}, DialogAnswer::kNo},
+      // A message answers no letter; Escape closes it as OK does.
+      {"д, then Escape in a message", DialogButtons::kOkInformation,
+       {{WM_CHAR, L'д'}, {WM_KEYDOWN, VK_ESCAPE}}, DialogAnswer::kOk},
+      {"Enter in a warning", DialogButtons::kOkExclamation, {{WM_KEYDOWN, VK_RETURN}}, DialogAnswer::kOk},
   };
   // clang-format on
   const std::wstring prompt = TallPrompt();
@@ -225,12 +237,13 @@ TEST(Win32MessageDialogTest, APromptTallerThanTheScreenScrollsFromTheKeyboard) {
                                400, 300, nullptr, nullptr, nullptr, nullptr);
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool yes_no = c.buttons == DialogButtons::kYesNoExclamation;
     KeyScript keys{.keys = {{WM_KEYDOWN, VK_DOWN},
                             {WM_KEYDOWN, VK_NEXT},
                             {WM_KEYDOWN, VK_END},
                             {WM_KEYDOWN, VK_UP},
-                            {WM_KEYDOWN, VK_HOME},
-                            c.key}};
+                            {WM_KEYDOWN, VK_HOME}}};
+    keys.keys.insert(keys.keys.end(), c.keys.begin(), c.keys.end());
     script = &keys;
     bool owner_disabled = false;
     LONG style = 0;
@@ -246,8 +259,7 @@ TEST(Win32MessageDialogTest, APromptTallerThanTheScreenScrollsFromTheKeyboard) {
       return 0;
     });
     EXPECT_EQ(Win32MessageDialog(owner).Show(std::u16string(prompt.begin(), prompt.end()),
-                                             DialogButtons::kYesNoExclamation,
-                                             u"Orvinta AntiVirus"),
+                                             c.buttons, u"Orvinta AntiVirus"),
               c.answer);
     script = nullptr;
     ASSERT_EQ(hook.seen.size(), 1u);
@@ -255,9 +267,8 @@ TEST(Win32MessageDialogTest, APromptTallerThanTheScreenScrollsFromTheKeyboard) {
     // Made as the message box is: title, buttons, default, icon, letters, modal to its owner,
     // no minimise or maximise, inside the work area.
     EXPECT_EQ(box.title, L"Orvinta AntiVirus");
-    EXPECT_EQ(box.buttons,
-              (std::vector<std::pair<int, std::wstring>>{{IDYES, L"&Да"}, {IDNO, L"&Нет"}}));
-    EXPECT_EQ(box.default_button, IDYES);
+    EXPECT_EQ(box.buttons, yes_no ? yes_no_captions : ok_caption);
+    EXPECT_EQ(box.default_button, yes_no ? IDYES : IDOK);
     EXPECT_TRUE(box.has_icon);
     EXPECT_TRUE(box.letters_underlined);
     EXPECT_TRUE(owner_disabled);
@@ -271,7 +282,7 @@ TEST(Win32MessageDialogTest, APromptTallerThanTheScreenScrollsFromTheKeyboard) {
     EXPECT_EQ(Unbroken(box.text), prompt);
     EXPECT_NE(copied.find(L"\r\n" + prompt + L"\r\n"), std::wstring::npos);
     // Before any key, after Down, Page Down, End, Up and Home.
-    ASSERT_EQ(keys.first_lines.size(), 6u);
+    ASSERT_EQ(keys.first_lines.size(), 5 + c.keys.size());
     const std::vector<LRESULT>& first = keys.first_lines;
     EXPECT_EQ(first[0], 0);
     EXPECT_EQ(first[1], 1);
@@ -279,7 +290,8 @@ TEST(Win32MessageDialogTest, APromptTallerThanTheScreenScrollsFromTheKeyboard) {
     EXPECT_GT(first[3], first[2]);
     EXPECT_EQ(first[4], first[3] - 1);
     EXPECT_EQ(first[5], 0);
-    EXPECT_EQ(keys.at_end, (std::vector<bool>{false, false, false, true, false, false}));
+    EXPECT_EQ(std::vector<bool>(keys.at_end.begin(), keys.at_end.begin() + 6),
+              (std::vector<bool>{false, false, false, true, false, false}));
   }
   DestroyWindow(owner);
 }
