@@ -33,7 +33,7 @@ constexpr ButtonCaption kButtonCaptions[] = {
 struct OpenBox {
   HWND owner = nullptr;
   HHOOK hook = nullptr;
-  HHOOK keys = nullptr;  // the letters that answer it
+  HHOOK keys = nullptr;  // its keys: the letters that answer it, Ctrl+C, the scroll keys
   DialogButtons buttons = DialogButtons::kOkInformation;
   std::u16string_view given;  // the box's text exactly as given, not as broken into lines
   std::wstring copy_text;  // the same, for Ctrl+C

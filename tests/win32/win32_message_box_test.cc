@@ -196,7 +196,9 @@ void CALLBACK TypeNextKey(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     return;
   }
-  SCROLLINFO scroll{.cbSize = sizeof(SCROLLINFO), .fMask = SIF_ALL};
+  SCROLLINFO scroll{};
+  scroll.cbSize = sizeof scroll;
+  scroll.fMask = SIF_ALL;
   GetScrollInfo(script->text, SB_VERT, &scroll);
   script->first_lines.push_back(SendMessageW(script->text, EM_GETFIRSTVISIBLELINE, 0, 0));
   script->at_end.push_back(scroll.nPos + static_cast<int>(scroll.nPage) > scroll.nMax);
@@ -238,11 +240,12 @@ TEST(Win32MessageDialogTest, APromptTallerThanTheScreenScrollsFromTheKeyboard) {
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
     const bool yes_no = c.buttons == DialogButtons::kYesNoExclamation;
-    KeyScript keys{.keys = {{WM_KEYDOWN, VK_DOWN},
-                            {WM_KEYDOWN, VK_NEXT},
-                            {WM_KEYDOWN, VK_END},
-                            {WM_KEYDOWN, VK_UP},
-                            {WM_KEYDOWN, VK_HOME}}};
+    KeyScript keys;
+    keys.keys = {{WM_KEYDOWN, VK_DOWN},
+                 {WM_KEYDOWN, VK_NEXT},
+                 {WM_KEYDOWN, VK_END},
+                 {WM_KEYDOWN, VK_UP},
+                 {WM_KEYDOWN, VK_HOME}};
     keys.keys.insert(keys.keys.end(), c.keys.begin(), c.keys.end());
     script = &keys;
     bool owner_disabled = false;
