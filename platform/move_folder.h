@@ -1,5 +1,5 @@
 // A folder that --move keeps files in, as the commands that look into it and put files back
-// see it. On a POSIX host it is a PosixMoveFolder; the Windows build has none yet.
+// see it: a PosixMoveFolder on a POSIX host, a Win32MoveFolder on Windows.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,17 @@
 #include "platform/move_manifest.h"
 
 namespace orvinta {
+
+// The steps of a move into a move folder, in their order. Tests stop a move at each to show
+// that a crash there loses nothing.
+enum class MoveStep {
+  kCopying,    // the copy's temporary file is made, nothing in it yet
+  kCopied,     // the copy is flushed and read back against its digest
+  kJournaled,  // the manifest line waits in the journal
+  kStored,     // the copy has its stored name
+  kUnlinked,   // the drive's name is gone
+  kRecorded,   // the manifest holds the line; the journal is still there
+};
 
 class MoveFolder {
  public:
@@ -18,8 +29,9 @@ class MoveFolder {
 
   // Puts the file moved on manifest line `line` back where it was, on the drive the folder
   // was opened with: its content checked against its digest first; its folders made where
-  // they are missing; under its own host name, with its mode, owner (when root restores),
-  // modification time, extended attributes and holes. Nothing at the place, in any letter
+  // they are missing; under its own host name, with what the host keeps of it: its
+  // modification time and DOS attributes; on a POSIX host also its mode, owner (when root
+  // restores), extended attributes and holes. Nothing at the place, in any letter
   // case, is ever replaced: a taken place fails (kNotEmpty). Once the file is on the disk
   // the manifest gains a line saying so, and the stored copy goes when no other file kept
   // has the same content. Fails (kNotFound) for a line that is no move, or one put back

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/host_name.h"
+#include "platform/kept_place.h"
 #include "platform/posix_error.h"
 #include "platform/posix_file_copy.h"
 #include "platform/posix_mounts.h"

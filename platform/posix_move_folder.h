@@ -50,15 +50,8 @@ class PosixMoveFolder : public MoveFolder {
   static MoveFolderResult<std::shared_ptr<PosixMoveFolder>> Open(
       const std::filesystem::path& folder, const DriveMap& drives, bool make_missing = true);
 
-  // The steps of a move, in their order.
-  enum class Step {
-    kCopying,    // the copy's temporary file is made, nothing in it yet
-    kCopied,     // the copy is flushed and read back against its digest
-    kJournaled,  // the manifest line waits in the journal
-    kStored,     // the copy has its stored name
-    kUnlinked,   // the drive's name is gone
-    kRecorded,   // the manifest holds the line; the journal is still there
-  };
+  // The steps of a move (see move_folder.h).
+  using Step = MoveStep;
   // `hook` is called as each step of a move is reached, from then on: tests stop a move
   // there to show that a crash at any step loses nothing.
   void SetStepHook(std::function<void(Step)> hook) { step_hook_ = std::move(hook); }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/host_name.h"
+#include "platform/kept_place.h"
 #include "platform/posix_error.h"
 #include "platform/posix_file_copy.h"
-#include "platform/utf8.h"
 #include "platform/windows_path.h"
 
 namespace orvinta {
@@ -51,33 +51,10 @@ std::unexpected<Error> Taken(std::string_view path) {
   return Fail(ErrorCode::kNotEmpty, "its place is taken: " + std::string(path));
 }
 
-// A name as the manifest's Windows path can hold it: what no text spells shows as U+FFFD.
-std::u16string Shown(std::u16string_view name) { return Utf16FromUtf8(ToDisplayUtf8(name)); }
-
-std::vector<std::string> NamesOf(std::string_view host_path) {
-  std::vector<std::string> names;
-  for (std::size_t start = 0; start <= host_path.size();) {
-    const std::size_t end = std::min(host_path.find('/', start), host_path.size());
-    names.emplace_back(host_path.substr(start, end - start));
-    start = end + 1;
-  }
-  return names;
-}
-
 }  // namespace
 
-bool ShowsTheSamePlace(std::string_view host_path, const WindowsPath& path) {
-  const std::vector<std::string> names = NamesOf(host_path);
-  if (names.size() != path.components.size()) return false;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (UpperCase(Shown(DecodeHostName(names[i]))) != UpperCase(Shown(path.components[i])))
-      return false;
-  }
-  return true;
-}
-
 Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path) {
-  const std::vector<std::string> names = NamesOf(host_path);
+  const std::vector<std::string> names = HostPathNames(host_path);
   for (const std::string& name : names) {
     if (name.empty() || name == "." || name == "..")
       return Fail(ErrorCode::kNotFound, "no place on a drive: " + std::string(host_path));
@@ -119,7 +96,7 @@ Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path) {
 
 bool HoldsAlready(int drive_root, std::string_view host_path, std::string_view sha256,
                   std::uint64_t size) {
-  const std::vector<std::string> names = NamesOf(host_path);
+  const std::vector<std::string> names = HostPathNames(host_path);
   UniqueFd at(::fcntl(drive_root, F_DUPFD_CLOEXEC, 0));
   for (std::size_t i = 0; at.get() >= 0 && i + 1 < names.size(); ++i)
     at = UniqueFd(::openat(at.get(), names[i].c_str(), kFolderFlags));

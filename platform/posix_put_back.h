@@ -15,7 +15,6 @@
 #include "platform/error.h"
 #include "platform/move_manifest.h"
 #include "platform/posix_drive.h"
-#include "platform/windows_path.h"
 
 namespace orvinta {
 
@@ -23,11 +22,6 @@ struct PutBackPlace {
   UniqueFd folder;   // the folder the file goes in
   std::string name;  // its host name there
 };
-
-// Whether `host_path` is the place the Windows path `path` shows: as many names, each the
-// same but for letter case (and for what no text spells, which the manifest's Windows path
-// shows as U+FFFD). A restore goes only where the listing says it goes.
-bool ShowsTheSamePlace(std::string_view host_path, const WindowsPath& path);
 
 // The free place for the file at `host_path` ("windows/system32/help.hta") below the drive
 // folder `drive_root`, its folders made where missing (mode 0755).

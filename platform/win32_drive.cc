@@ -22,19 +22,6 @@ const wchar_t* Wide(std::u16string_view text) {
   return reinterpret_cast<const wchar_t*>(text.data());
 }
 
-// The "\\?\" form of a full path, which lifts the 260-character limit and takes every name
-// as it stands (no trimming of trailing dots and spaces, no device names such as "CON").
-std::wstring LongPath(const std::filesystem::path& folder) {
-  std::wstring given = folder.wstring();
-  DWORD size = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
-  std::wstring full(size, L'\0');
-  if (size != 0) full.resize(::GetFullPathNameW(given.c_str(), size, full.data(), nullptr));
-  if (size == 0 || full.empty()) full = given;
-  if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
-  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-  return L"\\\\?\\" + full;
-}
-
 // The part of a handle's name that says where it is, letter case aside: upper-cased by the
 // same table as every name look-up, so both builds agree on what counts as the same name.
 Result<std::u16string> FoldedName(HANDLE handle) {
@@ -66,6 +53,17 @@ Win32Drive::Kind KindOf(DWORD attributes) {
 }
 
 }  // namespace
+
+std::wstring LongPath(const std::filesystem::path& folder) {
+  std::wstring given = folder.wstring();
+  DWORD size = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+  std::wstring full(size, L'\0');
+  if (size != 0) full.resize(::GetFullPathNameW(given.c_str(), size, full.data(), nullptr));
+  if (size == 0 || full.empty()) full = given;
+  if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
 
 Win32Handle& Win32Handle::operator=(Win32Handle&& other) noexcept {
   if (this != &other) {

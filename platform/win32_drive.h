@@ -39,6 +39,10 @@ class Win32Handle {
   void* handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
 };
 
+// The "\\?\" form of a full path, which lifts the 260-character limit and takes every name
+// as it stands (no trimming of trailing dots and spaces, no device names such as "CON").
+std::wstring LongPath(const std::filesystem::path& path);
+
 class Win32Drive {
  public:
   enum class Kind : std::uint8_t { kFile, kFolder, kOther, kAbsent };
@@ -94,13 +98,13 @@ class Win32Drive {
   // Opens `path` (one of HostPath's), `follow` saying whether a reparse point in its last
   // component is followed, and makes sure the handle reaches a place inside the drive.
   Result<Win32Handle> OpenInside(const std::wstring& path, std::uint32_t access, bool follow);
+  // Whether what `handle` reaches lies inside the drive's folder.
+  Result<bool> Inside(void* handle) const;
 
  private:
   Win32Drive() = default;
   Result<void> Load(Folder& folder);
   Result<void> Examine(Folder& folder, std::uint32_t index);
-  // Whether what `handle` reaches lies inside the drive's folder.
-  Result<bool> Inside(void* handle) const;
   std::u16string_view NameAt(Place place) const;
   std::wstring FolderPath(const Folder& folder) const;
 

@@ -6,9 +6,11 @@
 
 #include "platform/drive_file_system.h"
 #include "platform/host_file_system.h"
+#include "platform/host_name.h"
 #include "platform/nt_file.h"
 #include "platform/win32_drive.h"
 #include "platform/win32_error.h"
+#include "platform/win32_move_folder.h"
 
 namespace orvinta {
 namespace {
@@ -53,7 +55,8 @@ FileIdentity IdentityOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& info) {
 
 class Win32FileSystem : public DriveFileSystem<Win32Drive> {
  public:
-  explicit Win32FileSystem(DriveMap drives) : DriveFileSystem(std::move(drives)) {}
+  Win32FileSystem(DriveMap drives, std::shared_ptr<Win32MoveFolder> move_folder)
+      : DriveFileSystem(std::move(drives)), move_folder_(std::move(move_folder)) {}
 
   void Pin(FileObject& file) override {
     auto found = FindFile(file.path);
@@ -69,41 +72,47 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
   }
 
   Result<void> Remove(const FileObject& file) override {
-    auto found = FindRemovableFile(file.path);
-    if (!found) return std::unexpected(found.error());
-    Win32Drive::Entry& entry = *found->entry;
-    // The disk itself decides, not what this scan saw: the entry, opened without following a
-    // reparse point, must still be the very file that was fetched, and not read-only now.
-    auto handle = found->drive->OpenInside(found->drive->HostPath(found->place),
-                                           DELETE | FILE_READ_ATTRIBUTES, false);
-    if (!handle) return Described(std::move(handle.error()), "open", file.path);
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(handle->get(), &info))
-      return std::unexpected(ErrorFromWin32(::GetLastError(), "examine " + Describe(file.path)));
-    const bool is_link = info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
-    // A pinned file's id cannot have been taken by another: the same id is the same file,
-    // whatever became of its metadata. Unpinned, a changed change time counts as replaced.
-    const auto* pin = dynamic_cast<const Win32Pin*>(file.pin.get());
-    FileIdentity now = IdentityOf(handle->get(), info);
-    if (pin != nullptr) now.change_time = file.identity.change_time;
-    if (now != file.identity || is_link != entry.is_link)
-      return Fail(ErrorCode::kChanged, "replaced since it was fetched: " + Describe(file.path));
-    if (!is_link && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      return Fail(ErrorCode::kChanged, "no longer a file: " + Describe(file.path));
-    // A link's own read-only mark says nothing; the file shown was its target.
-    const DWORD attributes = is_link ? entry.attributes : info.dwFileAttributes;
-    if (attributes & FILE_ATTRIBUTE_READONLY)
-      return Fail(ErrorCode::kReadOnly, Describe(file.path));
-    if (pin != nullptr) pin->Release();
-    if (auto marked = MarkForDeletion(handle->get(), "delete " + Describe(file.path)); !marked)
-      return marked;
-    found->place.folder->names.Forget(found->place.index);
-    return {};
+    auto removable = CheckRemovable(file);
+    if (!removable) return std::unexpected(std::move(removable.error()));
+    return Delete(*removable, file);
   }
 
-  // This build keeps no move folder (HostFileSystemFactory refuses one): nothing moves.
-  Result<MovedFile> Move(const FileObject&, const Finding&) override {
-    return Fail(ErrorCode::kAccessDenied, "no folder to move files into");
+  Result<MovedFile> Move(const FileObject& file, const Finding& finding) override {
+    if (!move_folder_) return Fail(ErrorCode::kAccessDenied, "no folder to move files into");
+    auto removable = CheckRemovable(file);
+    if (!removable) return std::unexpected(std::move(removable.error()));
+    if (removable->is_link)
+      return Fail(ErrorCode::kNotAFile, "a link in the file's place: " + Describe(file.path));
+    // Held open from here on: whatever happens to its name, this is the file that is
+    // stored, and no other file can take its file id.
+    auto held = removable->found.drive->OpenInside(removable->host_path,
+                                                   GENERIC_READ | FILE_READ_ATTRIBUTES, false);
+    if (!held) return Described(std::move(held.error()), "open", file.path);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(held->get(), &info) ||
+        IdentityOf(held->get(), info) != IdentityOf(removable->handle.get(), removable->info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+      return Fail(ErrorCode::kChanged, "replaced while it was opened: " + Describe(file.path));
+    removable->handle = Win32Handle();
+    MoveRecord record;
+    record.path = file.path;
+    record.host_path = HostPathOf(*removable);
+    record.threat = finding.threat;
+    record.question = finding.question;
+    auto pending = move_folder_->Begin(held->get(), removable->host_path, std::move(record));
+    if (!pending) return Refused(std::move(pending.error()), file.path);
+    // The delete itself, with every check made again at the last moment; the open file is
+    // its pin. Last of all, the file must be byte for byte what was stored.
+    FileObject pinned = file;
+    pinned.pin = std::make_shared<Win32Pin>(Win32Handle());
+    auto again = CheckRemovable(pinned);
+    if (!again) return std::unexpected(std::move(again.error()));
+    if (auto same = (*pending)->Unchanged(); !same) return Refused(same.error(), file.path);
+    if (auto deleted = Delete(*again, file); !deleted) return std::unexpected(deleted.error());
+    again->handle = Win32Handle();
+    *held = Win32Handle();  // the name goes with the last handle
+    (*pending)->Finish();
+    return MovedFile{(*pending)->stored_path(), (*pending)->sha256()};
   }
 
   Result<void> RemoveFolder(const FolderObject& folder) override {
@@ -125,6 +134,79 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
   }
 
  private:
+  // What the checks of a delete found: the file, and a handle on it that may delete it.
+  struct Removable {
+    Found found;
+    std::wstring host_path;
+    Win32Handle handle;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool is_link = false;
+  };
+
+  // Every check a delete makes before it removes anything (see FileSystemService::Remove).
+  Result<Removable> CheckRemovable(const FileObject& file) {
+    auto found = FindRemovableFile(file.path);
+    if (!found) return std::unexpected(found.error());
+    Win32Drive::Entry& entry = *found->entry;
+    // The disk itself decides, not what this scan saw: the entry, opened without following a
+    // reparse point, must still be the very file that was fetched, and not read-only now.
+    Removable removable{*found, found->drive->HostPath(found->place), {}, {}, false};
+    auto handle =
+        found->drive->OpenInside(removable.host_path, DELETE | FILE_READ_ATTRIBUTES, false);
+    if (!handle) return Described(std::move(handle.error()), "open", file.path);
+    removable.handle = std::move(*handle);
+    BY_HANDLE_FILE_INFORMATION& info = removable.info;
+    if (!::GetFileInformationByHandle(removable.handle.get(), &info))
+      return std::unexpected(ErrorFromWin32(::GetLastError(), "examine " + Describe(file.path)));
+    removable.is_link = info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    // A pinned file's id cannot have been taken by another: the same id is the same file,
+    // whatever became of its metadata. Unpinned, a changed change time counts as replaced.
+    const bool pinned = dynamic_cast<const Win32Pin*>(file.pin.get()) != nullptr;
+    FileIdentity now = IdentityOf(removable.handle.get(), info);
+    if (pinned) now.change_time = file.identity.change_time;
+    if (now != file.identity || removable.is_link != entry.is_link)
+      return Fail(ErrorCode::kChanged, "replaced since it was fetched: " + Describe(file.path));
+    if (!removable.is_link && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      return Fail(ErrorCode::kChanged, "no longer a file: " + Describe(file.path));
+    // A link's own read-only mark says nothing; the file shown was its target.
+    const DWORD attributes = removable.is_link ? entry.attributes : info.dwFileAttributes;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+      return Fail(ErrorCode::kReadOnly, Describe(file.path));
+    return removable;
+  }
+
+  // The last step of a delete: the name goes when the checked handle closes.
+  Result<void> Delete(Removable& removable, const FileObject& file) {
+    if (const auto* pin = dynamic_cast<const Win32Pin*>(file.pin.get())) pin->Release();
+    if (auto marked =
+            MarkForDeletion(removable.handle.get(), "delete " + Describe(file.path));
+        !marked)
+      return marked;
+    removable.found.place.folder->names.Forget(removable.found.place.index);
+    return {};
+  }
+
+  // Where the entry lies below its drive's folder, as the manifest keeps it: the host names
+  // of the folders on the way and its own, "/" between them; "" when a name has no host
+  // spelling (a restore then goes by the Windows path).
+  static std::string HostPathOf(const Removable& removable) {
+    const std::wstring root = removable.found.drive->HostPath({});
+    std::wstring_view below = removable.host_path;
+    below.remove_prefix(std::min(below.size(), root.size()));
+    while (below.starts_with(L'\\')) below.remove_prefix(1);
+    std::string host_path;
+    for (std::size_t start = 0; start <= below.size();) {
+      const std::size_t end = std::min(below.find(L'\\', start), below.size());
+      const std::wstring_view name = below.substr(start, end - start);
+      std::optional<std::string> bytes =
+          EncodeHostName({reinterpret_cast<const char16_t*>(name.data()), name.size()});
+      if (!bytes) return {};
+      host_path += (start == 0 ? "" : "/") + *bytes;
+      start = end + 1;
+    }
+    return host_path;
+  }
+
   static std::unexpected<Error> Described(Error error, std::string_view what,
                                           std::u16string_view path) {
     error.detail = std::string(what) + " " + Describe(path) + ": " + error.detail;
@@ -151,12 +233,17 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::kFolder;
     return ::GetFileType(handle) == FILE_TYPE_DISK ? Kind::kFile : Kind::kOther;
   }
+
+  std::shared_ptr<Win32MoveFolder> move_folder_;
 };
 
 }  // namespace
 
-FileSystemFactory Win32FileSystemFactory(DriveMap drives) {
-  return [drives = std::move(drives)] { return std::make_unique<Win32FileSystem>(drives); };
+FileSystemFactory Win32FileSystemFactory(DriveMap drives,
+                                         std::shared_ptr<Win32MoveFolder> move_folder) {
+  return [drives = std::move(drives), move_folder = std::move(move_folder)] {
+    return std::make_unique<Win32FileSystem>(drives, move_folder);
+  };
 }
 
 DriveMap MachineDriveMap() {
@@ -180,14 +267,18 @@ FileSystemFactory HostFileSystemFactory(DriveMap drives) {
 
 bool HostKeepsMoveFolders() { return false; }
 
-// Never reached from the front ends, which ask HostKeepsMoveFolders first; refused all the same.
-MoveFolderResult<FileSystemFactory> HostFileSystemFactory(DriveMap, const std::filesystem::path&) {
-  return Refuse(MoveFolderProblem::kNotKeptByThisBuild);
+MoveFolderResult<FileSystemFactory> HostFileSystemFactory(
+    DriveMap drives, const std::filesystem::path& move_folder) {
+  auto folder = Win32MoveFolder::Open(move_folder, drives);
+  if (!folder) return std::unexpected(std::move(folder.error()));
+  return Win32FileSystemFactory(std::move(drives), std::move(*folder));
 }
 
-MoveFolderResult<std::shared_ptr<MoveFolder>> OpenMoveFolder(const std::filesystem::path&,
-                                                             const DriveMap&) {
-  return Refuse(MoveFolderProblem::kNotKeptByThisBuild);
+MoveFolderResult<std::shared_ptr<MoveFolder>> OpenMoveFolder(const std::filesystem::path& folder,
+                                                             const DriveMap& drives) {
+  auto opened = Win32MoveFolder::Open(folder, drives, /*make_missing=*/false);
+  if (!opened) return std::unexpected(std::move(opened.error()));
+  return std::shared_ptr<MoveFolder>(std::move(*opened));
 }
 
 }  // namespace orvinta

@@ -32,8 +32,9 @@ class MoveContract : public ::testing::TestWithParam<MoveParam> {
  protected:
   void SetUp() override {
     if (!FreshDrive())
-      GTEST_SKIP() << "a move folder on another file system needs a tmpfs mounted by root; "
-                      "run as root to test moves that copy between file systems";
+      GTEST_SKIP() << "no move folder on another file system here: a tmpfs needs root, and a "
+                      "Windows test has no second volume; run as root on Linux to test moves "
+                      "that copy between file systems";
   }
 
   // A new drive with its move folder; false when no such folder can be made here.
@@ -90,7 +91,10 @@ TEST_P(MoveContract, StoresTheFileUnderItsDigestAndRecordsIt) {
   const std::int64_t after = Now();
   ASSERT_TRUE(moved.has_value()) << moved.error().detail;
   EXPECT_EQ(moved->sha256, kAbcSha256);
-  EXPECT_TRUE(moved->stored_path.ends_with("/" + std::string(kAbcStored))) << moved->stored_path;
+  // In the move folder, by the host's own separator.
+  EXPECT_TRUE(moved->stored_path.ends_with("/" + std::string(kAbcStored)) ||
+              moved->stored_path.ends_with("\\" + std::string(kAbcStored)))
+      << moved->stored_path;
   EXPECT_FALSE(drive_->HasEntry(u"C:\\windows\\system32\\help.hta"));
   EXPECT_TRUE(drive_->HasEntry(u"C:\\windows\\system32\\other.exe"));
   EXPECT_EQ(drive_->MoveFolderFiles(),
@@ -138,9 +142,11 @@ constexpr RefusalCase kRefusals[] = {
 TEST_P(MoveContract, RefusesWhatADeleteRefusesAndKeepsNothing) {
   for (const RefusalCase& row : kRefusals) {
     SCOPED_TRACE(row.name);
+    if (row.refusal == Refusal::kThroughLink && !drive_->HoldsFolderLinks())
+      continue;  // Wine shows a host's links as plain folders
     ASSERT_TRUE(FreshDrive());
     drive_->AddFile(u"C:\\r\\x.exe", kAbc);
-    drive_->AddFolderLink(u"C:\\link", u"C:\\r");
+    if (row.refusal == Refusal::kThroughLink) drive_->AddFolderLink(u"C:\\link", u"C:\\r");
     if (row.refusal == Refusal::kReadOnly) drive_->RemoveWriteBits(u"C:\\r\\x.exe");
     if (row.refusal == Refusal::kUnknownAttributes &&
         !drive_->MakeAttributesUnknown(u"C:\\r\\x.exe"))

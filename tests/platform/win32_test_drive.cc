@@ -4,8 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
 
+#include "platform/move_manifest.h"
+#include "platform/win32_drive.h"
 #include "platform/win32_file_system.h"
+#include "platform/win32_move_folder.h"
 #include "platform/windows_path.h"
 #include "tests/platform/test_drive.h"
 #include "tests/support/temp_folder.h"
@@ -67,7 +73,11 @@ class Win32TestDrive : public TestDrive {
     fs::create_directories(outside_);
   }
   // By "\\?\" paths first: the folder's own clean-up would leave names ending in a dot.
-  ~Win32TestDrive() override { RemoveTree(Long(base_.path())); }
+  ~Win32TestDrive() override {
+    in_use_.clear();
+    move_folder_.reset();
+    RemoveTree(Long(base_.path()));
+  }
 
   void AddFolder(std::u16string_view path) override { fs::create_directories(HostPath(path)); }
   void AddFile(std::u16string_view path, std::string_view content) override {
@@ -124,16 +134,52 @@ class Win32TestDrive : public TestDrive {
   bool HasEntry(std::u16string_view path) const override {
     return ::GetFileAttributesW(Long(HostPath(path)).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
-  // The Win32 services keep no move folder.
-  bool UseMoveFolder(bool) override { return false; }
-  void PutInMoveFolder(std::string_view, std::string_view) override { std::abort(); }
-  std::map<std::string, std::string> MoveFolderFiles() const override { return {}; }
-  std::vector<std::string> ManifestLines() const override { return {}; }
-  void MakeUndeletable(std::u16string_view) override { std::abort(); }  // EnforcesPermissions()
+  // Another file system would be another volume, which a test cannot make here.
+  bool UseMoveFolder(bool other_file_system) override {
+    if (other_file_system) return false;
+    DriveMap drives;
+    (void)drives.Map(u'C', root_);
+    auto folder = Win32MoveFolder::Open(moved_, drives);
+    if (!folder) std::abort();
+    move_folder_ = std::move(*folder);
+    return true;
+  }
+  void PutInMoveFolder(std::string_view name, std::string_view content) override {
+    WriteHostFile(moved_ / name, content);
+  }
+  std::map<std::string, std::string> MoveFolderFiles() const override {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(moved_)) {
+      const std::string name = entry.path().filename().string();
+      if (name == kManifestName) continue;
+      std::string& content = files[name];
+      if (!entry.is_regular_file() || entry.is_symlink()) {
+        content = "(no plain file)";
+        continue;
+      }
+      std::ifstream in(entry.path(), std::ios::binary);
+      content.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+  }
+  std::vector<std::string> ManifestLines() const override {
+    std::ifstream in(moved_ / kManifestName, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+    return lines;
+  }
+  // In use by another program that shares no deletion: Windows deletes no such file.
+  void MakeUndeletable(std::u16string_view path) override {
+    HANDLE held = ::CreateFileW(Long(HostPath(path)).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE) std::abort();
+    in_use_.emplace_back(held);
+  }
   FileSystemFactory Factory() const override {
     DriveMap drives;
     (void)drives.Map(u'C', root_);
-    return Win32FileSystemFactory(drives);
+    return Win32FileSystemFactory(drives, move_folder_);
   }
   bool KeepsNamesApartByCase() const override { return false; }
   bool HoldsByteNames() const override { return false; }
@@ -159,6 +205,9 @@ class Win32TestDrive : public TestDrive {
   TempFolder base_{"drive"};
   fs::path root_;
   fs::path outside_;
+  fs::path moved_ = base_.path() / "moved";
+  std::shared_ptr<Win32MoveFolder> move_folder_;
+  std::vector<Win32Handle> in_use_;
 };
 
 }  // namespace

@@ -1,0 +1,639 @@
+#include "platform/win32_move_folder.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "platform/host_name.h"
+#include "platform/kept_place.h"
+#include "platform/nt_file.h"
+#include "platform/utf8.h"
+#include "platform/win32_error.h"
+#include "platform/win32_put_back.h"
+#include "platform/windows_path.h"
+
+namespace orvinta {
+namespace {
+
+// Tries at a free temporary name before giving up.
+constexpr int kTemporaryNameTries = 16;
+constexpr std::wstring_view kTemporaryPrefix = L".orvq-";
+constexpr std::wstring_view kTemporarySuffix = L".tmp";
+// The manifest line of the move under way, with what tells whether its file left the drive.
+constexpr wchar_t kJournalName[] = L".orvq-journal";
+// The largest journal read back: its header and one manifest line.
+constexpr std::size_t kLargestJournal = 1 << 20;
+// Where the lock that holds the folder lies: far past any manifest's end, so that it bars
+// the writes of no one, only the same lock.
+constexpr DWORD kLockOffsetHigh = 0x40000000;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens a path without following a reparse point in its last name.
+Win32Handle OpenNoFollow(const std::wstring& path, DWORD access, DWORD share) {
+  return Win32Handle(::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                   nullptr));
+}
+
+bool Missing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+std::string HexOf(std::string_view bytes) {
+  std::string text;
+  char digits[3];
+  for (unsigned char byte : bytes) {
+    std::snprintf(digits, sizeof digits, "%02x", byte);
+    text += digits;
+  }
+  return text;
+}
+
+std::string FromHexText(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+std::string Bytes(std::wstring_view text) {
+  return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)};
+}
+
+std::wstring Wide(std::string_view bytes) {
+  std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
+  std::copy_n(bytes.data(), text.size() * sizeof(wchar_t), reinterpret_cast<char*>(text.data()));
+  return text;
+}
+
+std::wstring Wide(std::u16string_view text) { return {text.begin(), text.end()}; }
+
+// A long path as people read it: without its "\\?\" head.
+std::string Shown(std::wstring_view path) {
+  if (path.starts_with(L"\\\\?\\UNC\\")) return "\\\\" + Shown(path.substr(8));
+  if (path.starts_with(L"\\\\?\\")) path.remove_prefix(4);
+  return ToDisplayUtf8({reinterpret_cast<const char16_t*>(path.data()), path.size()});
+}
+
+// What a journal holds besides the manifest line: the drive's file as it was when its copy
+// was made, where it was, and the copy that move made.
+struct JournalHead {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  std::uint64_t size = 0;
+  std::int64_t write_time = 0;
+  std::uint64_t copy_volume = 0;
+  std::uint64_t copy_index = 0;
+  std::string stored;
+  std::wstring path;  // the drive's file, long form
+};
+
+std::string JournalText(const JournalHead& head, std::string_view line) {
+  std::ostringstream text;
+  text << head.volume << ' ' << head.index << ' ' << head.size << ' ' << head.write_time << ' '
+       << head.copy_volume << ' ' << head.copy_index << ' ' << head.stored << ' '
+       << HexOf(Bytes(head.path)) << '\n'
+       << line;
+  return text.str();
+}
+
+std::optional<std::pair<JournalHead, std::string>> ParseJournal(const std::string& text) {
+  const std::size_t end = text.find('\n');
+  if (end == std::string::npos || !text.ends_with('\n')) return std::nullopt;
+  std::istringstream fields(text.substr(0, end));
+  JournalHead head;
+  std::string path;
+  if (!(fields >> head.volume >> head.index >> head.size >> head.write_time >>
+        head.copy_volume >> head.copy_index >> head.stored >> path) ||
+      head.stored.find_first_of("/\\:") != std::string::npos)
+    return std::nullopt;
+  head.path = Wide(FromHexText(path));
+  return std::pair{std::move(head), text.substr(end + 1)};
+}
+
+// The system's words for the Win32 error just set.
+std::string HostWords() {
+  return ErrorFromWin32(::GetLastError(), "").detail.substr(2);  // after ": "
+}
+
+std::unexpected<MoveFolderRefusal> RefuseByHost(MoveFolderProblem problem) {
+  return Refuse(problem, {}, HostWords());
+}
+
+// A folder that served when it was opened and no longer does, for an operation that answers
+// with an Error.
+std::unexpected<Error> NoLongerServes(const MoveFolderRefusal& refusal) {
+  std::string detail = "the move folder no longer serves";
+  if (!refusal.host_words.empty()) detail += ": " + refusal.host_words;
+  return Fail(ErrorCode::kIo, std::move(detail));
+}
+
+std::unexpected<MoveFolderRefusal> Inside(char16_t letter) {
+  return Refuse(MoveFolderProblem::kInsideDrive, {static_cast<char>(letter), ':'});
+}
+
+// Fails when the folder at `path` (open as `folder`) is, or lies inside, the folder of a
+// mapped drive, however either is reached: the folder's name in the system's namespace,
+// every link followed, catches a junction or link on the way; the volume serials and file
+// ids of the folder and of each folder above it on its path catch a drive's folder reached
+// by another name (a mount point, a share of it).
+MoveFolderResult<void> CheckOutsideDrives(const std::wstring& path, HANDLE folder,
+                                          const DriveMap& drives) {
+  struct Root {
+    std::unique_ptr<Win32Drive> drive;
+    FileIdentity identity;
+    char16_t letter;
+  };
+  std::vector<Root> roots;
+  for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+    const std::filesystem::path* root = drives.Find(letter);
+    if (root == nullptr) continue;
+    auto drive = Win32Drive::Open(*root);
+    if (!drive) continue;  // no such folder: nothing can lie inside it
+    const FileIdentity identity = (*drive)->At({}).identity;
+    roots.push_back({std::move(*drive), identity, letter});
+  }
+  for (const Root& root : roots) {
+    auto inside = root.drive->Inside(folder);
+    if (!inside) return Refuse(MoveFolderProblem::kInsideUnknown, {}, inside.error().detail);
+    if (*inside) return Inside(root.letter);
+  }
+  std::filesystem::path at(path);
+  while (true) {
+    Win32Handle up(::CreateFileW(at.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (up) {
+      Result<HandleFacts> facts = FactsOf(up.get());
+      for (const Root& root : roots) {
+        if (facts && facts->volume == root.identity.device && facts->index == root.identity.inode)
+          return Inside(root.letter);
+      }
+    }
+    if (!at.has_relative_path() || at.parent_path() == at) return {};
+    at = at.parent_path();
+  }
+}
+
+}  // namespace
+
+MoveFolderResult<std::shared_ptr<Win32MoveFolder>> Win32MoveFolder::Open(
+    const std::filesystem::path& folder, const DriveMap& drives, bool make_missing) {
+  std::shared_ptr<Win32MoveFolder> opened(new Win32MoveFolder);
+  opened->drives_ = drives;
+  std::wstring path = LongPath(folder);
+  while (path.ends_with(L'\\') && !path.ends_with(L":\\")) path.pop_back();
+  opened->path_ = path;
+  if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+      Missing(::GetLastError())) {
+    if (!make_missing) return Refuse(MoveFolderProblem::kMissing);
+    // Made only outside every drive: not even an empty folder is left on a drive.
+    const std::wstring parent = std::filesystem::path(path).parent_path().wstring();
+    Win32Handle parent_handle(::CreateFileW(parent.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                            nullptr));
+    if (!parent_handle) return RefuseByHost(MoveFolderProblem::kCannotMake);
+    if (auto outside = CheckOutsideDrives(parent, parent_handle.get(), drives); !outside)
+      return std::unexpected(outside.error());
+    if (!::CreateDirectoryW(path.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+      return RefuseByHost(MoveFolderProblem::kCannotMake);
+  }
+  // Held without sharing its deletion: nobody renames or removes it while it is in use.
+  opened->folder_ = OpenNoFollow(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE);
+  if (!opened->folder_) return RefuseByHost(MoveFolderProblem::kCannotOpen);
+  Result<HandleFacts> facts = FactsOf(opened->folder_.get());
+  if (!facts) return RefuseByHost(MoveFolderProblem::kCannotExamine);
+  if (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    return Refuse(MoveFolderProblem::kFolderIsLink);
+  if (!(facts->attributes & FILE_ATTRIBUTE_DIRECTORY)) return Refuse(MoveFolderProblem::kNotAFolder);
+  if (auto outside = CheckOutsideDrives(path, opened->folder_.get(), drives); !outside)
+    return std::unexpected(outside.error());
+
+  opened->manifest_ = Win32Handle(::CreateFileW(
+      opened->PathOf(Wide(Utf16FromUtf8(kManifestName))).c_str(), GENERIC_READ | GENERIC_WRITE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!opened->manifest_) return RefuseByHost(MoveFolderProblem::kManifestNotWritable);
+  Result<HandleFacts> manifest = FactsOf(opened->manifest_.get());
+  if (!manifest) return RefuseByHost(MoveFolderProblem::kManifestCannotBeExamined);
+  if (manifest->attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    return Refuse(MoveFolderProblem::kManifestIsLink);
+  if (!PlainWithOneName(opened->manifest_.get(), *manifest))
+    return Refuse(MoveFolderProblem::kManifestNotPlainFile);
+  // Before anything else: what a move that died left here is settled.
+  if (auto locked = opened->Lock(); !locked) return std::unexpected(locked.error());
+  MoveFolderResult<void> recovered = opened->Recover();
+  opened->Unlock();
+  if (!recovered) return std::unexpected(recovered.error());
+  return opened;
+}
+
+MoveFolderResult<void> Win32MoveFolder::Lock() {
+  OVERLAPPED at{};
+  at.OffsetHigh = kLockOffsetHigh;
+  if (!::LockFileEx(manifest_.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at))
+    return RefuseByHost(MoveFolderProblem::kCannotLock);
+  return {};
+}
+
+void Win32MoveFolder::Unlock() {
+  OVERLAPPED at{};
+  at.OffsetHigh = kLockOffsetHigh;
+  ::UnlockFileEx(manifest_.get(), 0, 1, 0, &at);
+}
+
+void Win32MoveFolder::RemoveIfStill(const std::wstring& name, const HandleFacts& copy) {
+  Win32Handle stored = OpenNoFollow(PathOf(name), DELETE | FILE_READ_ATTRIBUTES, kShareAll);
+  if (!stored) return;
+  Result<HandleFacts> facts = FactsOf(stored.get());
+  if (facts && facts->volume == copy.volume && facts->index == copy.index)
+    (void)MarkForDeletion(stored.get(), "remove the copy");
+}
+
+MoveFolderResult<void> Win32MoveFolder::Recover() {
+  // The folder is held: a temporary file here belongs to a move that is gone.
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(PathOf(L".orvq-*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+    return RefuseByHost(MoveFolderProblem::kCannotList);
+  std::vector<std::wstring> left;
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name.starts_with(kTemporaryPrefix) && name.ends_with(kTemporarySuffix) &&
+          !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        left.emplace_back(name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  for (const std::wstring& name : left) ::DeleteFileW(PathOf(name).c_str());
+
+  Win32Handle journal = OpenNoFollow(PathOf(kJournalName), GENERIC_READ, FILE_SHARE_READ);
+  if (!journal) {
+    if (Missing(::GetLastError())) return {};
+    return RefuseByHost(MoveFolderProblem::kJournalCannotBeOpened);
+  }
+  Result<HandleFacts> facts = FactsOf(journal.get());
+  if (!facts || !PlainWithOneName(journal.get(), *facts))
+    return Refuse(MoveFolderProblem::kJournalNotPlainFile);
+  Result<std::string> text = ReadSmall(journal.get(), kLargestJournal);
+  journal = Win32Handle();
+  if (!text) return Refuse(MoveFolderProblem::kJournalCannotBeRead, {}, text.error().detail);
+  if (auto parsed = ParseJournal(*text)) {
+    const auto& [head, line] = *parsed;
+    Win32Handle drive_file = OpenNoFollow(head.path, FILE_READ_ATTRIBUTES, kShareAll);
+    Result<HandleFacts> now =
+        drive_file ? FactsOf(drive_file.get()) : Fail(ErrorCode::kNotFound, "");
+    const bool untouched = now && now->volume == head.volume && now->index == head.index &&
+                           now->size == head.size && now->write_time == head.write_time;
+    if (untouched) {
+      // The move never took the file: the copy it made goes, the line never was.
+      RemoveIfStill(Wide(Utf16FromUtf8(head.stored)),
+                    HandleFacts{.volume = head.copy_volume, .index = head.copy_index});
+    } else {
+      // The file left its drive: its line goes into the manifest, unless it is there.
+      Result<std::string> manifest =
+          ReadSmall(manifest_.get(), std::numeric_limits<std::size_t>::max() / 2);
+      if (!manifest)
+        return Refuse(MoveFolderProblem::kManifestCannotBeRead, {}, manifest.error().detail);
+      if (!manifest->ends_with(line)) {
+        if (auto appended = AppendLine(line); !appended) return appended;
+      }
+    }
+  }
+  if (!::DeleteFileW(PathOf(kJournalName).c_str()))
+    return RefuseByHost(MoveFolderProblem::kJournalCannotBeOpened);
+  return {};
+}
+
+Win32MoveFolder::Pending::~Pending() {
+  if (!finished_) folder_.TakeBack(*this);
+  if (locked_) folder_.Unlock();
+}
+
+std::string Win32MoveFolder::Pending::stored_path() const {
+  return Shown(folder_.PathOf(Wide(Utf16FromUtf8(StoredName(record_.sha256)))));
+}
+
+Result<void> Win32MoveFolder::Pending::Unchanged() const {
+  Result<HandleFacts> now = FactsOf(source_);
+  if (!now) return std::unexpected(now.error());
+  if (now->size != status_.size || now->write_time != status_.write_time ||
+      ChangeTime(source_).value_or(0) != change_time_)
+    return Fail(ErrorCode::kChanged, "changed while it was being moved");
+  return {};
+}
+
+void Win32MoveFolder::Pending::Finish() {
+  finished_ = true;
+  folder_.Reached(MoveStep::kUnlinked);
+  if (!folder_.AppendLine(ManifestLine(record_))) return;  // the journal keeps it
+  folder_.Reached(MoveStep::kRecorded);
+  ::DeleteFileW(folder_.PathOf(kJournalName).c_str());
+}
+
+Result<std::unique_ptr<Win32MoveFolder::Pending>> Win32MoveFolder::Begin(
+    void* source, std::wstring source_path, MoveRecord record) {
+  std::unique_ptr<Pending> pending(new Pending(*this));
+  if (auto locked = Lock(); !locked) return NoLongerServes(locked.error());
+  pending->locked_ = true;
+  if (auto recovered = Recover(); !recovered) return NoLongerServes(recovered.error());
+
+  pending->source_ = source;
+  pending->source_path_ = std::move(source_path);
+  Result<HandleFacts> facts = FactsOf(source);
+  if (!facts) return std::unexpected(facts.error());
+  Result<std::int64_t> change_time = ChangeTime(source);
+  if (!change_time) return std::unexpected(change_time.error());
+  pending->status_ = *facts;
+  pending->change_time_ = *change_time;
+  record.metadata = MetadataOf(*facts);
+  pending->record_ = std::move(record);
+  if (auto copied = CopyIn(*pending); !copied) return std::unexpected(copied.error());
+  pending->record_.time = std::chrono::system_clock::now();
+  if (auto journaled = Journal(*pending); !journaled) return std::unexpected(journaled.error());
+  if (auto named = NameCopy(*pending); !named) return std::unexpected(named.error());
+  return pending;
+}
+
+Result<void> Win32MoveFolder::CopyIn(Pending& pending) {
+  MoveRecord& record = pending.record_;
+  ULARGE_INTEGER free_bytes{};
+  if (!::GetDiskFreeSpaceExW((path_ + L"\\").c_str(), &free_bytes, nullptr, nullptr))
+    return FailedTo("measure the move folder's room");
+  if (free_bytes.QuadPart < pending.status_.size) {
+    // No room for a copy; none is needed when the content is stored already.
+    Result<std::string> sha = DigestOf(pending.source_, record.size);
+    if (!sha) return std::unexpected(sha.error());
+    record.sha256 = std::move(*sha);
+    Result<bool> held =
+        HeldByTrustedFile(Wide(Utf16FromUtf8(StoredName(record.sha256))), record.sha256);
+    if (!held) return std::unexpected(held.error());
+    if (*held) return {};
+    return Fail(ErrorCode::kIo, "the move folder has room for " +
+                                    std::to_string(free_bytes.QuadPart) + " bytes, the file holds " +
+                                    std::to_string(pending.status_.size));
+  }
+
+  Win32Handle copy;
+  for (int tries = 0; !copy; ++tries) {
+    std::wstring name = TemporaryName();
+    copy = Win32Handle(::CreateFileW(PathOf(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (copy) {
+      pending.temporary_ = std::move(name);
+    } else if (::GetLastError() != ERROR_FILE_EXISTS || tries + 1 == kTemporaryNameTries) {
+      return FailedTo("make a file in the move folder");
+    }
+  }
+  Result<HandleFacts> copy_facts = FactsOf(copy.get());
+  if (!copy_facts) return FailedTo("examine the copy");
+  pending.copy_ = *copy_facts;
+  Reached(MoveStep::kCopying);
+
+  Result<CopiedContent> copied = CopyContent(pending.source_, copy.get());
+  if (!copied) {
+    Error error = copied.error();
+    error.detail = "copy into the move folder: " + error.detail;
+    return std::unexpected(std::move(error));
+  }
+  record.size = copied->size;
+  record.sha256 = std::move(copied->sha256);
+  if (!::FlushFileBuffers(copy.get())) return FailedTo("flush the copy");
+  std::uint64_t copied_size = 0;
+  Result<std::string> read_back = DigestOf(copy.get(), copied_size);
+  if (!read_back) return std::unexpected(read_back.error());
+  if (*read_back != record.sha256 || copied_size != record.size)
+    return Fail(ErrorCode::kIo, "the copy read back differs from the file");
+  Reached(MoveStep::kCopied);
+  return {};
+}
+
+Result<void> Win32MoveFolder::Journal(Pending& pending) {
+  JournalHead head{.volume = pending.status_.volume,
+                   .index = pending.status_.index,
+                   .size = pending.status_.size,
+                   .write_time = pending.status_.write_time,
+                   .copy_volume = pending.copy_.volume,
+                   .copy_index = pending.copy_.index,
+                   .stored = StoredName(pending.record_.sha256),
+                   .path = pending.source_path_};
+  const std::wstring temporary = TemporaryName();
+  Win32Handle journal(::CreateFileW(PathOf(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!journal) return FailedTo("make the journal");
+  // Whole or not at all: it takes its name only once it is written and flushed.
+  Result<void> written = WriteAt(journal.get(), 0, JournalText(head, ManifestLine(pending.record_)));
+  const bool flushed = written && ::FlushFileBuffers(journal.get());
+  const DWORD flush_error = ::GetLastError();
+  journal = Win32Handle();
+  if (!written || !flushed ||
+      !::MoveFileExW(PathOf(temporary).c_str(), PathOf(kJournalName).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    Error error = !written  ? written.error()
+                  : !flushed ? ErrorFromWin32(flush_error, "write the journal")
+                             : ErrorFromWin32(::GetLastError(), "write the journal");
+    ::DeleteFileW(PathOf(temporary).c_str());
+    return std::unexpected(std::move(error));
+  }
+  pending.journaled_ = true;
+  Reached(MoveStep::kJournaled);
+  return {};
+}
+
+Result<void> Win32MoveFolder::NameCopy(Pending& pending) {
+  const std::wstring name = Wide(Utf16FromUtf8(StoredName(pending.record_.sha256)));
+  Result<bool> held = HeldByTrustedFile(name, pending.record_.sha256);
+  if (!held) return std::unexpected(held.error());
+  if (!*held && pending.temporary_.empty())
+    return Fail(ErrorCode::kIo, "the stored name came and went: " + Shown(name));
+  if (!*held) {
+    // Never over another file: a name taken meanwhile is looked at like any other.
+    if (::MoveFileExW(PathOf(pending.temporary_).c_str(), PathOf(name).c_str(),
+                      MOVEFILE_WRITE_THROUGH)) {
+      pending.temporary_.clear();  // it is the stored name now
+      pending.created_ = true;
+    } else if (const DWORD error = ::GetLastError();
+               error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+      return FailedTo("name the copy in the move folder");
+    } else {
+      held = HeldByTrustedFile(name, pending.record_.sha256);
+      if (!held) return std::unexpected(held.error());
+      if (!*held) return Fail(ErrorCode::kIo, "the stored name came and went: " + Shown(name));
+    }
+  }
+  // None needed: the temporary copy goes.
+  if (!pending.temporary_.empty()) ::DeleteFileW(PathOf(pending.temporary_).c_str());
+  pending.temporary_.clear();
+  Reached(MoveStep::kStored);
+  return {};
+}
+
+Result<bool> Win32MoveFolder::HeldByTrustedFile(const std::wstring& name,
+                                                std::string_view sha256) {
+  Win32Handle file = OpenNoFollow(PathOf(name), GENERIC_READ, FILE_SHARE_READ);
+  if (!file) {
+    if (Missing(::GetLastError())) return false;
+    return Fail(ErrorCode::kIo, "something else holds the stored name " + Shown(name));
+  }
+  Result<HandleFacts> facts = FactsOf(file.get());
+  if (!facts) return std::unexpected(facts.error());
+  if (!PlainWithOneName(file.get(), *facts))
+    return Fail(ErrorCode::kIo, "the stored name is held by no plain file: " + Shown(name));
+  std::uint64_t size = 0;
+  Result<std::string> digest = DigestOf(file.get(), size);
+  if (!digest) return std::unexpected(digest.error());
+  if (*digest != sha256)
+    return Fail(ErrorCode::kIo, "another content holds the stored name " + Shown(name));
+  return true;
+}
+
+MoveFolderResult<void> Win32MoveFolder::AppendLine(std::string_view line) {
+  HANDLE manifest = manifest_.get();
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(manifest, &size))
+    return RefuseByHost(MoveFolderProblem::kManifestCannotBeExamined);
+  const auto end = static_cast<std::uint64_t>(size.QuadPart);
+  // A last line torn by a crash stays as it is; the new one starts on a line of its own.
+  std::string text;
+  if (end > 0) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(end - 1);
+    at.OffsetHigh = static_cast<DWORD>((end - 1) >> 32);
+    char last = '\n';
+    DWORD count = 0;
+    if (!::ReadFile(manifest, &last, 1, &count, &at) || count != 1)
+      return RefuseByHost(MoveFolderProblem::kManifestCannotBeRead);
+    if (last != '\n') text += '\n';
+  }
+  text += line;
+  if (auto written = WriteAt(manifest, end, text); !written) {
+    // Nothing half written stays: the next line would be glued to it.
+    if (::SetFilePointerEx(manifest, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(manifest))
+      ::FlushFileBuffers(manifest);
+    return Refuse(MoveFolderProblem::kManifestCannotBeWritten, {}, written.error().detail);
+  }
+  if (!::FlushFileBuffers(manifest))
+    return RefuseByHost(MoveFolderProblem::kManifestCannotBeWritten);
+  return {};
+}
+
+MoveFolderResult<std::string> Win32MoveFolder::CatchUp() {
+  Result<std::string> text =
+      ReadSmall(manifest_.get(), std::numeric_limits<std::size_t>::max() / 2);
+  if (!text) return Refuse(MoveFolderProblem::kManifestCannotBeRead, {}, text.error().detail);
+  if (!text->starts_with(read_text_)) {
+    read_text_.clear();
+    read_ = {};
+  }
+  const std::size_t whole = text->rfind('\n') + 1;  // 0 without any "\n"
+  if (whole > read_text_.size()) {
+    ReadMoreManifest(std::string_view(*text).substr(read_text_.size(), whole - read_text_.size()),
+                     read_);
+    read_text_.assign(*text, 0, whole);
+  }
+  return text->substr(whole);
+}
+
+Result<ManifestContents> Win32MoveFolder::Contents() {
+  if (auto locked = Lock(); !locked) return NoLongerServes(locked.error());
+  MoveFolderResult<void> recovered = Recover();
+  MoveFolderResult<std::string> torn = recovered ? CatchUp() : std::unexpected(recovered.error());
+  Unlock();
+  if (!torn) return NoLongerServes(torn.error());
+  ManifestContents contents = read_;
+  ReadMoreManifest(*torn, contents);
+  return contents;
+}
+
+Result<void> Win32MoveFolder::Restore(std::size_t line) {
+  if (auto locked = Lock(); !locked) return NoLongerServes(locked.error());
+  Result<void> restored = RestoreHeld(line);
+  Unlock();
+  return restored;
+}
+
+Result<Win32Handle> Win32MoveFolder::OpenStored(const MoveRecord& record) {
+  const std::string name = StoredName(record.sha256);
+  Win32Handle file = OpenNoFollow(PathOf(Wide(Utf16FromUtf8(name))), GENERIC_READ, FILE_SHARE_READ);
+  if (!file) {
+    if (Missing(::GetLastError()))
+      return Fail(ErrorCode::kNotFound, "its kept copy is gone: " + name);
+    return FailedTo("open its kept copy " + name);
+  }
+  Result<HandleFacts> facts = FactsOf(file.get());
+  if (!facts) return FailedTo("examine its kept copy " + name);
+  std::uint64_t size = 0;
+  Result<std::string> sha = PlainWithOneName(file.get(), *facts)
+                                ? DigestOf(file.get(), size)
+                                : Fail(ErrorCode::kChanged, "");
+  if (!sha && sha.error().code != ErrorCode::kChanged) return std::unexpected(sha.error());
+  if (!sha || *sha != record.sha256 || size != record.size)
+    return Fail(ErrorCode::kChanged, "its kept copy no longer matches its digest: " + name);
+  return file;
+}
+
+Result<void> Win32MoveFolder::RestoreHeld(std::size_t line) {
+  if (auto recovered = Recover(); !recovered) return NoLongerServes(recovered.error());
+  if (auto torn = CatchUp(); !torn) return NoLongerServes(torn.error());
+  const ManifestContents& contents = read_;
+  auto entry = std::ranges::find(contents.moved, line, &ManifestEntry::line);
+  if (entry == contents.moved.end())
+    return Fail(ErrorCode::kNotFound, "line " + std::to_string(line) + " records no move");
+  if (entry->restored) return Fail(ErrorCode::kNotFound, "it was put back already");
+  const MoveRecord& record = entry->record;
+  Result<Win32Handle> stored = OpenStored(record);
+  if (!stored) return std::unexpected(stored.error());
+
+  const std::optional<WindowsPath> path = ParseWindowsPath(record.path);
+  const std::filesystem::path* root = path ? drives_.Find(path->drive) : nullptr;
+  if (root == nullptr) return Fail(ErrorCode::kNotFound, "its drive is not mapped");
+  // Lines of earlier versions kept only the Windows path: its names as the host spells them.
+  std::string host_path = record.host_path;
+  for (std::size_t i = 0; host_path.empty() && i < path->components.size(); ++i) {
+    std::optional<std::string> name = EncodeHostName(path->components[i]);
+    if (!name) return Fail(ErrorCode::kNotFound, "no host name for its path");
+    host_path += (i == 0 ? "" : "/") + *name;
+  }
+  if (!ShowsTheSamePlace(host_path, *path))
+    return Fail(ErrorCode::kNotFound,
+                "its line leads elsewhere than its path: " + EscapeHostPath(host_path));
+  std::wstring drive_root = LongPath(*root);
+  while (drive_root.ends_with(L'\\')) drive_root.pop_back();
+  Result<PutBackPlace> place = FreePlace(drive_root, host_path);
+  if (!place) {
+    // A restore that stopped between naming the file and writing its line left the file
+    // there, whole: it is back, and its line and the copy's going are what is left to do.
+    if (place.error().code != ErrorCode::kNotEmpty ||
+        !HoldsAlready(drive_root, host_path, record.sha256, record.size))
+      return std::unexpected(place.error());
+  } else if (auto put = PutInPlace(*place, stored->get(), record.sha256, record.metadata); !put) {
+    return put;
+  }
+  stored = Win32Handle();
+  if (auto recorded = AppendLine(RestoredLine(line, record, std::chrono::system_clock::now()));
+      !recorded)
+    return NoLongerServes(recorded.error());
+  // The copy goes once no other file kept has its content.
+  const bool shared = std::ranges::any_of(contents.moved, [&](const ManifestEntry& other) {
+    return other.line != line && !other.restored && other.record.sha256 == record.sha256;
+  });
+  if (!shared) ::DeleteFileW(PathOf(Wide(Utf16FromUtf8(StoredName(record.sha256)))).c_str());
+  return {};
+}
+
+void Win32MoveFolder::TakeBack(Pending& pending) {
+  if (!pending.temporary_.empty()) ::DeleteFileW(PathOf(pending.temporary_).c_str());
+  // Only the copy this move put there: a name that leads elsewhere by now is left alone.
+  if (pending.created_)
+    RemoveIfStill(Wide(Utf16FromUtf8(StoredName(pending.record_.sha256))), pending.copy_);
+  if (pending.journaled_) ::DeleteFileW(PathOf(kJournalName).c_str());
+}
+
+}  // namespace orvinta

@@ -1,0 +1,265 @@
+// What only the Windows move folder can show: a process killed at each step of a move, the
+// folder refused inside a drive or with a manifest that is no plain file, and files put back
+// with their time and DOS attributes, never over another.
+#include "platform/win32_move_folder.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/win32_file_system.h"
+#include "tests/support/temp_folder.h"
+
+namespace orvinta::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kAbcStored =
+    "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad.orvq";
+constexpr std::u16string_view kHelpHta = u"C:\\windows\\system32\\help.hta";
+constexpr Finding kFinding = {u"threat", u"question"};
+// What a killed child answers, so the parent knows it reached the step.
+constexpr UINT kKilled = 77;
+constexpr wchar_t kStepVariable[] = L"ORVINTA_TEST_KILL_AT_STEP";
+constexpr wchar_t kBaseVariable[] = L"ORVINTA_TEST_KILL_BASE";
+
+std::string ContentOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A drive C: at <base>\c holding help.hta, and the move folder at <base>\moved.
+struct Layout {
+  explicit Layout(const fs::path& base_path) : base(base_path) {
+    drives.Map(u'C', root()).value();
+  }
+  fs::path root() const { return base / "c"; }
+  fs::path moved() const { return base / "moved"; }
+  fs::path help() const { return root() / "windows" / "system32" / "help.hta"; }
+  // Every entry of the move folder but its manifest, with its content.
+  std::map<std::string, std::string> Stored() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(moved())) {
+      const std::string name = entry.path().filename().string();
+      if (name != "manifest.jsonl") files[name] = ContentOf(entry.path());
+    }
+    return files;
+  }
+  std::vector<std::string> ManifestLines() const {
+    std::ifstream in(moved() / "manifest.jsonl", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  Result<MovedFile> Move(const std::shared_ptr<Win32MoveFolder>& folder,
+                         std::u16string_view path = kHelpHta) const {
+    auto service = Win32FileSystemFactory(drives, folder)();
+    auto file = service->GetFile(path);
+    if (!file) return std::unexpected(file.error());
+    return service->Move(*file, kFinding);
+  }
+
+  fs::path base;
+  DriveMap drives;
+};
+
+class Win32MoveFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { temp_.Write("c/windows/system32/help.hta", "abc"); }
+
+  TempFolder temp_{"moves"};
+  Layout layout_{temp_.path()};
+};
+
+// Run by the test below in a process of its own, which it kills at the step it is told.
+TEST(Win32MoveFolderChild, MovesUntilKilledAtTheStepItIsTold) {
+  wchar_t step[8] = {}, base[MAX_PATH] = {};
+  if (!::GetEnvironmentVariableW(kStepVariable, step, 8) ||
+      !::GetEnvironmentVariableW(kBaseVariable, base, MAX_PATH))
+    GTEST_SKIP() << "run only as the child of a test that kills it";
+  const Layout layout{fs::path(base)};
+  auto folder = Win32MoveFolder::Open(layout.moved(), layout.drives);
+  ASSERT_TRUE(folder.has_value());
+  const int kill_at = std::wcstol(step, nullptr, 10);
+  (*folder)->SetStepHook([&](MoveStep reached) {
+    if (static_cast<int>(reached) == kill_at) ::TerminateProcess(::GetCurrentProcess(), kKilled);
+  });
+  (void)layout.Move(*folder);
+  FAIL() << "the move never reached the step";
+}
+
+// Runs the child test in a new process; answers its exit code.
+DWORD RunChild(MoveStep step, const fs::path& base) {
+  wchar_t program[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(program) +
+                         L"\" --gtest_filter=Win32MoveFolderChild.MovesUntilKilledAtTheStepItIsTold";
+  ::SetEnvironmentVariableW(kStepVariable, std::to_wstring(static_cast<int>(step)).c_str());
+  ::SetEnvironmentVariableW(kBaseVariable, base.wstring().c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const BOOL started = ::CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0,
+                                        nullptr, nullptr, &startup, &process);
+  ::SetEnvironmentVariableW(kStepVariable, nullptr);
+  ::SetEnvironmentVariableW(kBaseVariable, nullptr);
+  if (!started) return ~DWORD{0};
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return code;
+}
+
+// A kill at each step of a move, then the folder's next holder settles what it left: the file
+// is either on its drive as it was, or stored and recorded; nothing else stays behind, and
+// the manifest never names a move that did not happen.
+TEST_F(Win32MoveFolderTest, AKillAtAnyStepOfAMoveLosesNothingAndRecordsNothingFalse) {
+  struct Case {
+    MoveStep step;
+    bool moved;  // the file left its drive before the kill
+  };
+  const Case cases[] = {{MoveStep::kCopying, false}, {MoveStep::kCopied, false},
+                        {MoveStep::kJournaled, false}, {MoveStep::kStored, false},
+                        {MoveStep::kUnlinked, true},   {MoveStep::kRecorded, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    TempFolder temp("kill");
+    temp.Write("c/windows/system32/help.hta", "abc");
+    const Layout layout{temp.path()};
+    ASSERT_EQ(RunChild(c.step, temp.path()), kKilled);
+    auto next = Win32MoveFolder::Open(layout.moved(), layout.drives);
+    ASSERT_TRUE(next.has_value());
+    if (c.moved) {
+      EXPECT_FALSE(fs::exists(layout.help()));
+      EXPECT_EQ(layout.Stored(),
+                (std::map<std::string, std::string>{{std::string(kAbcStored), "abc"}}));
+      ASSERT_EQ(layout.ManifestLines().size(), 1u);
+      EXPECT_NE(layout.ManifestLines()[0].find("help.hta"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(ContentOf(layout.help()), "abc");
+    EXPECT_EQ(layout.Stored(), (std::map<std::string, std::string>{}));
+    EXPECT_EQ(layout.ManifestLines(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(Win32MoveFolderTest, AFolderInsideADriveIsRefusedAndNotMade) {
+  for (const fs::path& inside :
+       {layout_.root() / "q", layout_.root() / "windows" / ".." / "q", layout_.root()}) {
+    SCOPED_TRACE(inside.string());
+    auto folder = Win32MoveFolder::Open(inside, layout_.drives);
+    ASSERT_FALSE(folder.has_value());
+    EXPECT_EQ(folder.error(), (MoveFolderRefusal{MoveFolderProblem::kInsideDrive, "C:", ""}));
+    EXPECT_FALSE(fs::exists(layout_.root() / "q"));
+  }
+}
+
+// Another name of the manifest could be written by whoever holds it.
+TEST_F(Win32MoveFolderTest, AManifestWithASecondNameIsRefused) {
+  temp_.Write("moved/manifest.jsonl", "");
+  ASSERT_TRUE(::CreateHardLinkW((layout_.base / "second").c_str(),
+                                (layout_.moved() / "manifest.jsonl").c_str(), nullptr));
+  auto folder = Win32MoveFolder::Open(layout_.moved(), layout_.drives);
+  ASSERT_FALSE(folder.has_value());
+  EXPECT_EQ(folder.error(), (MoveFolderRefusal{MoveFolderProblem::kManifestNotPlainFile, "", ""}));
+}
+
+TEST_F(Win32MoveFolderTest, AMissingFolderIsMadeOnlyWhenAskedFor) {
+  auto missing = Win32MoveFolder::Open(layout_.moved(), layout_.drives, /*make_missing=*/false);
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error().problem, MoveFolderProblem::kMissing);
+  EXPECT_FALSE(fs::exists(layout_.moved()));
+  ASSERT_TRUE(Win32MoveFolder::Open(layout_.moved(), layout_.drives).has_value());
+  EXPECT_TRUE(fs::is_directory(layout_.moved()));
+}
+
+// The file comes back with its bytes, last-write time and DOS attributes; its line says so,
+// and the stored copy goes.
+TEST_F(Win32MoveFolderTest, RestoreGivesBackTheFileWithItsTimeAndAttributes) {
+  const std::wstring help = layout_.help().wstring();
+  const FILETIME written = {0x12345670, 0x01C75C1A};  // 2007-03-01
+  {
+    HANDLE file = ::CreateFileW(help.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(::SetFileTime(file, nullptr, nullptr, &written));
+    ::CloseHandle(file);
+  }
+  ASSERT_TRUE(::SetFileAttributesW(help.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  auto folder = Win32MoveFolder::Open(layout_.moved(), layout_.drives);
+  ASSERT_TRUE(folder.has_value());
+  ASSERT_TRUE(layout_.Move(*folder).has_value());
+  ASSERT_FALSE(fs::exists(layout_.help()));
+  EXPECT_NE(layout_.ManifestLines().at(0).find(R"("user.DOSATTRIB":"30783232")"),
+            std::string::npos)
+      << layout_.ManifestLines()[0];  // "0x22", hidden and archive
+  fs::remove_all(layout_.root() / "windows");  // its folders are made again
+
+  ASSERT_TRUE((*folder)->Restore(1).has_value());
+  EXPECT_EQ(ContentOf(layout_.help()), "abc");
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(::GetFileAttributesExW(help.c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY |
+                                     FILE_ATTRIBUTE_SYSTEM),
+            DWORD{FILE_ATTRIBUTE_HIDDEN});
+  // Kept to the manifest's nanoseconds: the same 100 ns count.
+  EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, written.dwLowDateTime);
+  EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, written.dwHighDateTime);
+  EXPECT_EQ(layout_.Stored(), (std::map<std::string, std::string>{}));
+  ASSERT_EQ(layout_.ManifestLines().size(), 2u);
+  EXPECT_TRUE(layout_.ManifestLines()[1].starts_with(R"({"restored":1,)"));
+
+  auto again = (*folder)->Restore(1);
+  ASSERT_FALSE(again.has_value());
+  EXPECT_EQ(again.error().code, ErrorCode::kNotFound);
+}
+
+TEST_F(Win32MoveFolderTest, RestoreRefusesATakenPlaceAndAChangedCopy) {
+  auto folder = Win32MoveFolder::Open(layout_.moved(), layout_.drives);
+  ASSERT_TRUE(folder.has_value());
+  ASSERT_TRUE(layout_.Move(*folder).has_value());
+
+  // Taken in another letter case: the same name to Windows.
+  temp_.Write("c/windows/system32/HELP.HTA", "another");
+  auto taken = (*folder)->Restore(1);
+  ASSERT_FALSE(taken.has_value());
+  EXPECT_EQ(taken.error().code, ErrorCode::kNotEmpty) << taken.error().detail;
+  EXPECT_EQ(ContentOf(layout_.root() / "windows" / "system32" / "HELP.HTA"), "another");
+  fs::remove(layout_.root() / "windows" / "system32" / "HELP.HTA");
+
+  std::ofstream(layout_.moved() / kAbcStored, std::ios::binary) << "abd";
+  auto changed = (*folder)->Restore(1);
+  ASSERT_FALSE(changed.has_value());
+  EXPECT_EQ(changed.error().code, ErrorCode::kChanged) << changed.error().detail;
+  EXPECT_FALSE(fs::exists(layout_.help()));
+  EXPECT_EQ(layout_.ManifestLines().size(), 1u);
+}
+
+// A name the host writes with ":" would name a stream of another file on Windows.
+TEST_F(Win32MoveFolderTest, RestoreGoesNowhereANameWindowsWouldNotTakeLeads) {
+  fs::create_directories(layout_.moved());
+  std::ofstream(layout_.moved() / kAbcStored, std::ios::binary) << "abc";
+  std::ofstream(layout_.moved() / "manifest.jsonl", std::ios::binary)
+      << R"({"path":"C:\\a:b","size":3,"sha256":"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad","threat":"t","question":"q","time":"2007-03-01T12:00:00Z","stored":")"
+      << kAbcStored << R"(","host_path":"a:b"})" << '\n';
+  auto folder = Win32MoveFolder::Open(layout_.moved(), layout_.drives);
+  ASSERT_TRUE(folder.has_value());
+  auto restored = (*folder)->Restore(1);
+  ASSERT_FALSE(restored.has_value());
+  EXPECT_EQ(restored.error().code, ErrorCode::kNotFound);
+  EXPECT_EQ(restored.error().detail, "no place on a drive: a:b");
+  EXPECT_FALSE(fs::exists(layout_.root() / "a"));
+}
+
+}  // namespace
+}  // namespace orvinta::testing
