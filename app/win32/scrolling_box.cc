@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/common/front_end_texts.h"
+#include "app/win32/clipboard_text.h"
 #include "app/win32/wide_text.h"
 
 namespace orvinta::win32 {
@@ -60,7 +61,47 @@ struct Button {
 struct OpenScrollingBox {
   const ScrollingBoxText* text;
   DialogButtons buttons;
+  std::wstring shown;  // the text's lines, each ended by "\r\n" but the last
+  WNDPROC text_procedure = nullptr;  // the edit control's own
 };
+
+const OpenScrollingBox* OpenBoxOf(HWND box) {
+  return reinterpret_cast<const OpenScrollingBox*>(GetWindowLongPtrW(box, DWLP_USER));
+}
+
+// The place in the text as given of `at`, a place in the text as shown.
+std::size_t GivenPosition(const OpenScrollingBox& open, std::size_t at) {
+  at = std::min(at, open.shown.size());
+  std::size_t line = 0;
+  std::size_t line_start = 0;
+  for (std::size_t end = open.shown.find(L"\r\n"); end != std::wstring::npos && end < at;
+       end = open.shown.find(L"\r\n", end + 2)) {
+    ++line;
+    line_start = end + 2;
+  }
+  const std::vector<window::TextLine>& lines = open.text->lines;
+  if (line >= lines.size()) return open.text->given.size();
+  return window::TextPosition(lines, line, std::min(at - std::min(at, line_start), lines[line].length));
+}
+
+// The text's WM_COPY: the selected part of the text as given, never the line ends of the
+// edit control; nothing selected, the whole box as a message box copies itself.
+LRESULT CALLBACK TextProcedure(HWND text, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND box = GetParent(text);
+  const OpenScrollingBox* open = OpenBoxOf(box);
+  if (message == WM_COPY && open != nullptr) {
+    DWORD from = 0;
+    DWORD to = 0;
+    SendMessageW(text, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    if (from == to) return SendMessageW(box, WM_COPY, 0, 0);
+    const std::size_t start = GivenPosition(*open, from);
+    const std::size_t end = std::max(start, GivenPosition(*open, to));
+    PutOnClipboard(box, Wide(open->text->given.substr(start, end - start)));
+    return 0;
+  }
+  return CallWindowProcW(open != nullptr ? open->text_procedure : DefWindowProcW, text, message,
+                         wparam, lparam);
+}
 
 bool IsYesNo(DialogButtons buttons) { return buttons == DialogButtons::kYesNoExclamation; }
 
@@ -84,7 +125,7 @@ HWND AddControl(HWND box, const wchar_t* kind, const std::wstring& text, DWORD s
 }
 
 // Makes the box's controls and gives it its size; the hook round the box centres it.
-bool LayOut(HWND box, const OpenScrollingBox& open) {
+bool LayOut(HWND box, OpenScrollingBox& open) {
   const ScrollingBoxText& text = *open.text;
   const Spacing spacing = SpacingOf(text.metrics);
   const int scroll_bar = GetSystemMetrics(SM_CXVSCROLL);
@@ -107,13 +148,19 @@ bool LayOut(HWND box, const OpenScrollingBox& open) {
   if (icon != nullptr) {
     SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, icon_name)), 0);
   }
-  HWND edit = AddControl(box, L"EDIT", text.text,
+  for (std::size_t i = 0; i < text.lines.size(); ++i) {
+    if (i > 0) open.shown += L"\r\n";  // the edit control's line end
+    open.shown += Wide(text.given.substr(text.lines[i].start, text.lines[i].length));
+  }
+  HWND edit = AddControl(box, L"EDIT", open.shown,
                          ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL, kTextId,
                          {text_left, spacing.margin, text_right, spacing.margin + text.height},
                          text.font);
   if (edit == nullptr) return false;
   // The lines were measured to the pixel: the edit control keeps no margins of its own.
   SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+  open.text_procedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextProcedure)));
 
   int left = (client_width - row_width) / 2;
   HWND first = nullptr;
@@ -140,13 +187,13 @@ bool LayOut(HWND box, const OpenScrollingBox& open) {
 INT_PTR CALLBACK BoxProcedure(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG: {
-      const auto* open = reinterpret_cast<const OpenScrollingBox*>(lparam);
+      auto* open = reinterpret_cast<OpenScrollingBox*>(lparam);
       SetWindowLongPtrW(box, DWLP_USER, static_cast<LONG_PTR>(lparam));
       if (!LayOut(box, *open)) EndDialog(box, 0);
       return FALSE;  // the focus is set
     }
     case WM_COMMAND: {
-      const auto* open = reinterpret_cast<const OpenScrollingBox*>(GetWindowLongPtrW(box, DWLP_USER));
+      const OpenScrollingBox* open = OpenBoxOf(box);
       const int id = LOWORD(wparam);
       if (id == IDYES || id == IDNO || id == IDOK) {
         EndDialog(box, id);
@@ -184,20 +231,21 @@ int ShowScrollingBox(HWND owner, const ScrollingBoxText& text, DialogButtons but
   layout.push_back(0);  // the dialog class
   layout.insert(layout.end(), title.begin(), title.end());
   layout.push_back(0);
-  OpenScrollingBox open{.text = &text, .buttons = buttons};
+  OpenScrollingBox open{.text = &text, .buttons = buttons, .shown = {}, .text_procedure = nullptr};
   const INT_PTR pressed = DialogBoxIndirectParamW(
       GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(layout.data()), owner,
       &BoxProcedure, reinterpret_cast<LPARAM>(&open));
   return pressed == IDYES || pressed == IDNO || pressed == IDOK ? static_cast<int>(pressed) : 0;
 }
 
+bool IsScrollingText(HWND control) {
+  return GetWindowLongPtrW(control, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&TextProcedure);
+}
+
 bool ScrollByKey(HWND box, const MSG& message) {
   if (message.message != WM_KEYDOWN || GetKeyState(VK_SHIFT) < 0) return false;
   HWND text = GetDlgItem(box, kTextId);
-  if (text == nullptr) return false;
-  wchar_t kind[8] = {};
-  GetClassNameW(text, kind, static_cast<int>(std::size(kind)));
-  if (_wcsicmp(kind, L"Edit") != 0) return false;
+  if (text == nullptr || !IsScrollingText(text)) return false;
   for (const ScrollKey& key : kScrollKeys) {
     if (key.key == message.wParam) {
       SendMessageW(text, WM_VSCROLL, MAKEWPARAM(key.scroll, 0), 0);

@@ -10,19 +10,22 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/common/message_dialog.h"
 #include "app/window/box_room.h"
+#include "app/window/text_lines.h"
 
 namespace orvinta::win32 {
 
 // What the box takes around its text in a font of `metrics`, its frame and title bar included.
 window::BoxParts ScrollingBoxParts(const TEXTMETRICW& metrics);
 
-// What the box shows: `text` is its lines each ended by "\r\n" but the last, drawn `width`
-// wide, in `font`; `height` is how much of it is in sight at once.
+// What the box shows: the text as given, in `lines` drawn `width` wide in `font`; `height` is
+// how much of it is in sight at once.
 struct ScrollingBoxText {
-  std::wstring text;
+  std::u16string_view given;
+  std::vector<window::TextLine> lines;
   int width = 0;
   int height = 0;
   HFONT font = nullptr;
@@ -33,6 +36,10 @@ struct ScrollingBoxText {
 // be shown.
 int ShowScrollingBox(HWND owner, const ScrollingBoxText& text, DialogButtons buttons,
                      std::wstring_view title);
+
+// Whether `control` is the text of a scrolling box. Its WM_COPY copies the part of the text
+// as given that is selected in it, and when nothing is, has the box copy itself.
+bool IsScrollingText(HWND control);
 
 // Scrolls the text of the scrolling box `box` as `message` asks: the arrows up and down by a
 // line, Page Up and Page Down by a page, Home and End (with Ctrl or without) to either end.

@@ -9,6 +9,7 @@
 #include "app/window/letter_answers.h"
 #include "app/window/text_lines.h"
 #include "app/win32/box_text.h"
+#include "app/win32/clipboard_text.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/scrolling_box.h"
 #include "app/win32/wide_text.h"
@@ -81,11 +82,9 @@ LaidOutText LaidOut(std::u16string_view text, HFONT font) {
   lines = measure.Lines(text, std::max(1, room.width - GetSystemMetrics(SM_CXVSCROLL)));
   laid_out.scrolls = true;
   ScrollingBoxText& scrolling = laid_out.scrolling;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) scrolling.text += L"\r\n";  // the edit control's line end
-    scrolling.text += Wide(text.substr(lines[i].start, lines[i].length));
-  }
+  scrolling.given = text;
   scrolling.width = measure.DrawnWidth(text, lines);
+  scrolling.lines = std::move(lines);
   scrolling.height = window::ScrollingHeight(room, line_height);
   scrolling.font = font;
   scrolling.metrics = metrics;
@@ -158,21 +157,8 @@ void CopyExactly(HWND box, const std::wstring& text) {
       buttons += caption + L"   ";
     }
   }
-  const std::wstring copied =
-      rule + title + L"\r\n" + rule + text + L"\r\n" + rule + buttons + L"\r\n" + rule;
-  if (!OpenClipboard(box)) return;
-  EmptyClipboard();
-  const std::size_t bytes = (copied.size() + 1) * sizeof(wchar_t);
-  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-    if (void* at = GlobalLock(memory)) {
-      std::copy_n(copied.c_str(), copied.size() + 1, static_cast<wchar_t*>(at));
-      GlobalUnlock(memory);
-      if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
-    } else {
-      GlobalFree(memory);
-    }
-  }
-  CloseClipboard();
+  PutOnClipboard(box, rule + title + L"\r\n" + rule + text + L"\r\n" + rule + buttons + L"\r\n" +
+                          rule);
 }
 
 LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -257,7 +243,10 @@ LRESULT CALLBACK BoxKeys(int code, WPARAM wparam, LPARAM lparam) {
   if (box != nullptr && !IsDialogBox(box)) box = nullptr;
   if (box != nullptr && message->message == WM_KEYDOWN && message->wParam == 'C' &&
       GetKeyState(VK_CONTROL) < 0) {
-    SendMessageW(box, WM_COPY, 0, 0);
+    // The scrolling text copies what is selected in it, else the box copies itself.
+    HWND focus = GetFocus();
+    SendMessageW(focus != nullptr && GetParent(focus) == box && IsScrollingText(focus) ? focus : box,
+                 WM_COPY, 0, 0);
     return 1;
   }
   if (box != nullptr && ScrollByKey(box, *message)) return 1;

@@ -176,6 +176,12 @@ std::wstring TallPrompt() {
   return path + L"\\конец.exe  возможно   Trojan.Test.1. Удалить?";
 }
 
+std::wstring WithoutLineEnds(std::wstring text) {
+  std::erase(text, L'\r');
+  std::erase(text, L'\n');
+  return text;
+}
+
 // Keys typed in an open box, one by one, each once the box has handled the one before, and
 // where its text stands before each: the first line in sight, and whether the last is.
 struct KeyScript {
@@ -251,12 +257,25 @@ TEST(Win32MessageDialogTest, APromptTallerThanTheScreenScrollsFromTheKeyboard) {
     bool owner_disabled = false;
     LONG style = 0;
     std::wstring copied;
+    std::wstring selected;  // as shown, line ends and all
+    std::wstring before_selection;
+    std::wstring copied_part;
     BoxHook hook([&](const std::vector<SeenBox>& seen) {
       const SeenBox& box = seen.back();
       owner_disabled = !IsWindowEnabled(owner);
       style = GetWindowLongW(box.hwnd, GWL_STYLE);
       SendMessageW(box.hwnd, WM_COPY, 0, 0);
       copied = ClipboardText();
+      // Part of the text selected across its line ends copies as given, without them.
+      std::wstring shown(static_cast<std::size_t>(GetWindowTextLengthW(box.text_control)) + 1, L'\0');
+      shown.resize(static_cast<std::size_t>(
+          GetWindowTextW(box.text_control, shown.data(), static_cast<int>(shown.size()))));
+      selected = shown.substr(50, 200);
+      before_selection = shown.substr(0, 50);
+      SendMessageW(box.text_control, EM_SETSEL, 50, 250);
+      SendMessageW(box.text_control, WM_COPY, 0, 0);
+      copied_part = ClipboardText();
+      SendMessageW(box.text_control, EM_SETSEL, 0, 0);
       keys.text = box.text_control;
       SetTimer(nullptr, 0, 20, &TypeNextKey);
       return 0;
@@ -284,6 +303,9 @@ TEST(Win32MessageDialogTest, APromptTallerThanTheScreenScrollsFromTheKeyboard) {
     // The whole text, in lines, copied exactly as given.
     EXPECT_EQ(Unbroken(box.text), prompt);
     EXPECT_NE(copied.find(L"\r\n" + prompt + L"\r\n"), std::wstring::npos);
+    EXPECT_NE(selected.find(L"\r\n"), std::wstring::npos);
+    EXPECT_EQ(copied_part, prompt.substr(WithoutLineEnds(before_selection).size(),
+                                         WithoutLineEnds(selected).size()));
     // Before any key, after Down, Page Down, End, Up and Home.
     ASSERT_EQ(keys.first_lines.size(), 5 + c.keys.size());
     const std::vector<LRESULT>& first = keys.first_lines;
