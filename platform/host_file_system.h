@@ -14,14 +14,9 @@ namespace orvinta {
 
 FileSystemFactory HostFileSystemFactory(DriveMap drives);
 
-// Whether this build keeps move folders: moves files off a drive and puts them back. The
-// Windows build does not yet, and its front ends refuse --move, --list and --restore before
-// anything is looked at.
-bool HostKeepsMoveFolders();
-
 // The same services with the move folder `move_folder` for Move, made when missing (see
-// posix_move_folder.h). Refused, with the reason, when the folder cannot serve; the Windows
-// build keeps no move folder.
+// posix_move_folder.h and win32_move_folder.h). Refused, with the reason, when the folder
+// cannot serve.
 MoveFolderResult<FileSystemFactory> HostFileSystemFactory(
     DriveMap drives, const std::filesystem::path& move_folder);
 

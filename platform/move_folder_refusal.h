@@ -29,7 +29,6 @@ enum class MoveFolderProblem {
   kJournalCannotBeOpened,
   kJournalNotOwnPlainFile,    // not a plain file of this user with one name
   kJournalCannotBeRead,
-  kNotKeptByThisBuild,        // the build keeps no move folders
   kFolderIsLink,              // the folder is a reparse point (Windows)
   kManifestNotPlainFile,      // not a plain file with one name (Windows: no owner is asked)
   kJournalNotPlainFile,       // the same for its journal

@@ -272,8 +272,6 @@ FileSystemFactory HostFileSystemFactory(DriveMap drives) {
   return PosixFileSystemFactory(std::move(drives));
 }
 
-bool HostKeepsMoveFolders() { return true; }
-
 MoveFolderResult<FileSystemFactory> HostFileSystemFactory(
     DriveMap drives, const std::filesystem::path& move_folder) {
   auto folder = PosixMoveFolder::Open(move_folder, drives);

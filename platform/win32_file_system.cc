@@ -265,8 +265,6 @@ FileSystemFactory HostFileSystemFactory(DriveMap drives) {
   return Win32FileSystemFactory(std::move(drives));
 }
 
-bool HostKeepsMoveFolders() { return false; }
-
 MoveFolderResult<FileSystemFactory> HostFileSystemFactory(
     DriveMap drives, const std::filesystem::path& move_folder) {
   auto folder = Win32MoveFolder::Open(move_folder, drives);

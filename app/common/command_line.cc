@@ -113,8 +113,6 @@ std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& comman
 
 std::expected<ScanSetup, StartFailure> OpenScanSetup(const ScanOptions& options,
                                                      const WineEnvironment& env) {
-  if (!options.move_folder.empty() && !HostKeepsMoveFolders())
-    return std::unexpected(StartFailure{StartProblem::kNoMoveFolders, {"--move"}});
   auto drives = ResolveDrives(options.drives, env);
   if (!drives) return std::unexpected(std::move(drives.error()));
   auto drive_map = ToDriveMap(*drives);

@@ -111,7 +111,6 @@ inline constexpr StartMessage kEnglishStartMessages[] = {
     {StartProblem::kMoveAnswersNo, {"--move moves nothing with --answer no, which answers every finding No; leave out one of them", "", ""}},
     {StartProblem::kNoMoveFolderName, {"--move needs the name of a folder", "", ""}},
     {StartProblem::kBadKeptFolder, {"cannot use the move folder ", ": ", ""}},
-    {StartProblem::kNoMoveFolders, {"the Windows build cannot move files or put them back yet: ", " is refused, and nothing was scanned, moved or put back", ""}},
     {StartProblem::kReportBroken, {"the scan broke off: its report could not be written (standard output: ", "), so nothing more was deleted or moved. What was deleted before stays deleted; the rest was not checked.", ""}},
     {StartProblem::kScanStopped, {"the scan was stopped by ", " between two files. What was deleted before stays deleted; the rest was not checked.", ""}},
 };
@@ -139,7 +138,6 @@ inline constexpr StartMessage kRussianStartMessages[] = {
     {StartProblem::kMoveAnswersNo, {"С --answer no, который отвечает «Нет» на каждую находку, --move ничего не переместит; уберите один из них.", "", ""}},
     {StartProblem::kNoMoveFolderName, {"Параметру --move нужно имя папки.", "", ""}},
     {StartProblem::kBadKeptFolder, {"Не удаётся открыть папку перемещённых файлов ", ": ", ""}},
-    {StartProblem::kNoMoveFolders, {"Сборка для Windows пока не умеет перемещать файлы и возвращать их на место: параметр ", " не принят. Ничего не проверено, не перемещено и не возвращено.", ""}},
     {StartProblem::kReportBroken, {"Проверка прервана: не удалось записать отчёт (стандартный вывод: ", "), поэтому больше ничего не удалено и не перемещено. Удалённое до этого остаётся удалённым; остальное не проверено.", ""}},
     {StartProblem::kScanStopped, {"Проверка остановлена сигналом ", " между двумя файлами. Удалённое до этого остаётся удалённым; остальное не проверено.", ""}},
 };

@@ -35,7 +35,6 @@ constexpr std::array kRefusalWords = std::to_array<RefusalWords>({
     {MoveFolderProblem::kJournalCannotBeOpened, {"open its journal", ""}, {"её журнал .orvq-journal не удаётся открыть", ""}},
     {MoveFolderProblem::kJournalNotOwnPlainFile, {"its .orvq-journal is not a plain file of this user with one name", ""}, {"её .orvq-journal — не обычный файл этого пользователя с одним именем", ""}},
     {MoveFolderProblem::kJournalCannotBeRead, {"read its journal", ""}, {"её журнал .orvq-journal не удаётся прочитать", ""}},
-    {MoveFolderProblem::kNotKeptByThisBuild, {"the Windows build cannot move files yet", ""}, {"сборка для Windows пока не умеет перемещать файлы", ""}},
     {MoveFolderProblem::kFolderIsLink, {"it is a link", ""}, {"это ссылка", ""}},
     {MoveFolderProblem::kManifestNotPlainFile, {"its manifest.jsonl is not a plain file with one name", ""}, {"её manifest.jsonl — не обычный файл с одним именем", ""}},
     {MoveFolderProblem::kJournalNotPlainFile, {"its .orvq-journal is not a plain file with one name", ""}, {"её .orvq-journal — не обычный файл с одним именем", ""}},

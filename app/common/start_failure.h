@@ -25,7 +25,6 @@ enum class StartProblem {
   kMoveAnswersNo,     // --move with --answer no; no names
   kNoMoveFolderName,  // no names: --move was given an empty or blank folder
   kBadKeptFolder,     // names: the --list or --restore folder, why it cannot be used
-  kNoMoveFolders,     // names: the option ("--move", "--list", "--restore"); this build keeps none
   // Something went wrong inside the program itself (see escaped_failure.h): before the scan
   // started, or once it had started and was broken off.
   kOutOfMemory,      // no names

@@ -45,9 +45,6 @@ std::expected<std::shared_ptr<MoveFolder>, StartFailure> OpenFolder(const std::s
                                                                     const ConsoleOptions& options,
                                                                     const WineEnvironment& env,
                                                                     bool needs_drives) {
-  if (!HostKeepsMoveFolders())
-    return std::unexpected(
-        StartFailure{StartProblem::kNoMoveFolders, {needs_drives ? "--restore" : "--list"}});
   DriveMap map;
   auto drives = ResolveDrives(options.drives, env);
   if (drives) {

@@ -150,7 +150,6 @@ TEST(StartFailure, EnglishWordsOfEveryProblem) {
       {{StartProblem::kMoveAnswersNo, {}}, "--move moves nothing with --answer no, which answers every finding No; leave out one of them"},
       {{StartProblem::kNoMoveFolderName, {}}, "--move needs the name of a folder"},
       {{StartProblem::kBadKeptFolder, {"/srv/q", "it does not exist"}}, "cannot use the move folder /srv/q: it does not exist"},
-      {{StartProblem::kNoMoveFolders, {"--move"}}, "the Windows build cannot move files or put them back yet: --move is refused, and nothing was scanned, moved or put back"},
       {{StartProblem::kReportBroken, {"Broken pipe"}}, "the scan broke off: its report could not be written (standard output: Broken pipe), so nothing more was deleted or moved. What was deleted before stays deleted; the rest was not checked."},
       {{StartProblem::kScanStopped, {"SIGTERM"}}, "the scan was stopped by SIGTERM between two files. What was deleted before stays deleted; the rest was not checked."},
   };

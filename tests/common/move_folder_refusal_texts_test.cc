@@ -36,7 +36,6 @@ TEST(MoveFolderRefusal, EveryReasonInBothLanguagesWithTheHostsWordsAfter) {
       {{MoveFolderProblem::kJournalCannotBeOpened, "", "Permission denied"}, "open its journal: Permission denied", "её журнал .orvq-journal не удаётся открыть: Permission denied"},
       {{MoveFolderProblem::kJournalNotOwnPlainFile, "", ""}, "its .orvq-journal is not a plain file of this user with one name", "её .orvq-journal — не обычный файл этого пользователя с одним именем"},
       {{MoveFolderProblem::kJournalCannotBeRead, "", "File too large"}, "read its journal: File too large", "её журнал .orvq-journal не удаётся прочитать: File too large"},
-      {{MoveFolderProblem::kNotKeptByThisBuild, "", ""}, "the Windows build cannot move files yet", "сборка для Windows пока не умеет перемещать файлы"},
       {{MoveFolderProblem::kFolderIsLink, "", ""}, "it is a link", "это ссылка"},
       {{MoveFolderProblem::kManifestNotPlainFile, "", ""}, "its manifest.jsonl is not a plain file with one name", "её manifest.jsonl — не обычный файл с одним именем"},
       {{MoveFolderProblem::kJournalNotPlainFile, "", ""}, "its .orvq-journal is not a plain file with one name", "её .orvq-journal — не обычный файл с одним именем"},

@@ -33,7 +33,6 @@ TEST(StartFailure, RussianWordsOfEveryProblem) {
       {{StartProblem::kMoveAnswersNo, {}}, "С --answer no, который отвечает «Нет» на каждую находку, --move ничего не переместит; уберите один из них."},
       {{StartProblem::kNoMoveFolderName, {}}, "Параметру --move нужно имя папки."},
       {{StartProblem::kBadKeptFolder, {"/srv/q", "it does not exist"}}, "Не удаётся открыть папку перемещённых файлов /srv/q: it does not exist"},
-      {{StartProblem::kNoMoveFolders, {"--move"}}, "Сборка для Windows пока не умеет перемещать файлы и возвращать их на место: параметр --move не принят. Ничего не проверено, не перемещено и не возвращено."},
       {{StartProblem::kReportBroken, {"No space left on device"}}, "Проверка прервана: не удалось записать отчёт (стандартный вывод: No space left on device), поэтому больше ничего не удалено и не перемещено. Удалённое до этого остаётся удалённым; остальное не проверено."},
       {{StartProblem::kScanStopped, {"SIGINT"}}, "Проверка остановлена сигналом SIGINT между двумя файлами. Удалённое до этого остаётся удалённым; остальное не проверено."},
   };
