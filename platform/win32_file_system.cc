@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/drive_file_system.h"
@@ -94,9 +96,13 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
       return Fail(ErrorCode::kChanged, "replaced while it was opened: " + Describe(file.path));
     removable->handle = Win32Handle();
+    // A move keeps the way back: a name the manifest cannot keep exactly is not moved.
+    std::optional<std::string> host_path = HostPathOf(*removable);
+    if (!host_path)
+      return Fail(ErrorCode::kDecode, "no name the manifest can keep: " + Describe(file.path));
     MoveRecord record;
     record.path = file.path;
-    record.host_path = HostPathOf(*removable);
+    record.host_path = std::move(*host_path);
     record.threat = finding.threat;
     record.question = finding.question;
     auto pending = move_folder_->Begin(held->get(), removable->host_path, std::move(record));
@@ -186,10 +192,11 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
     return {};
   }
 
-  // Where the entry lies below its drive's folder, as the manifest keeps it: the host names
-  // of the folders on the way and its own, "/" between them; "" when a name has no host
-  // spelling (a restore then goes by the Windows path).
-  static std::string HostPathOf(const Removable& removable) {
+  // Where the entry lies below its drive's folder, as the manifest keeps it: the names of the
+  // folders on the way and its own as a POSIX host spells them (EncodeHostName), "/" between
+  // them, so both hosts record one place alike; nullopt for a name no host spelling gives
+  // back exactly (a lone surrogate that is no escape of a host byte).
+  static std::optional<std::string> HostPathOf(const Removable& removable) {
     const std::wstring root = removable.found.drive->HostPath({});
     std::wstring_view below = removable.host_path;
     below.remove_prefix(std::min(below.size(), root.size()));
@@ -200,7 +207,7 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
       const std::wstring_view name = below.substr(start, end - start);
       std::optional<std::string> bytes =
           EncodeHostName({reinterpret_cast<const char16_t*>(name.data()), name.size()});
-      if (!bytes) return {};
+      if (!bytes) return std::nullopt;
       host_path += (start == 0 ? "" : "/") + *bytes;
       start = end + 1;
     }

@@ -245,6 +245,27 @@ TEST_F(Win32MoveFolderTest, RestoreRefusesATakenPlaceAndAChangedCopy) {
   EXPECT_EQ(layout_.ManifestLines().size(), 1u);
 }
 
+// A name no host spelling gives back exactly (a lone surrogate) is not moved: the move
+// would have no way back.
+TEST_F(Win32MoveFolderTest, AFileWhoseNameTheManifestCannotKeepStaysWhereItIs) {
+  const std::wstring name = std::wstring(L"x") + wchar_t{0xD800} + L".exe";
+  const std::wstring path = L"\\\\?\\" + (layout_.root() / "windows").wstring() + L"\\" + name;
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) GTEST_SKIP() << "this host keeps no such name";
+  ::CloseHandle(file);
+  auto folder = Win32MoveFolder::Open(layout_.moved(), layout_.drives);
+  ASSERT_TRUE(folder.has_value());
+  const std::u16string windows_path =
+      u"C:\\windows\\x" + std::u16string(1, char16_t{0xD800}) + u".exe";
+  auto moved = layout_.Move(*folder, windows_path);
+  ASSERT_FALSE(moved.has_value());
+  EXPECT_EQ(moved.error().code, ErrorCode::kDecode) << moved.error().detail;
+  EXPECT_NE(::GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(layout_.Stored(), (std::map<std::string, std::string>{}));
+  EXPECT_EQ(layout_.ManifestLines(), std::vector<std::string>{});
+}
+
 // A name the host writes with ":" would name a stream of another file on Windows.
 TEST_F(Win32MoveFolderTest, RestoreGoesNowhereANameWindowsWouldNotTakeLeads) {
   fs::create_directories(layout_.moved());
