@@ -79,6 +79,33 @@ class Win32MoveFolderTest : public ::testing::Test {
   Layout layout_{temp_.path()};
 };
 
+// On the drive's own volume too: the stored file is a file of its own, with one name, so
+// nothing written through another name of the drive's file reaches it.
+TEST_F(Win32MoveFolderTest, TheStoredFileIsACopyOfItsOwn) {
+  const fs::path second = layout_.base / "second";
+  ASSERT_TRUE(::CreateHardLinkW(second.c_str(), layout_.help().c_str(), nullptr));
+  auto folder = Win32MoveFolder::Open(layout_.moved(), layout_.drives);
+  ASSERT_TRUE(folder.has_value());
+  ASSERT_TRUE(layout_.Move(*folder).has_value());
+  auto facts = [](const fs::path& path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
+    EXPECT_TRUE(::GetFileInformationByHandle(file, &info));
+    ::CloseHandle(file);
+    return info;
+  };
+  const BY_HANDLE_FILE_INFORMATION stored = facts(layout_.moved() / kAbcStored);
+  const BY_HANDLE_FILE_INFORMATION other = facts(second);
+  EXPECT_EQ(stored.nNumberOfLinks, 1u);
+  EXPECT_FALSE(stored.nFileIndexLow == other.nFileIndexLow &&
+               stored.nFileIndexHigh == other.nFileIndexHigh);
+  std::ofstream(second, std::ios::binary) << "xyz";
+  EXPECT_EQ(ContentOf(layout_.moved() / kAbcStored), "abc");
+}
+
 // Run by the test below in a process of its own, which it kills at the step it is told.
 TEST(Win32MoveFolderChild, MovesUntilKilledAtTheStepItIsTold) {
   wchar_t step[8] = {}, base[MAX_PATH] = {};
