@@ -33,4 +33,17 @@ bool ShowsTheSamePlace(std::string_view host_path, const WindowsPath& path) {
   return true;
 }
 
+Result<std::string> HostPathToPutBack(const MoveRecord& record, const WindowsPath& path) {
+  std::string host_path = record.host_path;
+  for (std::size_t i = 0; host_path.empty() && i < path.components.size(); ++i) {
+    std::optional<std::string> name = EncodeHostName(path.components[i]);
+    if (!name) return Fail(ErrorCode::kNotFound, "no host name for its path");
+    host_path += (i == 0 ? "" : "/") + *name;
+  }
+  if (!ShowsTheSamePlace(host_path, path))
+    return Fail(ErrorCode::kNotFound,
+                "its line leads elsewhere than its path: " + EscapeHostPath(host_path));
+  return host_path;
+}
+
 }  // namespace orvinta

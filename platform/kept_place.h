@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/error.h"
+#include "platform/move_manifest.h"
 #include "platform/windows_path.h"
 
 namespace orvinta {
@@ -18,5 +20,11 @@ std::vector<std::string> HostPathNames(std::string_view host_path);
 // same but for letter case (and for what no text spells, which the manifest's Windows path
 // shows as U+FFFD). A restore goes only where the listing says it goes.
 bool ShowsTheSamePlace(std::string_view host_path, const WindowsPath& path);
+
+// Where the file `record` keeps goes back, its Windows path parsed as `path`: the record's
+// host path, or for a line of an earlier version, which kept only the Windows path, its
+// names as the host spells them. Fails (kNotFound) when that is not the place the Windows
+// path shows.
+Result<std::string> HostPathToPutBack(const MoveRecord& record, const WindowsPath& path);
 
 }  // namespace orvinta

@@ -7,6 +7,8 @@
 #include <expected>
 #include <string>
 
+#include "platform/error.h"
+
 namespace orvinta {
 
 enum class MoveFolderProblem {
@@ -53,6 +55,14 @@ inline std::unexpected<MoveFolderRefusal> Refuse(MoveFolderProblem problem,
                                                  std::string host_words = {}) {
   return std::unexpected(
       MoveFolderRefusal{problem, std::move(argument), std::move(host_words)});
+}
+
+// A folder that served when it was opened and no longer does, for an operation that answers
+// with an Error.
+inline std::unexpected<Error> NoLongerServes(const MoveFolderRefusal& refusal) {
+  std::string detail = "the move folder no longer serves";
+  if (!refusal.host_words.empty()) detail += ": " + refusal.host_words;
+  return Fail(ErrorCode::kIo, std::move(detail));
 }
 
 }  // namespace orvinta

@@ -270,4 +270,33 @@ std::optional<std::string> UnescapeHostPath(std::string_view text) {
   return bytes;
 }
 
+std::string ManifestCache::CatchUp(const std::string& text) {
+  if (!text.starts_with(text_)) {
+    text_.clear();
+    contents_ = {};
+  }
+  const std::size_t whole = text.rfind('\n') + 1;  // 0 without any "\n"
+  if (whole > text_.size()) {
+    ReadMoreManifest(std::string_view(text).substr(text_.size(), whole - text_.size()),
+                     contents_);
+    text_.assign(text, 0, whole);
+  }
+  return text.substr(whole);
+}
+
+Result<const ManifestEntry*> MoveToPutBack(const ManifestContents& contents, std::size_t line) {
+  auto entry = std::ranges::find(contents.moved, line, &ManifestEntry::line);
+  if (entry == contents.moved.end())
+    return Fail(ErrorCode::kNotFound, "line " + std::to_string(line) + " records no move");
+  if (entry->restored) return Fail(ErrorCode::kNotFound, "it was put back already");
+  return &*entry;
+}
+
+bool ContentKeptForAnother(const ManifestContents& contents, std::size_t line,
+                           std::string_view sha256) {
+  return std::ranges::any_of(contents.moved, [&](const ManifestEntry& other) {
+    return other.line != line && !other.restored && other.record.sha256 == sha256;
+  });
+}
+
 }  // namespace orvinta

@@ -33,6 +33,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/error.h"
+
 namespace orvinta {
 
 inline constexpr std::string_view kManifestName = "manifest.jsonl";
@@ -90,6 +92,30 @@ ManifestContents ReadManifest(std::string_view text);
 // The same for `text`, the lines that follow those `contents` holds (which ended with "\n"),
 // added to it: a manifest that grows is read once.
 void ReadMoreManifest(std::string_view text, ManifestContents& contents);
+
+// What a move folder has read of its manifest, kept between reads so that a manifest that
+// grows is parsed once.
+class ManifestCache {
+ public:
+  // Brings the contents up to the whole lines of `text`, the manifest's text now, parsing
+  // only those added since (all of it again when it was rewritten), and returns a torn last
+  // line's text, if any.
+  std::string CatchUp(const std::string& text);
+  const ManifestContents& contents() const { return contents_; }
+
+ private:
+  std::string text_;  // the manifest's text that `contents_` holds, whole lines
+  ManifestContents contents_;
+};
+
+// The move on manifest line `line`, to be put back: fails (kNotFound) for a line that is
+// no move, or one put back already.
+Result<const ManifestEntry*> MoveToPutBack(const ManifestContents& contents, std::size_t line);
+
+// Whether a file kept, other than the one on `line` and not put back, has the content
+// `sha256`: its stored copy must then stay.
+bool ContentKeptForAnother(const ManifestContents& contents, std::size_t line,
+                           std::string_view sha256);
 
 // A host path as valid, printable UTF-8 and back: every byte that is not part of valid
 // UTF-8, every control character and "%" itself become "%XX".

@@ -19,6 +19,7 @@
 
 #include "platform/host_name.h"
 #include "platform/kept_place.h"
+#include "platform/move_journal.h"
 #include "platform/posix_error.h"
 #include "platform/posix_file_copy.h"
 #include "platform/posix_mounts.h"
@@ -50,23 +51,6 @@ std::int64_t Nanoseconds(const struct timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-std::string HexOf(std::string_view bytes) {
-  std::string text;
-  char digits[3];
-  for (unsigned char byte : bytes) {
-    std::snprintf(digits, sizeof digits, "%02x", byte);
-    text += digits;
-  }
-  return text;
-}
-
-std::string FromHexText(const std::string& text) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-    bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-  return bytes;
-}
-
 // The absolute host path the descriptor `fd` stands for now; "" when the host cannot say.
 std::string PathOf(int fd) {
   std::error_code error;
@@ -75,55 +59,11 @@ std::string PathOf(int fd) {
   return error ? std::string() : path.string();
 }
 
-// What a journal holds besides the manifest line: the drive's file as it was when its copy
-// was made, where it was, and the copy that move made.
-struct JournalHead {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::int64_t size = 0;
-  std::int64_t mtime_ns = 0;
-  std::uint64_t copy_device = 0;
-  std::uint64_t copy_inode = 0;
-  std::string stored;
-  std::string path;  // the drive's file, absolute
-};
-
-std::string JournalText(const JournalHead& head, std::string_view line) {
-  std::ostringstream text;
-  text << head.device << ' ' << head.inode << ' ' << head.size << ' ' << head.mtime_ns << ' '
-       << head.copy_device << ' ' << head.copy_inode << ' ' << head.stored << ' '
-       << HexOf(head.path) << '\n'
-       << line;
-  return text.str();
-}
-
-std::optional<std::pair<JournalHead, std::string>> ParseJournal(const std::string& text) {
-  const std::size_t end = text.find('\n');
-  if (end == std::string::npos || !text.ends_with('\n')) return std::nullopt;
-  std::istringstream fields(text.substr(0, end));
-  JournalHead head;
-  std::string path;
-  if (!(fields >> head.device >> head.inode >> head.size >> head.mtime_ns >> head.copy_device >>
-        head.copy_inode >> head.stored >> path) ||
-      head.stored.find('/') != std::string::npos)
-    return std::nullopt;
-  head.path = FromHexText(path);
-  return std::pair{std::move(head), text.substr(end + 1)};
-}
-
 // The host's words for the failed call that set errno.
 std::string HostWords() { return std::strerror(errno); }
 
 std::unexpected<MoveFolderRefusal> RefuseByHost(MoveFolderProblem problem) {
   return Refuse(problem, {}, HostWords());
-}
-
-// A folder that served when it was opened and no longer does, for an operation that answers
-// with an Error.
-std::unexpected<Error> NoLongerServes(const MoveFolderRefusal& refusal) {
-  std::string detail = "the move folder no longer serves";
-  if (!refusal.host_words.empty()) detail += ": " + refusal.host_words;
-  return Fail(ErrorCode::kIo, std::move(detail));
 }
 
 // Reads the whole of a small file; fails with the host's words (a file larger than
@@ -298,16 +238,16 @@ MoveFolderResult<void> PosixMoveFolder::Recover() {
     const auto& [head, line] = *parsed;
     struct stat drive_file;
     const bool untouched = ::lstat(head.path.c_str(), &drive_file) == 0 &&
-                           static_cast<std::uint64_t>(drive_file.st_dev) == head.device &&
-                           static_cast<std::uint64_t>(drive_file.st_ino) == head.inode &&
-                           drive_file.st_size == head.size &&
-                           Nanoseconds(drive_file.st_mtim) == head.mtime_ns;
+                           static_cast<std::uint64_t>(drive_file.st_dev) == head.volume &&
+                           static_cast<std::uint64_t>(drive_file.st_ino) == head.file &&
+                           static_cast<std::uint64_t>(drive_file.st_size) == head.size &&
+                           Nanoseconds(drive_file.st_mtim) == head.time;
     if (untouched) {
       // The move never took the file: the copy it made goes, the line never was.
       struct stat stored;
       if (::fstatat(folder, head.stored.c_str(), &stored, AT_SYMLINK_NOFOLLOW) == 0 &&
-          static_cast<std::uint64_t>(stored.st_dev) == head.copy_device &&
-          static_cast<std::uint64_t>(stored.st_ino) == head.copy_inode)
+          static_cast<std::uint64_t>(stored.st_dev) == head.copy_volume &&
+          static_cast<std::uint64_t>(stored.st_ino) == head.copy_file)
         ::unlinkat(folder, head.stored.c_str(), 0);
     } else {
       // The file left its drive: its line goes into the manifest, unless it is there.
@@ -442,12 +382,12 @@ Result<void> PosixMoveFolder::CopyIn(Pending& pending) {
 
 Result<void> PosixMoveFolder::Journal(Pending& pending) {
   const int folder = folder_.get();
-  JournalHead head{.device = static_cast<std::uint64_t>(pending.status_.st_dev),
-                   .inode = static_cast<std::uint64_t>(pending.status_.st_ino),
-                   .size = pending.status_.st_size,
-                   .mtime_ns = Nanoseconds(pending.status_.st_mtim),
-                   .copy_device = pending.copy_.device,
-                   .copy_inode = pending.copy_.inode,
+  JournalHead head{.volume = static_cast<std::uint64_t>(pending.status_.st_dev),
+                   .file = static_cast<std::uint64_t>(pending.status_.st_ino),
+                   .size = static_cast<std::uint64_t>(pending.status_.st_size),
+                   .time = Nanoseconds(pending.status_.st_mtim),
+                   .copy_volume = pending.copy_.device,
+                   .copy_file = pending.copy_.inode,
                    .stored = StoredName(pending.record_.sha256),
                    .path = PathOf(pending.source_)};
   // Without it a later holder could not tell whether the file left its drive.
@@ -555,17 +495,7 @@ MoveFolderResult<void> PosixMoveFolder::AppendLine(std::string_view line) {
 MoveFolderResult<std::string> PosixMoveFolder::CatchUp() {
   auto text = ReadSmall(manifest_.get(), std::numeric_limits<std::size_t>::max() / 2);
   if (!text) return Refuse(MoveFolderProblem::kManifestCannotBeRead, {}, text.error());
-  if (!text->starts_with(read_text_)) {
-    read_text_.clear();
-    read_ = {};
-  }
-  const std::size_t whole = text->rfind('\n') + 1;  // 0 without any "\n"
-  if (whole > read_text_.size()) {
-    ReadMoreManifest(std::string_view(*text).substr(read_text_.size(), whole - read_text_.size()),
-                     read_);
-    read_text_.assign(*text, 0, whole);
-  }
-  return text->substr(whole);
+  return manifest_cache_.CatchUp(*text);
 }
 
 Result<ManifestContents> PosixMoveFolder::Contents() {
@@ -574,7 +504,7 @@ Result<ManifestContents> PosixMoveFolder::Contents() {
   MoveFolderResult<std::string> torn = recovered ? CatchUp() : std::unexpected(recovered.error());
   Unlock();
   if (!torn) return NoLongerServes(torn.error());
-  ManifestContents contents = read_;
+  ManifestContents contents = manifest_cache_.contents();
   ReadMoreManifest(*torn, contents);
   return contents;
 }
@@ -608,36 +538,26 @@ Result<UniqueFd> PosixMoveFolder::OpenStored(const MoveRecord& record) {
 Result<void> PosixMoveFolder::RestoreHeld(std::size_t line) {
   if (auto recovered = Recover(); !recovered) return NoLongerServes(recovered.error());
   if (auto torn = CatchUp(); !torn) return NoLongerServes(torn.error());
-  const ManifestContents& contents = read_;
-  auto entry = std::ranges::find(contents.moved, line, &ManifestEntry::line);
-  if (entry == contents.moved.end())
-    return Fail(ErrorCode::kNotFound, "line " + std::to_string(line) + " records no move");
-  if (entry->restored) return Fail(ErrorCode::kNotFound, "it was put back already");
-  const MoveRecord& record = entry->record;
+  const ManifestContents& contents = manifest_cache_.contents();
+  Result<const ManifestEntry*> entry = MoveToPutBack(contents, line);
+  if (!entry) return std::unexpected(entry.error());
+  const MoveRecord& record = (*entry)->record;
   Result<UniqueFd> stored = OpenStored(record);
   if (!stored) return std::unexpected(stored.error());
 
   const std::optional<WindowsPath> path = ParseWindowsPath(record.path);
   const std::filesystem::path* root = path ? drives_.Find(path->drive) : nullptr;
   if (root == nullptr) return Fail(ErrorCode::kNotFound, "its drive is not mapped");
-  // Lines of earlier versions kept only the Windows path: its names as the host spells them.
-  std::string host_path = record.host_path;
-  for (std::size_t i = 0; host_path.empty() && i < path->components.size(); ++i) {
-    std::optional<std::string> name = EncodeHostName(path->components[i]);
-    if (!name) return Fail(ErrorCode::kNotFound, "no host name for its path");
-    host_path += (i == 0 ? "" : "/") + *name;
-  }
-  if (!ShowsTheSamePlace(host_path, *path))
-    return Fail(ErrorCode::kNotFound,
-                "its line leads elsewhere than its path: " + EscapeHostPath(host_path));
+  Result<std::string> host_path = HostPathToPutBack(record, *path);
+  if (!host_path) return std::unexpected(host_path.error());
   UniqueFd drive(::open(root->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (drive.get() < 0) return FailedTo("open the drive's folder");
-  Result<PutBackPlace> place = FreePlace(drive.get(), host_path);
+  Result<PutBackPlace> place = FreePlace(drive.get(), *host_path);
   if (!place) {
     // A restore that stopped between naming the file and writing its line left the file
     // there, whole: it is back, and its line and the copy's going are what is left to do.
     if (place.error().code != ErrorCode::kNotEmpty ||
-        !HoldsAlready(drive.get(), host_path, record.sha256, record.size))
+        !HoldsAlready(drive.get(), *host_path, record.sha256, record.size))
       return std::unexpected(place.error());
   } else if (auto put = PutInPlace(*place, stored->get(), record.sha256, record.metadata); !put) {
     return put;
@@ -646,9 +566,7 @@ Result<void> PosixMoveFolder::RestoreHeld(std::size_t line) {
       !recorded)
     return NoLongerServes(recorded.error());
   // The copy goes once no other file kept has its content.
-  const bool shared = std::ranges::any_of(contents.moved, [&](const ManifestEntry& other) {
-    return other.line != line && !other.restored && other.record.sha256 == record.sha256;
-  });
+  const bool shared = ContentKeptForAnother(contents, line, record.sha256);
   if (!shared) {
     ::unlinkat(folder_.get(), StoredName(record.sha256).c_str(), 0);
     ::fsync(folder_.get());

@@ -121,8 +121,8 @@ class PosixMoveFolder : public MoveFolder {
   Result<bool> HeldByTrustedFile(const std::string& name, std::string_view sha256);
   // Appends `line` to the manifest, on a line of its own.
   MoveFolderResult<void> AppendLine(std::string_view line);
-  // Brings `read_` up to the manifest's whole lines, parsing only those added since (it is
-  // read again whole if it was rewritten), and returns a torn last line's text, if any.
+  // Brings the cache up to the manifest's whole lines, and returns a torn last line's
+  // text, if any.
   MoveFolderResult<std::string> CatchUp();
   // The stored file of `record`, open, when it still has its digest.
   Result<UniqueFd> OpenStored(const MoveRecord& record);
@@ -135,8 +135,7 @@ class PosixMoveFolder : public MoveFolder {
 
   UniqueFd folder_;
   UniqueFd manifest_;
-  std::string read_text_;  // the manifest's text that `read_` holds, whole lines
-  ManifestContents read_;
+  ManifestCache manifest_cache_;
   DriveMap drives_;
   std::function<void(Step)> step_hook_;
 };

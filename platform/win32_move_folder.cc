@@ -12,6 +12,7 @@
 
 #include "platform/host_name.h"
 #include "platform/kept_place.h"
+#include "platform/move_journal.h"
 #include "platform/nt_file.h"
 #include "platform/utf8.h"
 #include "platform/win32_error.h"
@@ -45,23 +46,6 @@ bool Missing(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-std::string HexOf(std::string_view bytes) {
-  std::string text;
-  char digits[3];
-  for (unsigned char byte : bytes) {
-    std::snprintf(digits, sizeof digits, "%02x", byte);
-    text += digits;
-  }
-  return text;
-}
-
-std::string FromHexText(const std::string& text) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-    bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-  return bytes;
-}
-
 std::string Bytes(std::wstring_view text) {
   return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)};
 }
@@ -81,42 +65,6 @@ std::string Shown(std::wstring_view path) {
   return ToDisplayUtf8({reinterpret_cast<const char16_t*>(path.data()), path.size()});
 }
 
-// What a journal holds besides the manifest line: the drive's file as it was when its copy
-// was made, where it was, and the copy that move made.
-struct JournalHead {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;
-  std::uint64_t size = 0;
-  std::int64_t write_time = 0;
-  std::uint64_t copy_volume = 0;
-  std::uint64_t copy_index = 0;
-  std::string stored;
-  std::wstring path;  // the drive's file, long form
-};
-
-std::string JournalText(const JournalHead& head, std::string_view line) {
-  std::ostringstream text;
-  text << head.volume << ' ' << head.index << ' ' << head.size << ' ' << head.write_time << ' '
-       << head.copy_volume << ' ' << head.copy_index << ' ' << head.stored << ' '
-       << HexOf(Bytes(head.path)) << '\n'
-       << line;
-  return text.str();
-}
-
-std::optional<std::pair<JournalHead, std::string>> ParseJournal(const std::string& text) {
-  const std::size_t end = text.find('\n');
-  if (end == std::string::npos || !text.ends_with('\n')) return std::nullopt;
-  std::istringstream fields(text.substr(0, end));
-  JournalHead head;
-  std::string path;
-  if (!(fields >> head.volume >> head.index >> head.size >> head.write_time >>
-        head.copy_volume >> head.copy_index >> head.stored >> path) ||
-      head.stored.find_first_of("/\\:") != std::string::npos)
-    return std::nullopt;
-  head.path = Wide(FromHexText(path));
-  return std::pair{std::move(head), text.substr(end + 1)};
-}
-
 // The system's words for the Win32 error just set.
 std::string HostWords() {
   return ErrorFromWin32(::GetLastError(), "").detail.substr(2);  // after ": "
@@ -124,14 +72,6 @@ std::string HostWords() {
 
 std::unexpected<MoveFolderRefusal> RefuseByHost(MoveFolderProblem problem) {
   return Refuse(problem, {}, HostWords());
-}
-
-// A folder that served when it was opened and no longer does, for an operation that answers
-// with an Error.
-std::unexpected<Error> NoLongerServes(const MoveFolderRefusal& refusal) {
-  std::string detail = "the move folder no longer serves";
-  if (!refusal.host_words.empty()) detail += ": " + refusal.host_words;
-  return Fail(ErrorCode::kIo, std::move(detail));
 }
 
 std::unexpected<MoveFolderRefusal> Inside(char16_t letter) {
@@ -287,15 +227,15 @@ MoveFolderResult<void> Win32MoveFolder::Recover() {
   if (!text) return Refuse(MoveFolderProblem::kJournalCannotBeRead, {}, text.error().detail);
   if (auto parsed = ParseJournal(*text)) {
     const auto& [head, line] = *parsed;
-    Win32Handle drive_file = OpenNoFollow(head.path, FILE_READ_ATTRIBUTES, kShareAll);
+    Win32Handle drive_file = OpenNoFollow(Wide(std::string_view(head.path)), FILE_READ_ATTRIBUTES, kShareAll);
     Result<HandleFacts> now =
         drive_file ? FactsOf(drive_file.get()) : Fail(ErrorCode::kNotFound, "");
-    const bool untouched = now && now->volume == head.volume && now->index == head.index &&
-                           now->size == head.size && now->write_time == head.write_time;
+    const bool untouched = now && now->volume == head.volume && now->index == head.file &&
+                           now->size == head.size && now->write_time == head.time;
     if (untouched) {
       // The move never took the file: the copy it made goes, the line never was.
       RemoveIfStill(Wide(Utf16FromUtf8(head.stored)),
-                    HandleFacts{.volume = head.copy_volume, .index = head.copy_index});
+                    HandleFacts{.volume = head.copy_volume, .index = head.copy_file});
     } else {
       // The file left its drive: its line goes into the manifest, unless it is there.
       Result<std::string> manifest =
@@ -417,13 +357,13 @@ Result<void> Win32MoveFolder::CopyIn(Pending& pending) {
 
 Result<void> Win32MoveFolder::Journal(Pending& pending) {
   JournalHead head{.volume = pending.status_.volume,
-                   .index = pending.status_.index,
+                   .file = pending.status_.index,
                    .size = pending.status_.size,
-                   .write_time = pending.status_.write_time,
+                   .time = pending.status_.write_time,
                    .copy_volume = pending.copy_.volume,
-                   .copy_index = pending.copy_.index,
+                   .copy_file = pending.copy_.index,
                    .stored = StoredName(pending.record_.sha256),
-                   .path = pending.source_path_};
+                   .path = Bytes(pending.source_path_)};
   const std::wstring temporary = TemporaryName();
   Win32Handle journal(::CreateFileW(PathOf(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -528,17 +468,7 @@ MoveFolderResult<std::string> Win32MoveFolder::CatchUp() {
   Result<std::string> text =
       ReadSmall(manifest_.get(), std::numeric_limits<std::size_t>::max() / 2);
   if (!text) return Refuse(MoveFolderProblem::kManifestCannotBeRead, {}, text.error().detail);
-  if (!text->starts_with(read_text_)) {
-    read_text_.clear();
-    read_ = {};
-  }
-  const std::size_t whole = text->rfind('\n') + 1;  // 0 without any "\n"
-  if (whole > read_text_.size()) {
-    ReadMoreManifest(std::string_view(*text).substr(read_text_.size(), whole - read_text_.size()),
-                     read_);
-    read_text_.assign(*text, 0, whole);
-  }
-  return text->substr(whole);
+  return manifest_cache_.CatchUp(*text);
 }
 
 Result<ManifestContents> Win32MoveFolder::Contents() {
@@ -547,7 +477,7 @@ Result<ManifestContents> Win32MoveFolder::Contents() {
   MoveFolderResult<std::string> torn = recovered ? CatchUp() : std::unexpected(recovered.error());
   Unlock();
   if (!torn) return NoLongerServes(torn.error());
-  ManifestContents contents = read_;
+  ManifestContents contents = manifest_cache_.contents();
   ReadMoreManifest(*torn, contents);
   return contents;
 }
@@ -582,36 +512,26 @@ Result<Win32Handle> Win32MoveFolder::OpenStored(const MoveRecord& record) {
 Result<void> Win32MoveFolder::RestoreHeld(std::size_t line) {
   if (auto recovered = Recover(); !recovered) return NoLongerServes(recovered.error());
   if (auto torn = CatchUp(); !torn) return NoLongerServes(torn.error());
-  const ManifestContents& contents = read_;
-  auto entry = std::ranges::find(contents.moved, line, &ManifestEntry::line);
-  if (entry == contents.moved.end())
-    return Fail(ErrorCode::kNotFound, "line " + std::to_string(line) + " records no move");
-  if (entry->restored) return Fail(ErrorCode::kNotFound, "it was put back already");
-  const MoveRecord& record = entry->record;
+  const ManifestContents& contents = manifest_cache_.contents();
+  Result<const ManifestEntry*> entry = MoveToPutBack(contents, line);
+  if (!entry) return std::unexpected(entry.error());
+  const MoveRecord& record = (*entry)->record;
   Result<Win32Handle> stored = OpenStored(record);
   if (!stored) return std::unexpected(stored.error());
 
   const std::optional<WindowsPath> path = ParseWindowsPath(record.path);
   const std::filesystem::path* root = path ? drives_.Find(path->drive) : nullptr;
   if (root == nullptr) return Fail(ErrorCode::kNotFound, "its drive is not mapped");
-  // Lines of earlier versions kept only the Windows path: its names as the host spells them.
-  std::string host_path = record.host_path;
-  for (std::size_t i = 0; host_path.empty() && i < path->components.size(); ++i) {
-    std::optional<std::string> name = EncodeHostName(path->components[i]);
-    if (!name) return Fail(ErrorCode::kNotFound, "no host name for its path");
-    host_path += (i == 0 ? "" : "/") + *name;
-  }
-  if (!ShowsTheSamePlace(host_path, *path))
-    return Fail(ErrorCode::kNotFound,
-                "its line leads elsewhere than its path: " + EscapeHostPath(host_path));
+  Result<std::string> host_path = HostPathToPutBack(record, *path);
+  if (!host_path) return std::unexpected(host_path.error());
   std::wstring drive_root = LongPath(*root);
   while (drive_root.ends_with(L'\\')) drive_root.pop_back();
-  Result<PutBackPlace> place = FreePlace(drive_root, host_path);
+  Result<PutBackPlace> place = FreePlace(drive_root, *host_path);
   if (!place) {
     // A restore that stopped between naming the file and writing its line left the file
     // there, whole: it is back, and its line and the copy's going are what is left to do.
     if (place.error().code != ErrorCode::kNotEmpty ||
-        !HoldsAlready(drive_root, host_path, record.sha256, record.size))
+        !HoldsAlready(drive_root, *host_path, record.sha256, record.size))
       return std::unexpected(place.error());
   } else if (auto put = PutInPlace(*place, stored->get(), record.sha256, record.metadata); !put) {
     return put;
@@ -621,9 +541,7 @@ Result<void> Win32MoveFolder::RestoreHeld(std::size_t line) {
       !recorded)
     return NoLongerServes(recorded.error());
   // The copy goes once no other file kept has its content.
-  const bool shared = std::ranges::any_of(contents.moved, [&](const ManifestEntry& other) {
-    return other.line != line && !other.restored && other.record.sha256 == record.sha256;
-  });
+  const bool shared = ContentKeptForAnother(contents, line, record.sha256);
   if (!shared) ::DeleteFileW(PathOf(Wide(Utf16FromUtf8(StoredName(record.sha256)))).c_str());
   return {};
 }

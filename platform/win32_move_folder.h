@@ -124,7 +124,8 @@ class Win32MoveFolder : public MoveFolder {
   Result<bool> HeldByTrustedFile(const std::wstring& name, std::string_view sha256);
   // Appends `line` to the manifest, on a line of its own.
   MoveFolderResult<void> AppendLine(std::string_view line);
-  // Brings `read_` up to the manifest's whole lines and returns a torn last line's text.
+  // Brings the cache up to the manifest's whole lines, and returns a torn last line's
+  // text, if any.
   MoveFolderResult<std::string> CatchUp();
   // The stored file of `record`, open, when it still has its digest.
   Result<Win32Handle> OpenStored(const MoveRecord& record);
@@ -139,8 +140,7 @@ class Win32MoveFolder : public MoveFolder {
   std::wstring path_;  // long form, no final separator
   Win32Handle folder_;
   Win32Handle manifest_;
-  std::string read_text_;  // the manifest's text that `read_` holds, whole lines
-  ManifestContents read_;
+  ManifestCache manifest_cache_;
   DriveMap drives_;
   std::function<void(MoveStep)> step_hook_;
 };

@@ -107,6 +107,40 @@ TEST(MoveManifest, ReadsBackMovesAndRestoresAndSkipsWhatIsNoRecord) {
   }
 }
 
+// A move folder keeps what it read of its manifest: the lines added since are read, a torn
+// last line is handed back, a manifest written anew is read anew; a line put back once, or
+// no move at all, is not put back; a stored copy stays while another move keeps its content.
+TEST(MoveManifest, TheCacheFollowsTheManifestAndSaysWhatMayBePutBack) {
+  const MoveRecord record = HelpHta();
+  MoveRecord other = record;
+  other.sha256 = std::string(64, 'e');
+  ManifestCache cache;
+  const std::string first = ManifestLine(record);
+  EXPECT_EQ(cache.CatchUp(first + "{\"pa"), "{\"pa");
+  ASSERT_EQ(cache.contents().moved.size(), 1u);
+  const std::string grown = first + ManifestLine(record) + ManifestLine(other);
+  EXPECT_EQ(cache.CatchUp(grown), "");
+  ASSERT_EQ(cache.contents().moved.size(), 3u);
+  EXPECT_TRUE(ContentKeptForAnother(cache.contents(), 1, record.sha256));
+  EXPECT_FALSE(ContentKeptForAnother(cache.contents(), 3, other.sha256));
+
+  const std::string restored = grown + RestoredLine(2, record, sys_days{year{2008} / 1 / 2});
+  EXPECT_EQ(cache.CatchUp(restored), "");
+  EXPECT_FALSE(ContentKeptForAnother(cache.contents(), 1, record.sha256));
+  Result<const ManifestEntry*> entry = MoveToPutBack(cache.contents(), 1);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ((*entry)->record.sha256, record.sha256);
+  for (std::size_t line : {2u, 4u, 9u}) {
+    ASSERT_FALSE(MoveToPutBack(cache.contents(), line)) << line;
+    EXPECT_EQ(MoveToPutBack(cache.contents(), line).error().code, ErrorCode::kNotFound);
+  }
+
+  // Written anew (another folder's manifest copied over it): read from its start.
+  EXPECT_EQ(cache.CatchUp(ManifestLine(other)), "");
+  ASSERT_EQ(cache.contents().moved.size(), 1u);
+  EXPECT_EQ(cache.contents().moved[0].record.sha256, other.sha256);
+}
+
 TEST(MoveManifest, HostPathsEscapeWhatIsNoPrintableUtf8AndComeBackWhole) {
   struct Case {
     std::string bytes;
