@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/error.h"
+#include "platform/move_folder_refusal.h"
 #include "platform/move_manifest.h"
 
 namespace orvinta {
@@ -20,12 +22,15 @@ enum class MoveStep {
   kRecorded,   // the manifest holds the line; the journal is still there
 };
 
+// The two operations are the same on every host: the folder is held (one program at a time),
+// what a move that died left behind is settled and the manifest read up to its end; only
+// how each of those is done, and how one file is put back, is the host's.
 class MoveFolder {
  public:
   virtual ~MoveFolder() = default;
 
   // What the manifest holds, once what a move that died left behind is settled.
-  virtual Result<ManifestContents> Contents() = 0;
+  Result<ManifestContents> Contents();
 
   // Puts the file moved on manifest line `line` back where it was, on the drive the folder
   // was opened with: its content checked against its digest first; its folders made where
@@ -36,7 +41,27 @@ class MoveFolder {
   // the manifest gains a line saying so, and the stored copy goes when no other file kept
   // has the same content. Fails (kNotFound) for a line that is no move, or one put back
   // already; kChanged when the stored copy no longer has its digest.
-  virtual Result<void> Restore(std::size_t line) = 0;
+  Result<void> Restore(std::size_t line);
+
+ protected:
+  // The folder held by this program alone (no other move, listing or restore meanwhile),
+  // and let go.
+  virtual MoveFolderResult<void> Lock() = 0;
+  virtual void Unlock() = 0;
+  // Everything a move that died left behind, settled; the folder is held.
+  virtual MoveFolderResult<void> Recover() = 0;
+  // The manifest's whole text as it is now; the folder is held.
+  virtual MoveFolderResult<std::string> ManifestText() = 0;
+  // Puts back the file of `entry`, a move not put back yet, and records it; the folder is
+  // held, `contents` is the manifest read up to its end.
+  virtual Result<void> PutBack(const ManifestEntry& entry, const ManifestContents& contents) = 0;
+
+ private:
+  // Brings the manifest cache up to the manifest's whole lines, and returns a torn last
+  // line's text, if any.
+  MoveFolderResult<std::string> CatchUp();
+
+  ManifestCache manifest_cache_;
 };
 
 }  // namespace orvinta

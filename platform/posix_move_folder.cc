@@ -492,28 +492,10 @@ MoveFolderResult<void> PosixMoveFolder::AppendLine(std::string_view line) {
   return {};
 }
 
-MoveFolderResult<std::string> PosixMoveFolder::CatchUp() {
+MoveFolderResult<std::string> PosixMoveFolder::ManifestText() {
   auto text = ReadSmall(manifest_.get(), std::numeric_limits<std::size_t>::max() / 2);
   if (!text) return Refuse(MoveFolderProblem::kManifestCannotBeRead, {}, text.error());
-  return manifest_cache_.CatchUp(*text);
-}
-
-Result<ManifestContents> PosixMoveFolder::Contents() {
-  if (auto locked = Lock(); !locked) return NoLongerServes(locked.error());
-  MoveFolderResult<void> recovered = Recover();
-  MoveFolderResult<std::string> torn = recovered ? CatchUp() : std::unexpected(recovered.error());
-  Unlock();
-  if (!torn) return NoLongerServes(torn.error());
-  ManifestContents contents = manifest_cache_.contents();
-  ReadMoreManifest(*torn, contents);
-  return contents;
-}
-
-Result<void> PosixMoveFolder::Restore(std::size_t line) {
-  if (auto locked = Lock(); !locked) return NoLongerServes(locked.error());
-  Result<void> restored = RestoreHeld(line);
-  Unlock();
-  return restored;
+  return std::move(*text);
 }
 
 Result<UniqueFd> PosixMoveFolder::OpenStored(const MoveRecord& record) {
@@ -535,13 +517,10 @@ Result<UniqueFd> PosixMoveFolder::OpenStored(const MoveRecord& record) {
   return fd;
 }
 
-Result<void> PosixMoveFolder::RestoreHeld(std::size_t line) {
-  if (auto recovered = Recover(); !recovered) return NoLongerServes(recovered.error());
-  if (auto torn = CatchUp(); !torn) return NoLongerServes(torn.error());
-  const ManifestContents& contents = manifest_cache_.contents();
-  Result<const ManifestEntry*> entry = MoveToPutBack(contents, line);
-  if (!entry) return std::unexpected(entry.error());
-  const MoveRecord& record = (*entry)->record;
+Result<void> PosixMoveFolder::PutBack(const ManifestEntry& entry,
+                                      const ManifestContents& contents) {
+  const std::size_t line = entry.line;
+  const MoveRecord& record = entry.record;
   Result<UniqueFd> stored = OpenStored(record);
   if (!stored) return std::unexpected(stored.error());
 

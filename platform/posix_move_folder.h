@@ -98,9 +98,6 @@ class PosixMoveFolder : public MoveFolder {
   // again, and room is asked only for content that is not.
   Result<std::unique_ptr<Pending>> Begin(int source, MoveRecord record);
 
-  Result<ManifestContents> Contents() override;
-  Result<void> Restore(std::size_t line) override;
-
   ~PosixMoveFolder() override = default;
 
  private:
@@ -108,10 +105,9 @@ class PosixMoveFolder : public MoveFolder {
 
   // The folder's absolute host path as the host resolves it now.
   std::string FolderPath() const;
-  MoveFolderResult<void> Lock();
-  void Unlock();
-  // Everything a move that died left behind, settled; the folder is held.
-  MoveFolderResult<void> Recover();
+  MoveFolderResult<void> Lock() override;
+  void Unlock() override;
+  MoveFolderResult<void> Recover() override;
   Result<void> CopyIn(Pending& pending);
   Result<void> Journal(Pending& pending);
   // Puts the copy under its stored name, or drops it for a trusted file already there.
@@ -121,13 +117,10 @@ class PosixMoveFolder : public MoveFolder {
   Result<bool> HeldByTrustedFile(const std::string& name, std::string_view sha256);
   // Appends `line` to the manifest, on a line of its own.
   MoveFolderResult<void> AppendLine(std::string_view line);
-  // Brings the cache up to the manifest's whole lines, and returns a torn last line's
-  // text, if any.
-  MoveFolderResult<std::string> CatchUp();
+  MoveFolderResult<std::string> ManifestText() override;
   // The stored file of `record`, open, when it still has its digest.
   Result<UniqueFd> OpenStored(const MoveRecord& record);
-  // Restore with the folder held.
-  Result<void> RestoreHeld(std::size_t line);
+  Result<void> PutBack(const ManifestEntry& entry, const ManifestContents& contents) override;
   void TakeBack(Pending& pending);
   void Reached(Step step) const {
     if (step_hook_) step_hook_(step);
@@ -135,7 +128,6 @@ class PosixMoveFolder : public MoveFolder {
 
   UniqueFd folder_;
   UniqueFd manifest_;
-  ManifestCache manifest_cache_;
   DriveMap drives_;
   std::function<void(Step)> step_hook_;
 };

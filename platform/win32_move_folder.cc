@@ -464,29 +464,11 @@ MoveFolderResult<void> Win32MoveFolder::AppendLine(std::string_view line) {
   return {};
 }
 
-MoveFolderResult<std::string> Win32MoveFolder::CatchUp() {
+MoveFolderResult<std::string> Win32MoveFolder::ManifestText() {
   Result<std::string> text =
       ReadSmall(manifest_.get(), std::numeric_limits<std::size_t>::max() / 2);
   if (!text) return Refuse(MoveFolderProblem::kManifestCannotBeRead, {}, text.error().detail);
-  return manifest_cache_.CatchUp(*text);
-}
-
-Result<ManifestContents> Win32MoveFolder::Contents() {
-  if (auto locked = Lock(); !locked) return NoLongerServes(locked.error());
-  MoveFolderResult<void> recovered = Recover();
-  MoveFolderResult<std::string> torn = recovered ? CatchUp() : std::unexpected(recovered.error());
-  Unlock();
-  if (!torn) return NoLongerServes(torn.error());
-  ManifestContents contents = manifest_cache_.contents();
-  ReadMoreManifest(*torn, contents);
-  return contents;
-}
-
-Result<void> Win32MoveFolder::Restore(std::size_t line) {
-  if (auto locked = Lock(); !locked) return NoLongerServes(locked.error());
-  Result<void> restored = RestoreHeld(line);
-  Unlock();
-  return restored;
+  return std::move(*text);
 }
 
 Result<Win32Handle> Win32MoveFolder::OpenStored(const MoveRecord& record) {
@@ -509,13 +491,10 @@ Result<Win32Handle> Win32MoveFolder::OpenStored(const MoveRecord& record) {
   return file;
 }
 
-Result<void> Win32MoveFolder::RestoreHeld(std::size_t line) {
-  if (auto recovered = Recover(); !recovered) return NoLongerServes(recovered.error());
-  if (auto torn = CatchUp(); !torn) return NoLongerServes(torn.error());
-  const ManifestContents& contents = manifest_cache_.contents();
-  Result<const ManifestEntry*> entry = MoveToPutBack(contents, line);
-  if (!entry) return std::unexpected(entry.error());
-  const MoveRecord& record = (*entry)->record;
+Result<void> Win32MoveFolder::PutBack(const ManifestEntry& entry,
+                                 const ManifestContents& contents) {
+  const std::size_t line = entry.line;
+  const MoveRecord& record = entry.record;
   Result<Win32Handle> stored = OpenStored(record);
   if (!stored) return std::unexpected(stored.error());
 

@@ -95,15 +95,11 @@ class Win32MoveFolder : public MoveFolder {
   };
 
   // Stores the content of the open file `source` (opened for reading, a reparse point not
-  // followed) at `source_path` (its long path on its drive), keeping what a restore needs of it, and journals `record` (its path, host
-  // path, threat and question) completed with its size, digest, time and metadata. The copy
-  // is flushed and read back against the digest; content already stored is not copied
-  // again, and room is asked only for content that is not.
-  Result<std::unique_ptr<Pending>> Begin(void* source, std::wstring source_path,
-                                         MoveRecord record);
-
-  Result<ManifestContents> Contents() override;
-  Result<void> Restore(std::size_t line) override;
+  // followed) at `source_path` (its long path on its drive), keeping what a restore needs of it,
+  // and journals `record` (its path, host path, threat and question) completed with its size,
+  // digest, time and metadata. The copy is flushed and read back against the digest; content
+  // already stored is not copied again, and room is asked only for content that is not.
+  Result<std::unique_ptr<Pending>> Begin(void* source, std::wstring source_path, MoveRecord record);
 
   ~Win32MoveFolder() override = default;
 
@@ -112,10 +108,9 @@ class Win32MoveFolder : public MoveFolder {
 
   // The long path of a name in the folder.
   std::wstring PathOf(std::wstring_view name) const { return path_ + L"\\" + std::wstring(name); }
-  MoveFolderResult<void> Lock();
-  void Unlock();
-  // Everything a move that died left behind, settled; the folder is held.
-  MoveFolderResult<void> Recover();
+  MoveFolderResult<void> Lock() override;
+  void Unlock() override;
+  MoveFolderResult<void> Recover() override;
   Result<void> CopyIn(Pending& pending);
   Result<void> Journal(Pending& pending);
   // Puts the copy under its stored name, or drops it for a trusted file already there.
@@ -124,12 +119,10 @@ class Win32MoveFolder : public MoveFolder {
   Result<bool> HeldByTrustedFile(const std::wstring& name, std::string_view sha256);
   // Appends `line` to the manifest, on a line of its own.
   MoveFolderResult<void> AppendLine(std::string_view line);
-  // Brings the cache up to the manifest's whole lines, and returns a torn last line's
-  // text, if any.
-  MoveFolderResult<std::string> CatchUp();
+  MoveFolderResult<std::string> ManifestText() override;
   // The stored file of `record`, open, when it still has its digest.
   Result<Win32Handle> OpenStored(const MoveRecord& record);
-  Result<void> RestoreHeld(std::size_t line);
+  Result<void> PutBack(const ManifestEntry& entry, const ManifestContents& contents) override;
   void TakeBack(Pending& pending);
   // Removes the stored file at `name` only when it is still `copy`.
   void RemoveIfStill(const std::wstring& name, const HandleFacts& copy);
@@ -140,7 +133,6 @@ class Win32MoveFolder : public MoveFolder {
   std::wstring path_;  // long form, no final separator
   Win32Handle folder_;
   Win32Handle manifest_;
-  ManifestCache manifest_cache_;
   DriveMap drives_;
   std::function<void(MoveStep)> step_hook_;
 };
