@@ -492,7 +492,7 @@ Result<Win32Handle> Win32MoveFolder::OpenStored(const MoveRecord& record) {
 }
 
 Result<void> Win32MoveFolder::PutBack(const ManifestEntry& entry,
-                                 const ManifestContents& contents) {
+                                      const ManifestContents& contents) {
   const std::size_t line = entry.line;
   const MoveRecord& record = entry.record;
   Result<Win32Handle> stored = OpenStored(record);
