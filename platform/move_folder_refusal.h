@@ -34,6 +34,8 @@ enum class MoveFolderProblem {
   kFolderIsLink,              // the folder is a reparse point (Windows)
   kManifestNotPlainFile,      // not a plain file with one name (Windows: no owner is asked)
   kJournalNotPlainFile,       // the same for its journal
+  kOthersMayWriteByRights,    // argument: one who may ("Everyone, S-1-1-0") (Windows)
+  kManifestOthersMayWrite,    // the same for its manifest (Windows)
   kCount,  // not a problem: the number of them; keep it last
 };
 

@@ -16,6 +16,7 @@
 #include "platform/nt_file.h"
 #include "platform/utf8.h"
 #include "platform/win32_error.h"
+#include "platform/win32_folder_rights.h"
 #include "platform/win32_put_back.h"
 #include "platform/windows_path.h"
 
@@ -140,12 +141,13 @@ MoveFolderResult<std::shared_ptr<Win32MoveFolder>> Win32MoveFolder::Open(
     if (!parent_handle) return RefuseByHost(MoveFolderProblem::kCannotMake);
     if (auto outside = CheckOutsideDrives(parent, parent_handle.get(), drives); !outside)
       return std::unexpected(outside.error());
-    if (!::CreateDirectoryW(path.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+    if (!MakeOwnFolder(path) && ::GetLastError() != ERROR_ALREADY_EXISTS)
       return RefuseByHost(MoveFolderProblem::kCannotMake);
   }
   // Held without sharing its deletion: nobody renames or removes it while it is in use.
-  opened->folder_ = OpenNoFollow(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE);
+  opened->folder_ = OpenNoFollow(
+      path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL,
+      FILE_SHARE_READ | FILE_SHARE_WRITE);
   if (!opened->folder_) return RefuseByHost(MoveFolderProblem::kCannotOpen);
   Result<HandleFacts> facts = FactsOf(opened->folder_.get());
   if (!facts) return RefuseByHost(MoveFolderProblem::kCannotExamine);
@@ -154,6 +156,11 @@ MoveFolderResult<std::shared_ptr<Win32MoveFolder>> Win32MoveFolder::Open(
   if (!(facts->attributes & FILE_ATTRIBUTE_DIRECTORY)) return Refuse(MoveFolderProblem::kNotAFolder);
   if (auto outside = CheckOutsideDrives(path, opened->folder_.get(), drives); !outside)
     return std::unexpected(outside.error());
+  // Whoever else may write here chooses what a restore puts back, and where.
+  if (auto writer = OtherWriter(opened->folder_.get()); !writer)
+    return Refuse(MoveFolderProblem::kCannotExamine, {}, writer.error());
+  else if (!writer->empty())
+    return Refuse(MoveFolderProblem::kOthersMayWriteByRights, *writer);
 
   opened->manifest_ = Win32Handle(::CreateFileW(
       opened->PathOf(Wide(Utf16FromUtf8(kManifestName))).c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -166,6 +173,10 @@ MoveFolderResult<std::shared_ptr<Win32MoveFolder>> Win32MoveFolder::Open(
     return Refuse(MoveFolderProblem::kManifestIsLink);
   if (!PlainWithOneName(opened->manifest_.get(), *manifest))
     return Refuse(MoveFolderProblem::kManifestNotPlainFile);
+  if (auto writer = OtherWriter(opened->manifest_.get()); !writer)
+    return Refuse(MoveFolderProblem::kManifestCannotBeExamined, {}, writer.error());
+  else if (!writer->empty())
+    return Refuse(MoveFolderProblem::kManifestOthersMayWrite, *writer);
   // Before anything else: what a move that died left here is settled.
   if (auto locked = opened->Lock(); !locked) return std::unexpected(locked.error());
   MoveFolderResult<void> recovered = opened->Recover();

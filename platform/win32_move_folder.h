@@ -10,9 +10,11 @@
 // link on the way followed) and the volume serials and file ids of it and its parents are
 // compared with the drives' folders. A stored file is always a copy of its own, never another
 // name of a drive's file. A stored name already in the folder is trusted only when it is a
-// plain file with one name whose content has the digest it is named by. One move at a time
-// holds the folder (an exclusive LockFileEx on the manifest, past its end, so it bars no
-// reader), so that moves by several programs into one folder never mix their steps.
+// plain file with one name whose content has the digest it is named by. Nobody but the user,
+// SYSTEM and the Administrators may write in it or in its manifest (see win32_folder_rights.h);
+// a folder it makes is made so. One move at a time holds the folder (an exclusive LockFileEx
+// on the manifest, past its end, so it bars no reader), so that moves by several programs
+// into one folder never mix their steps.
 //
 // A move survives a crash at any step, as on a POSIX host: the copy is made under a temporary
 // name, flushed and read back against its digest, and the manifest line waits in a journal
@@ -48,8 +50,9 @@ class Win32MoveFolder : public MoveFolder {
   // Opens the folder and its manifest and settles what a move that died left behind; with
   // `make_missing`, makes the folder first when it is missing (its parent must lie outside
   // every drive). Fails when it is no folder or a reparse point; when it lies inside the
-  // folder of one of `drives`; or when its manifest is a reparse point or anything but a
-  // plain file with one name; or when what a move that died left cannot be settled. The
+  // folder of one of `drives`; when others may write in it or in its manifest; or when its
+  // manifest is a reparse point or anything but a plain file with one name; or when what a
+  // move that died left cannot be settled. The
   // refusal says why, for the front ends to word. Files are put back on `drives`.
   static MoveFolderResult<std::shared_ptr<Win32MoveFolder>> Open(
       const std::filesystem::path& folder, const DriveMap& drives, bool make_missing = true);

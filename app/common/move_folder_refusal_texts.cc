@@ -38,6 +38,8 @@ constexpr std::array kRefusalWords = std::to_array<RefusalWords>({
     {MoveFolderProblem::kFolderIsLink, {"it is a link", ""}, {"это ссылка", ""}},
     {MoveFolderProblem::kManifestNotPlainFile, {"its manifest.jsonl is not a plain file with one name", ""}, {"её manifest.jsonl — не обычный файл с одним именем", ""}},
     {MoveFolderProblem::kJournalNotPlainFile, {"its .orvq-journal is not a plain file with one name", ""}, {"её .orvq-journal — не обычный файл с одним именем", ""}},
+    {MoveFolderProblem::kOthersMayWriteByRights, {"its permissions let others write in it (", ")"}, {"её разрешения позволяют записывать в неё другим (", ")"}},
+    {MoveFolderProblem::kManifestOthersMayWrite, {"the permissions of its manifest.jsonl let others write in it (", ")"}, {"разрешения её manifest.jsonl позволяют записывать в него другим (", ")"}},
 });
 // clang-format on
 

@@ -39,6 +39,8 @@ TEST(MoveFolderRefusal, EveryReasonInBothLanguagesWithTheHostsWordsAfter) {
       {{MoveFolderProblem::kFolderIsLink, "", ""}, "it is a link", "это ссылка"},
       {{MoveFolderProblem::kManifestNotPlainFile, "", ""}, "its manifest.jsonl is not a plain file with one name", "её manifest.jsonl — не обычный файл с одним именем"},
       {{MoveFolderProblem::kJournalNotPlainFile, "", ""}, "its .orvq-journal is not a plain file with one name", "её .orvq-journal — не обычный файл с одним именем"},
+      {{MoveFolderProblem::kOthersMayWriteByRights, "Everyone, S-1-1-0", ""}, "its permissions let others write in it (Everyone, S-1-1-0)", "её разрешения позволяют записывать в неё другим (Everyone, S-1-1-0)"},
+      {{MoveFolderProblem::kManifestOthersMayWrite, "BUILTIN\\Users, S-1-5-32-545", ""}, "the permissions of its manifest.jsonl let others write in it (BUILTIN\\Users, S-1-5-32-545)", "разрешения её manifest.jsonl позволяют записывать в него другим (BUILTIN\\Users, S-1-5-32-545)"},
   };
   // clang-format on
   std::set<MoveFolderProblem> seen;

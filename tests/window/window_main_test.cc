@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <sddl.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 
@@ -80,6 +85,19 @@ TEST(WindowMainTest, WhyAFolderCannotServeIsSaidInRussian) {
            u"-none/q: её не удаётся создать: No such file or directory"},
   };
   cases.insert(cases.end(), move_cases.begin(), move_cases.end());
+#else
+  // A move folder whose permissions let Everyone write in it.
+  const std::string open = drive + "-open";
+  std::filesystem::create_directory(open);
+  PSECURITY_DESCRIPTOR everyone = nullptr;
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+      L"D:(A;;FA;;;WD)", SDDL_REVISION_1, &everyone, nullptr));
+  ASSERT_TRUE(::SetFileSecurityW(std::filesystem::path(open).c_str(),
+                                 DACL_SECURITY_INFORMATION, everyone));
+  ::LocalFree(everyone);
+  cases.push_back({{"--drive", "C=" + drive, "--move", open},
+                   u"Не удаётся переместить файлы в папку " + u16(open) +
+                       u": её разрешения позволяют записывать в неё другим (Everyone, S-1-1-0)"});
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());
