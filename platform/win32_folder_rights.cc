@@ -59,7 +59,7 @@ bool WellKnownSid(WELL_KNOWN_SID_TYPE type, std::vector<unsigned char>& buffer) 
 // The user, SYSTEM and the Administrators: who may change the folder.
 struct Trusted {
   std::vector<unsigned char> user, system, administrators;
-  // OWNER RIGHTS (S-1-3-4), spelled out: XP makes no such well-known SID, nor gives it rights.
+  // OWNER RIGHTS (S-1-3-4), spelled out: it came after XP, whose CreateWellKnownSid lacks it.
   std::vector<unsigned char> owner_rights = {1, 1, 0, 0, 0, 0, 0, 3, 4, 0, 0, 0};
   bool Read() {
     return UserSid(user) && WellKnownSid(WinLocalSystemSid, system) &&
@@ -67,7 +67,9 @@ struct Trusted {
   }
 };
 
-bool Same(PSID sid, std::vector<unsigned char>& known) { return ::EqualSid(sid, known.data()); }
+bool Same(PSID sid, const std::vector<unsigned char>& known) {
+  return ::EqualSid(sid, const_cast<unsigned char*>(known.data()));
+}
 
 // "Everyone, S-1-1-0"; "BUILTIN\Users, S-1-5-32-545"; the SID alone when it names no account.
 std::string Named(PSID sid) {
