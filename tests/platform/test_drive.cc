@@ -209,19 +209,7 @@ void PosixTestDrive::PutInMoveFolder(std::string_view name, std::string_view con
 }
 
 std::map<std::string, std::string> PosixTestDrive::MoveFolderFiles() const {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(moved_)) {
-    const std::string name = entry.path().filename().string();
-    if (name == kManifestName) continue;
-    std::string& content = files[name];
-    if (!entry.is_regular_file() || entry.is_symlink()) {
-      content = "(no plain file)";
-      continue;
-    }
-    std::ifstream in(entry.path(), std::ios::binary);
-    content.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
+  return HostMoveFolderFiles(moved_);
 }
 
 std::vector<std::string> PosixTestDrive::ManifestLines() const {

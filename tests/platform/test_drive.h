@@ -172,4 +172,7 @@ class PosixTestDrive : public TestDrive {
 // Every implementation the contract tests run over.
 std::vector<TestDriveKind> ContractDriveKinds();
 
+// Every entry of a move folder on the host but its manifest, as MoveFolderFiles gives them.
+std::map<std::string, std::string> HostMoveFolderFiles(const std::filesystem::path& folder);
+
 }  // namespace orvinta::testing

@@ -148,19 +148,7 @@ class Win32TestDrive : public TestDrive {
     WriteHostFile(moved_ / name, content);
   }
   std::map<std::string, std::string> MoveFolderFiles() const override {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(moved_)) {
-      const std::string name = entry.path().filename().string();
-      if (name == kManifestName) continue;
-      std::string& content = files[name];
-      if (!entry.is_regular_file() || entry.is_symlink()) {
-        content = "(no plain file)";
-        continue;
-      }
-      std::ifstream in(entry.path(), std::ios::binary);
-      content.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
+    return HostMoveFolderFiles(moved_);
   }
   std::vector<std::string> ManifestLines() const override {
     std::ifstream in(moved_ / kManifestName, std::ios::binary);
