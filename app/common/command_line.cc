@@ -13,50 +13,38 @@ namespace {
 // Where the help of each option starts, so that "  --answer ask|yes|no" fits before it.
 constexpr std::size_t kHelpColumn = 24;
 
-std::string Quoted(std::string_view before, std::string_view argument) {
-  return std::string(before) + std::string(argument) +
-         std::string(front_end_texts::kQuoteEndRussian);
-}
-
-std::string WithOption(std::string_view text, std::string_view option) {
-  std::string said(text);
-  said.replace(said.find("{}"), 2, option);
-  return said;
-}
-
-// The option parser's failure in Russian: which argument or option was wrong, and how.
-std::string InRussian(const CLI::ParseError& error, const CLI::App& app,
-                      std::span<const std::string> args) {
+// The option parser's failure in our own words: which argument or option was wrong, and how.
+std::string OwnWords(const CLI::ParseError& error, const CLI::App& app,
+                     std::span<const std::string> args) {
   const std::string what = error.what();
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     std::string said;
     for (const std::string& extra : app.remaining()) {
       if (!said.empty()) said += ", ";
-      said += Quoted(extra.starts_with('-') ? front_end_texts::kUnknownOptionRussian
-                                            : front_end_texts::kExtraArgumentRussian,
-                     extra);
+      said += extra.starts_with('-') ? Tr(front_end_texts::kUnknownOption, extra)
+                                     : Tr(front_end_texts::kExtraArgument, extra);
     }
     if (!said.empty()) return said;
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr &&
       what.find(':') != std::string::npos) {
     const std::string option = what.substr(0, what.find(':'));
-    return WithOption(what.find("At Most") != std::string::npos
-                          ? front_end_texts::kGivenTwiceRussian
-                          : front_end_texts::kNeedsValueRussian,
-                      option);
+    return what.find("At Most") != std::string::npos ? Tr(front_end_texts::kGivenTwice, option)
+                                                     : Tr(front_end_texts::kNeedsValue, option);
   }
+  // A validator's words are ours already, after the option's name.
+  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) return what;
   std::string given;
   for (const std::string& arg : args) given += (given.empty() ? "" : " ") + arg;
-  return std::string(front_end_texts::kUnparsedRussian) + given;
+  return Tr(front_end_texts::kUnparsed, given);
 }
 
 }  // namespace
 
-std::string InRussian(const EarlyExit& early) {
-  if (early.error) return DescribeInRussian(early.failure);
-  if (early.help) return std::string(front_end_texts::kWindowHelpRussian);
-  return std::string(front_end_texts::kWindowVersionRussian) + ORVINTA_VERSION;
+std::string BoxText(const EarlyExit& early) {
+  if (early.error) return Describe(early.failure);
+  if (early.help) return std::string(Translated(front_end_texts::kWindowHelp));
+  return Tr(front_end_texts::kWindowVersion, ORVINTA_VERSION);
 }
 
 EarlyExit CannotStartEarly(std::string_view program, StartFailure failure) {
@@ -67,22 +55,26 @@ EarlyExit CannotStartEarly(std::string_view program, StartFailure failure) {
 std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& command_line,
                                                        std::span<const std::string> args) {
   const std::string_view program = command_line.program;
-  CLI::App app(std::string(command_line.description), std::string(program));
+  CLI::App app(std::string(Translated(command_line.description)), std::string(program));
   ScanOptions options;
   options.code_page = kDefaultCodePage;
   std::vector<std::string> drive_texts;
-  app.get_formatter()->column_width(kHelpColumn);
-  app.set_help_flag("-h,--help", std::string(front_end_texts::kHelpHelp));
+  CLI::FormatterBase& help = *app.get_formatter();
+  help.column_width(kHelpColumn);
+  help.label("Usage", Tr(front_end_texts::kUsageLabel));
+  help.label("OPTIONS", Tr(front_end_texts::kOptionsLabel));
+  help.label("Positionals", Tr(front_end_texts::kPositionalsLabel));
+  app.option_defaults()->group(Tr(front_end_texts::kOptionsGroup));
+  app.set_help_flag("-h,--help", Tr(front_end_texts::kHelpHelp));
   app.set_version_flag("--version", std::string(program) + " " + ORVINTA_VERSION,
-                       std::string(front_end_texts::kVersionHelp));
-  app.add_option("--drive", drive_texts, std::string(front_end_texts::kDriveHelp))
+                       Tr(front_end_texts::kVersionHelp));
+  app.add_option("--drive", drive_texts, Tr(front_end_texts::kDriveHelp))
       ->type_name("L=DIR")
       ->allow_extra_args(false);
   // The help says the default in words.
-  app.add_option("--codepage", options.code_page, std::string(front_end_texts::kCodePageHelp))
+  app.add_option("--codepage", options.code_page, Tr(front_end_texts::kCodePageHelp))
       ->type_name("NAME");
-  app.add_option("--move", options.move_folder, std::string(front_end_texts::kMoveHelp))
-      ->type_name("DIR");
+  app.add_option("--move", options.move_folder, Tr(front_end_texts::kMoveHelp))->type_name("DIR");
   command_line.add_own(app);
 
   // CLI11 takes the arguments last first.
@@ -94,8 +86,8 @@ std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& comman
   } catch (const CLI::CallForVersion& version) {
     return std::unexpected(EarlyExit{kExitNoPrompt, std::string(version.what()) + "\n", false, {}});
   } catch (const CLI::ParseError& error) {
-    return std::unexpected(CannotStartEarly(
-        program, {StartProblem::kBadOption, {error.what()}, {InRussian(error, app, args)}}));
+    return std::unexpected(
+        CannotStartEarly(program, {StartProblem::kBadOption, {OwnWords(error, app, args)}}));
   }
 
   // An empty or blank folder (an unset variable, say) would have the scan delete what the user

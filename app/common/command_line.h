@@ -19,6 +19,7 @@
 #include "app/common/drive_options.h"
 #include "app/common/exit_status.h"
 #include "app/common/start_failure.h"
+#include "app/common/translation.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "scan/disposal.h"
@@ -35,8 +36,8 @@ struct ScanOptions {
 // How a program ends without scanning.
 struct EarlyExit {
   int status = kExitNoPrompt;
-  // Help or version: the text for standard output. A failure: "<program>: <the failure in
-  // English>\n", for standard error.
+  // Help or version: the text for standard output. A failure: "<program>: <the failure>\n",
+  // for standard error.
   std::string text;
   bool error = false;  // true: a failure, described by `failure`
   StartFailure failure;
@@ -47,7 +48,7 @@ struct EarlyExit {
 // and the options of its own, which `add_own` adds after the shared ones.
 struct CommandLine {
   std::string_view program;
-  std::string_view description;
+  Message description;
   std::function<void(CLI::App&)> add_own = [](CLI::App&) {};
 };
 
@@ -58,9 +59,9 @@ std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& comman
 // How `program` ends when it cannot start for `failure`.
 EarlyExit CannotStartEarly(std::string_view program, StartFailure failure);
 
-// What the window says in its box for an early end, in Russian: its help, its version, or
-// why it cannot start.
-std::string InRussian(const EarlyExit& early);
+// What the window says in its box for an early end: its help (each option over what it does,
+// for a box's proportional font), its version, or why it cannot start.
+std::string BoxText(const EarlyExit& early);
 
 // What a scan runs with: the host file services over the drive map (C: always mapped), with
 // the move folder when one was asked for, the databases' code page, and what a Yes does.

@@ -20,7 +20,7 @@ StartFailure EscapedFailure(std::exception_ptr error, bool scan_started) noexcep
     } catch (const std::exception& exception) {
       return {other, {exception.what()}};
     } catch (...) {
-      return {other, {std::string(front_end_texts::kUnknownError)}};
+      return {other, {std::string(Translated(front_end_texts::kUnknownError))}};
     }
   } catch (...) {
     // Not even the words fit in memory: the failure without names.

@@ -1,6 +1,5 @@
-// Why a move folder cannot serve, in the words of each front end: the console's English and
-// the window's Russian, each from one table keyed by the platform's reason code, the host's
-// own words for a failed call put after the sentence.
+// Why a move folder cannot serve, in the language the program speaks, from one table keyed by
+// the platform's reason code, the host's own words for a failed call put after the sentence.
 #pragma once
 
 #include <string>
@@ -11,12 +10,9 @@
 namespace orvinta {
 
 // "it lies inside the folder of drive C:", "it cannot be made: No such file or directory".
-std::string MoveFolderRefusalInEnglish(const MoveFolderRefusal& refusal);
+std::string MoveFolderRefusalText(const MoveFolderRefusal& refusal);
 
-// "она находится внутри папки диска C:", "её не удаётся создать: No such file or directory".
-std::string MoveFolderRefusalInRussian(const MoveFolderRefusal& refusal);
-
-// `problem` (kBadMoveFolder or kBadKeptFolder) for `folder`, with why in both languages.
+// `problem` (kBadMoveFolder or kBadKeptFolder) for `folder`, with why.
 StartFailure MoveFolderRefused(StartProblem problem, const std::string& folder,
                                const MoveFolderRefusal& refusal);
 

@@ -1,10 +1,13 @@
 // Why a program could not start a scan, as a value: what went wrong and the texts the
-// message names. The front ends word it in their own language (front_end_texts.h).
+// message names, worded when the failure is made in the language the program speaks (an
+// option parser's complaint, why a move folder cannot serve). Describe words the whole in
+// that language (front_end_texts.h).
 #pragma once
 
-#include <span>
 #include <string>
 #include <vector>
+
+#include "app/common/translation.h"
 
 namespace orvinta {
 
@@ -41,26 +44,16 @@ enum class StartProblem {
 struct StartFailure {
   StartProblem problem = StartProblem::kBadOption;
   std::vector<std::string> names;
-  // The names in Russian where `names` are a library's English words (the option parser's
-  // message); empty when `names` serve both languages.
-  std::vector<std::string> russian_names = {};
   friend bool operator==(const StartFailure&, const StartFailure&) = default;
 };
 
-// One message of a language: its pieces with the failure's names between them, so that the
-// text is pieces[0] names[0] pieces[1] names[1] pieces[2].
+// The message of a problem: "{0}", "{1}", "{2}" are the failure's names, in order.
 struct StartMessage {
   StartProblem problem;
-  std::string_view pieces[3];
+  Message text;
 };
 
-// The failure in the words of `messages`, a table with one row per problem.
-std::string Describe(const StartFailure& failure, std::span<const StartMessage> messages);
-
-// The failure in the console's words (English).
+// The failure in the language the program speaks.
 std::string Describe(const StartFailure& failure);
-
-// The failure in the window's words (Russian).
-std::string DescribeInRussian(const StartFailure& failure);
 
 }  // namespace orvinta

@@ -62,7 +62,6 @@ std::string VisibleText(std::u16string_view text) { return EscapeControls(ToDisp
 
 StartFailure WithVisibleNames(StartFailure failure) {
   for (std::string& name : failure.names) name = EscapeControls(name);
-  for (std::string& name : failure.russian_names) name = EscapeControls(name);
   return failure;
 }
 

@@ -1,6 +1,7 @@
 #include "app/console/console_options.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "app/common/front_end_texts.h"
@@ -33,7 +34,7 @@ CLI::Validator AnswerWord() {
             return {};
           }
         }
-        return std::string(front_end_texts::kBadAnswer) + "\"" + word + "\"";
+        return Tr(front_end_texts::kBadAnswer, word);
       },
       "");
 }
@@ -47,17 +48,15 @@ std::expected<ConsoleOptions, EarlyExit> ParseConsoleOptions(std::span<const std
       .description = front_end_texts::kConsoleDescription,
       .add_own =
           [&options](CLI::App& app) {
-            app.add_option("--answer", options.answer, std::string(front_end_texts::kAnswerHelp))
+            app.add_option("--answer", options.answer, Tr(front_end_texts::kAnswerHelp))
                 ->transform(AnswerWord())
                 ->option_text(std::string(front_end_texts::kAnswers));
-            app.add_flag("--json", options.json, std::string(front_end_texts::kJsonHelp));
-            app.add_option("--list", options.list_folder, std::string(front_end_texts::kListHelp))
+            app.add_flag("--json", options.json, Tr(front_end_texts::kJsonHelp));
+            app.add_option("--list", options.list_folder, Tr(front_end_texts::kListHelp))
                 ->type_name("DIR");
-            app.add_option("--restore", options.restore_folder,
-                           std::string(front_end_texts::kRestoreHelp))
+            app.add_option("--restore", options.restore_folder, Tr(front_end_texts::kRestoreHelp))
                 ->type_name("DIR");
-            app.add_option("NAME", options.restore_names,
-                           std::string(front_end_texts::kRestoreNamesHelp))
+            app.add_option("NAME", options.restore_names, Tr(front_end_texts::kRestoreNamesHelp))
                 ->type_name("");
           },
   };
@@ -67,7 +66,7 @@ std::expected<ConsoleOptions, EarlyExit> ParseConsoleOptions(std::span<const std
   // Neither --list nor --restore scans: what only a scan uses has no place beside them.
   const bool list = !options.list_folder.empty();
   const bool restore = !options.restore_folder.empty();
-  std::string_view misplaced;
+  std::optional<Message> misplaced;
   if (list && restore) {
     misplaced = front_end_texts::kListOrRestore;
   } else if ((list || restore) &&
@@ -77,9 +76,9 @@ std::expected<ConsoleOptions, EarlyExit> ParseConsoleOptions(std::span<const std
   } else if (!restore && !options.restore_names.empty()) {
     misplaced = front_end_texts::kNamesNeedRestore;
   }
-  if (!misplaced.empty())
-    return std::unexpected(CannotStartEarly(command_line.program,
-                                            {StartProblem::kBadOption, {std::string(misplaced)}}));
+  if (misplaced)
+    return std::unexpected(CannotStartEarly(
+        command_line.program, {StartProblem::kBadOption, {std::string(Translated(*misplaced))}}));
   // Every finding answered No would move nothing: a move folder asked for in vain is more
   // likely a slip than a wish.
   if (!options.move_folder.empty() && options.answer == AnswerMode::kNo)

@@ -12,6 +12,7 @@
 #include "app/common/escaped_failure.h"
 #include "app/common/exit_status.h"
 #include "app/common/program_arguments.h"
+#include "app/common/users_language.h"
 #include "app/common/visible_text.h"
 #include "app/console/answers.h"
 #include "app/console/console_file_system.h"
@@ -57,6 +58,7 @@ std::unique_ptr<AnswerSource> MakeAnswers(AnswerMode mode, bool at_terminal) {
 // `scan_started` is set once the scan has begun: from then on an escaped exception breaks
 // off a scan that may have deleted files.
 int Main(int argc, char** argv, bool& scan_started) {
+  Speak(UsersLanguage());
   UseUtf8Streams();
   CatchStopSignals();
   auto options = ParseConsoleOptions(ProgramArguments(argc, argv));

@@ -97,8 +97,7 @@ void ProgressLine::Update() {
 }
 
 std::string ProgressLine::Text(std::size_t columns) const {
-  std::string head(front_end_texts::kFilesChecked);
-  head += std::to_string(files_);
+  std::string head = Tr(front_end_texts::kFilesChecked, files_);
   if (!pass_.empty()) {
     head += front_end_texts::kProgressSeparator;
     head += pass_;

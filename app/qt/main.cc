@@ -10,6 +10,7 @@
 #include "app/common/exit_status.h"
 #include "app/common/front_end_texts.h"
 #include "app/common/program_arguments.h"
+#include "app/common/users_language.h"
 #include "app/qt/form1.h"
 #include "app/qt/qt_toolkit.h"
 #include "app/window/window_main.h"
@@ -25,6 +26,9 @@ bool HaveDisplay() {
 }
 
 int Main(int argc, char** argv) {
+  // What is said on the terminal before the window opens is in the user's language; the
+  // window itself speaks Russian (window_main.h).
+  Speak(UsersLanguage());
   // Anything else wrong is told once the window's message boxes can be shown.
   if (auto early = ParseCommandLine(window::kWindowCommandLine, ProgramArguments(argc, argv));
       !early && !early.error().error) {
@@ -32,7 +36,7 @@ int Main(int argc, char** argv) {
     return early.error().status;
   }
   if (!HaveDisplay()) {
-    std::cerr << "orvinta: " << front_end_texts::kNoDisplay << '\n';
+    std::cerr << "orvinta: " << Translated(front_end_texts::kNoDisplay) << '\n';
     return kExitCannotStart;
   }
 

@@ -192,7 +192,7 @@ int Main(int argc, char** argv) {
   bool first_prompt = false;
   const CommandLine command_line{
       .program = "orvinta-render-window",
-      .description = "Pictures of the window for the documentation, or a check of them.",
+      .description = Msg("Pictures of the window for the documentation, or a check of them."),
       .add_own =
           [&](CLI::App& cli) {
             cli.add_flag("--check", check, "Compares with the pictures instead of writing them.");

@@ -45,7 +45,7 @@ bool OrvintaWindow::StartScan(std::function<void()> ended) {
         if (broke_off) {
           // The program ends rather than scan again in a state it cannot vouch for.
           const std::string why =
-              DescribeInRussian(WithVisibleNames(EscapedFailure(broke_off, /*scan_started=*/true)));
+              Describe(WithVisibleNames(EscapedFailure(broke_off, /*scan_started=*/true)));
           dialog_.Show(Utf16FromUtf8(why), DialogButtons::kOkExclamation, texts::kTitle);
           worker_.Stop();
           toolkit_.End(kExitScanBrokeOff);

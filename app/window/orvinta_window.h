@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/common/message_dialog.h"
+#include "app/common/translation.h"
 #include "app/window/form_ui.h"
 #include "app/window/form_view.h"
 #include "app/window/scan_worker.h"
@@ -46,6 +47,9 @@ class OrvintaWindow {
   FormView& form() { return *form_; }
 
  private:
+  // Form1 and its boxes are Russian whatever the user's locale, and so is what the window
+  // words of its own (why a scan broke off).
+  const LanguageScope russian_{Language::kRussian};
   Toolkit& toolkit_;
   FileSystemFactory make_fs_;  // for the start-up check
   std::function<void()> started_;

@@ -14,7 +14,7 @@ namespace {
 
 // In a box, in the window's language: nobody may be watching a terminal.
 int CannotStart(Toolkit& toolkit, const StartFailure& failure, int status = kExitCannotStart) {
-  const std::string why = DescribeInRussian(WithVisibleNames(failure));
+  const std::string why = Describe(WithVisibleNames(failure));
   if (toolkit.HasTerminal()) std::cerr << "orvinta: " << why << '\n';
   toolkit.MakeDialog(nullptr)->Show(Utf16FromUtf8(why), DialogButtons::kOkExclamation,
                                     texts::kTitle);
@@ -25,7 +25,7 @@ int Run(Toolkit& toolkit, const std::vector<std::string>& arguments, bool& scan_
   auto options = ParseCommandLine(kWindowCommandLine, arguments);
   if (!options && !options.error().error) {
     // --help or --version, with no terminal to print on: in the window's language.
-    toolkit.MakeDialog(nullptr)->Show(Utf16FromUtf8(InRussian(options.error())),
+    toolkit.MakeDialog(nullptr)->Show(Utf16FromUtf8(BoxText(options.error())),
                                       DialogButtons::kOkInformation, texts::kTitle);
     return options.error().status;
   }
@@ -42,6 +42,8 @@ int Run(Toolkit& toolkit, const std::vector<std::string>& arguments, bool& scan_
 }  // namespace
 
 int RunWindowProgram(Toolkit& toolkit, const std::vector<std::string>& arguments) {
+  // Form1 and its boxes are Russian, whatever the user's locale: so is all the window says.
+  const LanguageScope russian(Language::kRussian);
   return RunTellingEscapes(
       [&](bool& scan_started) { return Run(toolkit, arguments, scan_started); },
       [&](const StartFailure& failure, int status) {

@@ -13,7 +13,7 @@
 namespace orvinta {
 namespace {
 
-const CommandLine kWindowLike{.program = "orvinta", .description = "A window."};
+const CommandLine kWindowLike{.program = "orvinta", .description = Msg("A window.")};
 
 std::expected<ScanOptions, EarlyExit> Parse(std::initializer_list<const char*> args) {
   return ParseCommandLine(kWindowLike, std::vector<std::string>(args.begin(), args.end()));
@@ -75,12 +75,13 @@ TEST(CommandLine, BadOptionsEndWithTheFailureForStandardError) {
 }
 
 // The window speaks Russian in its boxes: its help (each option over what it does), its
-// version, and what was wrong with its command line, never the option parser's English (which
-// the console still says).
+// version, and what was wrong with its command line, in our own words; the console says the
+// same in English where its user speaks English, never in the option parser's.
 TEST(CommandLine, TheWindowsHelpVersionAndOptionErrorsInRussian) {
+  const LanguageScope russian(Language::kRussian);
   auto help = Parse({"--help"});
   ASSERT_FALSE(help.has_value());
-  EXPECT_EQ(InRussian(help.error()),
+  EXPECT_EQ(BoxText(help.error()),
             "Orvinta AntiVirus 2007 проверяет установленную Windows XP, диски которой — папки "
             "этого компьютера.\n"
             "\n"
@@ -99,27 +100,41 @@ TEST(CommandLine, TheWindowsHelpVersionAndOptionErrorsInRussian) {
             "        Показывает эту справку.");
   auto version = Parse({"--version"});
   ASSERT_FALSE(version.has_value());
-  EXPECT_EQ(InRussian(version.error()), "Orvinta AntiVirus 2007, версия 1.3");
+  EXPECT_EQ(BoxText(version.error()), "Orvinta AntiVirus 2007, версия 1.3");
 
+}
+
+TEST(CommandLine, OptionErrorsInOurOwnWordsInEitherLanguage) {
   struct Case {
     std::vector<std::string> args;
-    const char* says;
+    const char* russian;
+    const char* english;
   };
   const Case cases[] = {
-      {{"--frobnicate"}, "Ошибка в командной строке: неизвестный параметр «--frobnicate»."},
-      {{"x", "-y"}, "Ошибка в командной строке: лишний аргумент «x», неизвестный параметр «-y»."},
-      {{"--drive"}, "Ошибка в командной строке: параметру --drive нужно значение."},
+      {{"--frobnicate"}, "Ошибка в командной строке: неизвестный параметр «--frobnicate».",
+       "orvinta: unknown option \"--frobnicate\""},
+      {{"x", "-y"}, "Ошибка в командной строке: лишний аргумент «x», неизвестный параметр «-y».",
+       "orvinta: unexpected argument \"x\", unknown option \"-y\""},
+      {{"--drive"}, "Ошибка в командной строке: параметру --drive нужно значение.",
+       "orvinta: --drive needs a value"},
       {{"--codepage", "a", "--codepage", "b"},
-       "Ошибка в командной строке: параметр --codepage указан больше одного раза."},
+       "Ошибка в командной строке: параметр --codepage указан больше одного раза.",
+       "orvinta: --codepage is given more than once"},
   };
   for (const Case& c : cases) {
+    {
+      const LanguageScope russian(Language::kRussian);
+      auto parsed = ParseCommandLine(kWindowLike, c.args);
+      ASSERT_FALSE(parsed.has_value()) << c.russian;
+      EXPECT_EQ(parsed.error().status, 2);
+      EXPECT_EQ(BoxText(parsed.error()),
+                std::string(c.russian) +
+                    "\nЗапустите программу с --help, чтобы увидеть её параметры.");
+    }
     auto parsed = ParseCommandLine(kWindowLike, c.args);
-    ASSERT_FALSE(parsed.has_value()) << c.says;
-    EXPECT_EQ(parsed.error().status, 2);
-    EXPECT_EQ(InRussian(parsed.error()),
-              std::string(c.says) + "\nЗапустите программу с --help, чтобы увидеть её параметры.");
-    // The console keeps the parser's own words.
-    EXPECT_TRUE(parsed.error().text.ends_with("\nRun with --help for more information.\n"));
+    ASSERT_FALSE(parsed.has_value()) << c.english;
+    EXPECT_EQ(parsed.error().text,
+              std::string(c.english) + "\nRun with --help for more information.\n");
   }
 }
 
@@ -158,7 +173,7 @@ TEST(StartFailure, EnglishWordsOfEveryProblem) {
     EXPECT_EQ(Describe(c.failure), c.says) << static_cast<int>(c.failure.problem);
   }
   // Every problem has its row.
-  EXPECT_EQ(std::size(cases), std::size(front_end_texts::kEnglishStartMessages));
+  EXPECT_EQ(std::size(cases), std::size(front_end_texts::kStartMessages));
 }
 
 TEST(ScanSetup, FailsForADriveMapOrCodePageItCannotMake) {
@@ -194,8 +209,7 @@ TEST(ScanSetup, MakesTheMoveFolderOnlyOutsideTheDrives) {
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(),
             (StartFailure{StartProblem::kBadMoveFolder,
-                          {inside, "it lies inside the folder of drive C:"},
-                          {inside, "она находится внутри папки диска C:"}}));
+                          {inside, "it lies inside the folder of drive C:"}}));
   EXPECT_FALSE(std::filesystem::exists(inside));
 
   const std::string outside = (folder.path() / "q").string();

@@ -6,6 +6,8 @@
 
 #include <set>
 
+#include "app/common/translation.h"
+
 namespace orvinta {
 namespace {
 
@@ -47,8 +49,9 @@ TEST(MoveFolderRefusal, EveryReasonInBothLanguagesWithTheHostsWordsAfter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.english);
     seen.insert(c.refusal.problem);
-    EXPECT_EQ(MoveFolderRefusalInEnglish(c.refusal), c.english);
-    EXPECT_EQ(MoveFolderRefusalInRussian(c.refusal), c.russian);
+    EXPECT_EQ(MoveFolderRefusalText(c.refusal), c.english);
+    const LanguageScope russian(Language::kRussian);
+    EXPECT_EQ(MoveFolderRefusalText(c.refusal), c.russian);
   }
   // Every reason the platform can give has its words in both languages.
   EXPECT_EQ(seen.size(), kMoveFolderProblemCount);
@@ -60,15 +63,18 @@ TEST(MoveFolderRefusal, EveryReasonInBothLanguagesWithTheHostsWordsAfter) {
 // English after the Russian sentence.
 TEST(MoveFolderRefusal, TheHostsWordsAreKeptAsTheyAre) {
   const MoveFolderRefusal refusal{MoveFolderProblem::kCannotOpen, "", "it is not a folder"};
-  EXPECT_EQ(MoveFolderRefusalInRussian(refusal), "её не удаётся открыть: it is not a folder");
-  EXPECT_EQ(MoveFolderRefusalInEnglish(refusal), "it cannot be opened: it is not a folder");
+  EXPECT_EQ(MoveFolderRefusalText(refusal), "it cannot be opened: it is not a folder");
+  const LanguageScope russian(Language::kRussian);
+  EXPECT_EQ(MoveFolderRefusalText(refusal), "её не удаётся открыть: it is not a folder");
 }
 
-TEST(MoveFolderRefusal, AStartFailureCarriesBothWordings) {
+// A start failure is worded in the language spoken when it is made, and said in it.
+TEST(MoveFolderRefusal, AStartFailureIsWordedInTheSpokenLanguage) {
   const MoveFolderRefusal refusal{MoveFolderProblem::kInsideDrive, "D:", ""};
   const StartFailure failure = MoveFolderRefused(StartProblem::kBadKeptFolder, "/srv/q", refusal);
   EXPECT_EQ(Describe(failure), "cannot use the move folder /srv/q: it lies inside the folder of drive D:");
-  EXPECT_EQ(DescribeInRussian(failure),
+  const LanguageScope russian(Language::kRussian);
+  EXPECT_EQ(Describe(MoveFolderRefused(StartProblem::kBadKeptFolder, "/srv/q", refusal)),
             "Не удаётся открыть папку перемещённых файлов /srv/q: она находится внутри папки диска D:");
 }
 

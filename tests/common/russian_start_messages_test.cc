@@ -1,13 +1,16 @@
-// Every start-up failure as the window says it, letter for letter.
+// Every start-up failure as the window says it, and orvinta-scan to a Russian user, letter
+// for letter.
 #include <gtest/gtest.h>
 
 #include "app/common/front_end_texts.h"
 #include "app/common/start_failure.h"
+#include "app/common/translation.h"
 
 namespace orvinta {
 namespace {
 
 TEST(StartFailure, RussianWordsOfEveryProblem) {
+  const LanguageScope russian(Language::kRussian);
   struct Case {
     StartFailure failure;
     const char* says;
@@ -38,10 +41,10 @@ TEST(StartFailure, RussianWordsOfEveryProblem) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    EXPECT_EQ(DescribeInRussian(c.failure), c.says) << static_cast<int>(c.failure.problem);
+    EXPECT_EQ(Describe(c.failure), c.says) << static_cast<int>(c.failure.problem);
   }
   // Every problem has its row.
-  EXPECT_EQ(std::size(cases), std::size(front_end_texts::kRussianStartMessages));
+  EXPECT_EQ(std::size(cases), std::size(front_end_texts::kStartMessages));
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#include "platform/ui_language.h"
+
+namespace orvinta {
+
+std::optional<std::string> UserInterfaceLanguage() { return std::nullopt; }
+
+}  // namespace orvinta
