@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "app/common/translation.h"
 #include "app/common/visible_text.h"
 
 namespace orvinta {
@@ -41,7 +42,7 @@ bool IsYesLine(std::string_view line) {
 
 bool LineAnswers::Answer(std::string_view question) {
   if (ask_ != nullptr && in_.good()) {
-    *ask_ << EscapeControls(question) << " [y/N] " << std::flush;
+    *ask_ << EscapeControls(question) << ' ' << Tr("[y/N]") << ' ' << std::flush;
   }
   std::string line;
   bool read_any = false;

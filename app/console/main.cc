@@ -6,12 +6,14 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/common/command_line.h"
 #include "app/common/escaped_failure.h"
 #include "app/common/exit_status.h"
 #include "app/common/program_arguments.h"
+#include "app/common/translation.h"
 #include "app/common/users_language.h"
 #include "app/common/visible_text.h"
 #include "app/console/answers.h"
@@ -128,7 +130,11 @@ int Escaped(const StartFailure& failure, int status) noexcept {
     if (TakesTerminalEscapes(2)) std::cerr << "\r\x1b[K";
     std::cerr << "orvinta-scan: " << Describe(WithVisibleNames(failure)) << '\n' << std::flush;
   } catch (...) {
-    std::fputs("orvinta-scan: out of memory\n", stderr);
+    // Not even the message fit in memory: words that need none.
+    const std::string_view words = Translated(Msg("out of memory"));
+    std::fputs("orvinta-scan: ", stderr);
+    std::fwrite(words.data(), 1, words.size(), stderr);
+    std::fputc('\n', stderr);
   }
   return status;
 }

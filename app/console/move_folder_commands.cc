@@ -8,6 +8,7 @@
 
 #include "app/common/exit_status.h"
 #include "app/common/move_folder_refusal_texts.h"
+#include "app/common/translation.h"
 #include "app/common/visible_text.h"
 #include "app/console/run_report.h"
 #include "app/console/stop_signals.h"
@@ -75,8 +76,8 @@ void TellUnreadable(Writer& writer, const ManifestContents& contents, const std:
     if (writer.json()) {
       writer.Event({{"event", "unreadable"}, {"line", line}});
     } else {
-      writer.Line("line " + std::to_string(line) + " of " + EscapeControls(folder) +
-                  "/manifest.jsonl cannot be read; skipped");
+      writer.Line(Tr("line {0} of {1}/manifest.jsonl cannot be read; skipped", line,
+                     EscapeControls(folder)));
     }
   }
 }
@@ -118,14 +119,17 @@ std::expected<int, StartFailure> ListMoveFolder(const ConsoleOptions& options,
       writer.Event(event);
       continue;
     }
-    writer.Line(VisibleText(record.path) + "  " + std::to_string(record.size) + " bytes  " +
-                VisibleText(record.threat) + "  moved " + UtcTime(record.time) +
-                (entry.restored ? "  restored " + UtcTime(*entry.restored) : "  kept"));
+    const std::string path = VisibleText(record.path);
+    const std::string threat = VisibleText(record.threat);
+    writer.Line(entry.restored
+                    ? Tr("{0}  {1} bytes  {2}  moved {3}  restored {4}", path, record.size, threat,
+                         UtcTime(record.time), UtcTime(*entry.restored))
+                    : Tr("{0}  {1} bytes  {2}  moved {3}  kept", path, record.size, threat,
+                         UtcTime(record.time)));
   }
   TellUnreadable(writer, *contents, options.list_folder);
   if (!writer.json())
-    writer.Line(std::to_string(kept) + " kept, " + std::to_string(contents->moved.size() - kept) +
-                " restored");
+    writer.Line(Tr("{0} kept, {1} restored", kept, contents->moved.size() - kept));
   return kExitNoPrompt;
 }
 
@@ -147,7 +151,7 @@ std::expected<int, StartFailure> RestoreFromMoveFolder(const ConsoleOptions& opt
       writer.Event(
           {{"event", "restore"}, {"name", name}, {"ok", false}, {"error", "not in the manifest"}});
     } else {
-      writer.Line("not in the manifest: " + EscapeControls(name));
+      writer.Line(Tr("not in the manifest: {0}", EscapeControls(name)));
     }
   }
   std::size_t restored = 0;
@@ -168,20 +172,19 @@ std::expected<int, StartFailure> RestoreFromMoveFolder(const ConsoleOptions& opt
       if (!put) event["error"] = put.error().detail;
       writer.Event(event);
     } else if (put) {
-      writer.Line("restored " + VisibleText(entry.record.path));
+      writer.Line(Tr("restored {0}", VisibleText(entry.record.path)));
     } else {
-      writer.Line("not restored " + VisibleText(entry.record.path) + ": " +
-                  EscapeControls(put.error().detail));
+      writer.Line(Tr("not restored {0}: {1}", VisibleText(entry.record.path),
+                     EscapeControls(put.error().detail)));
     }
   }
   if (writer.json()) {
     writer.Event({{"event", "summary"}, {"restored", restored}, {"not_restored", refused}});
   } else if (restored + refused == 0) {
-    writer.Line("nothing to restore: every file kept in " + EscapeControls(options.restore_folder) +
-                " is back already");
+    writer.Line(Tr("nothing to restore: every file kept in {0} is back already",
+                   EscapeControls(options.restore_folder)));
   } else {
-    writer.Line(std::to_string(restored) + " restored, " + std::to_string(refused) +
-                " not restored");
+    writer.Line(Tr("{0} restored, {1} not restored", restored, refused));
   }
   return refused > 0 ? kExitNotAllRestored : kExitNoPrompt;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/common/translation.h"
 #include "app/common/visible_text.h"
 #include "scan/texts.h"
 
@@ -16,7 +17,7 @@ void ReadableReport::Database(std::u16string_view line) {
 
 void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes) {
   if (!echo_prompts_) return;
-  out_ << VisibleText(text) << (yes ? " [Да]" : " [Нет]") << '\n';
+  out_ << VisibleText(text) << ' ' << (yes ? Tr("[Yes]") : Tr("[No]")) << '\n';
   FlushReport(out_);
 }
 
@@ -27,7 +28,7 @@ void ReadableReport::Deletion(std::u16string_view, const Error* error, std::stri
   if (error != nullptr) {
     failure_details_.push_back(error->detail);
   } else if (!moved_to.empty()) {
-    out_ << "    moved to " << EscapeControls(moved_to) << '\n';
+    out_ << "    " << Tr("moved to {0}", EscapeControls(moved_to)) << '\n';
     FlushReport(out_);
   }
 }

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/common/exit_status.h"
@@ -50,14 +51,25 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace orvinta::qt
 
+namespace {
+
+// One line on standard error, put together without asking for memory.
+void Say(std::string_view words) {
+  std::fputs("orvinta: ", stderr);
+  std::fwrite(words.data(), 1, words.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   try {
     return orvinta::qt::Main(argc, argv);
   } catch (const std::bad_alloc&) {
-    // Not even a box could be shown.
-    std::fputs("orvinta: out of memory\n", stderr);
+    // Not even a box could be shown, nor the words put together in memory.
+    Say(orvinta::Translated(orvinta::Msg("out of memory")));
   } catch (...) {
-    std::fputs("orvinta: the program failed inside\n", stderr);
+    Say(orvinta::Translated(orvinta::Msg("the program failed inside")));
   }
   return orvinta::kExitCannotStart;
 }

@@ -4,7 +4,10 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "app/common/translation.h"
 
 namespace orvinta {
 namespace {
@@ -71,11 +74,15 @@ TEST(LineAnswers, ALineLongerThanFourKibIsNoAndIsSkippedWhole) {
 }
 
 TEST(LineAnswers, AsksWithNoAsTheDefault) {
-  std::istringstream in("\n");
-  std::ostringstream asked;
-  LineAnswers answers(in, &asked);
-  EXPECT_FALSE(answers.Answer("C:\\x.exe. Удалить?"));
-  EXPECT_EQ(asked.str(), "C:\\x.exe. Удалить? [y/N] ");
+  for (const auto& [language, hint] :
+       {std::pair{Language::kEnglish, " [y/N] "}, std::pair{Language::kRussian, " [д/Н] "}}) {
+    const LanguageScope speaking(language);
+    std::istringstream in("\n");
+    std::ostringstream asked;
+    LineAnswers answers(in, &asked);
+    EXPECT_FALSE(answers.Answer("C:\\x.exe. Удалить?"));
+    EXPECT_EQ(asked.str(), std::string("C:\\x.exe. Удалить?") + hint);
+  }
 }
 
 TEST(FixedAnswers, NeverReadsInput) {

@@ -201,7 +201,7 @@ TEST_F(OrvintaScanTest, ControlCharactersInNamesAreShownEscaped) {
   RunResult run = Run({"--drive", drive_option()}, "y\ny\n", testing::ErrorStream::kTerminal);
   EXPECT_EQ(run.status, 1) << run.err;
   const std::string both = run.out + run.err;
-  EXPECT_NE(run.out.find(shown + "  возможно   T.1. Удалить? [Да]\n"), std::string::npos) << both;
+  EXPECT_NE(run.out.find(shown + "  возможно   T.1. Удалить? [Yes]\n"), std::string::npos) << both;
   EXPECT_EQ(both.find_first_of("\x08\x7f"), std::string::npos) << both;
   EXPECT_EQ(both.find("\x1b[2K"), std::string::npos) << both;
   EXPECT_FALSE(fs::exists(drive_ / raw));
@@ -291,7 +291,7 @@ TEST_F(OrvintaScanTest, AFolderThatCannotBeListedStillAnswersExactNames) {
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find("\n(i) ")),
             "Антивирусная база: База\n"
-            "C:\\windows\\system32\\sample.exe  возможно   Trojan.Sample. Удалить? [Нет]\n"
+            "C:\\windows\\system32\\sample.exe  возможно   Trojan.Sample. Удалить? [No]\n"
             "(!) Не удалось проверить: C:\\windows\\system32: нет доступа; "
             "C:\\windows\\system32\\3787\\Tools_programs_shared: нет доступа; "
             "C:\\Windows\\System32\\I75-D2: нет доступа; C:\\windows\\System32\\ace: нет "

@@ -4,7 +4,9 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 
+#include "app/common/translation.h"
 #include "app/console/console_ui.h"
 #include "app/console/readable_report.h"
 
@@ -50,6 +52,26 @@ TEST_F(ProgressLineTest, DrawsAtOnceThenAtMostTenTimesASecond) {
   EXPECT_EQ(Written(),
             "\rfiles checked: 3 | script files | C:\\Program Files\\hotbar\x1b[K"
             "\rfiles checked: 3 | signature database | C:\\Program Files\\hotbar\x1b[K");
+}
+
+// In the user's language, each pass by its name, cut to the terminal's columns, not bytes.
+TEST_F(ProgressLineTest, SpeaksTheUsersLanguage) {
+  const LanguageScope russian(Language::kRussian);
+  const std::pair<ScanPass, const char*> passes[] = {
+      {ScanPass::kFolderSweep, "системные папки"},
+      {ScanPass::kKnownFolderCheck, "известные папки вредоносных программ"},
+      {ScanPass::kScriptSweep, "файлы сценариев"},
+      {ScanPass::kDatabasePass, "база сигнатур"},
+  };
+  for (const auto& [pass, name] : passes) {
+    now += 100ms;
+    line.PassStarted(pass);
+    EXPECT_EQ(Written(), "\rпроверено файлов: 0 | " + std::string(name) + "\x1b[K");
+  }
+  width = 21;
+  now += 100ms;
+  line.FileTaken(u"C:\\windows\\a.exe");
+  EXPECT_EQ(Written(), "\rпроверено файлов: 1 \x1b[K");
 }
 
 TEST_F(ProgressLineTest, ClearErasesOnlyALineThatIsShown) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <tuple>
 
+#include "app/common/translation.h"
 #include "app/console/answers.h"
 #include "app/console/console_ui.h"
 
@@ -11,58 +14,69 @@ namespace orvinta {
 namespace {
 
 // A run as a person reads it: every prompt with its answer, every message with its icon, a
-// failed delete's host reason under the message that reports it, then the summary.
+// failed delete's host reason under the message that reports it, then the summary. The
+// answers are the report's own words, in the user's language; the rest is the scan's.
 TEST(ReadableReport, ShowsARunLetterForLetter) {
-  std::ostringstream out;
-  ReadableReport report(out, /*echo_prompts=*/true);
-  FixedAnswers yes(true);
-  ConsoleUi ui(yes, report);
+  for (const auto& [language, yes_word, no_word] :
+       {std::tuple{Language::kEnglish, "[Yes]", "[No]"},
+        std::tuple{Language::kRussian, "[Да]", "[Нет]"}}) {
+    const LanguageScope speaking(language);
+    std::ostringstream out;
+    ReadableReport report(out, /*echo_prompts=*/true);
+    FixedAnswers yes(true);
+    ConsoleUi ui(yes, report);
 
-  report.Database(u"Антивирусная база: 12.05.2007");
-  EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\x.exe  возможно   T.1. Удалить?"));
-  ui.DeletionTried(u"c:\\x.exe", nullptr, {});
-  report.Prompt(PromptKind::kSuspicious, u"C:\\y.exe   H. Удалить?", false);
-  const Error read_only{ErrorCode::kReadOnly, "c:\\y.exe: read-only"};
-  ui.DeletionTried(u"c:\\y.exe", &read_only, {});
-  ui.Tell(MessageKind::kWarning, u"Не удалось удалить c:\\y.exe: файл только для чтения.");
-  ui.Tell(MessageKind::kInformation, u"Сканирование успешно завершено.");
-  ui.SetField(Field::kChecked, u"12");
-  ui.SetField(Field::kFound, u"1");
-  ui.SetField(Field::kSuspicious, u"1");
-  ui.SetField(Field::kDeleted, u"0");
-  ui.SetField(Field::kStatus, u"Сканирование завершено");
-  report.Figures(ui.figures());
+    report.Database(u"Антивирусная база: 12.05.2007");
+    EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\x.exe  возможно   T.1. Удалить?"));
+    ui.DeletionTried(u"c:\\x.exe", nullptr, {});
+    report.Prompt(PromptKind::kSuspicious, u"C:\\y.exe   H. Удалить?", false);
+    const Error read_only{ErrorCode::kReadOnly, "c:\\y.exe: read-only"};
+    ui.DeletionTried(u"c:\\y.exe", &read_only, {});
+    ui.Tell(MessageKind::kWarning, u"Не удалось удалить c:\\y.exe: файл только для чтения.");
+    ui.Tell(MessageKind::kInformation, u"Сканирование успешно завершено.");
+    ui.SetField(Field::kChecked, u"12");
+    ui.SetField(Field::kFound, u"1");
+    ui.SetField(Field::kSuspicious, u"1");
+    ui.SetField(Field::kDeleted, u"0");
+    ui.SetField(Field::kStatus, u"Сканирование завершено");
+    report.Figures(ui.figures());
 
-  EXPECT_EQ(out.str(),
-            "Антивирусная база: 12.05.2007\n"
-            "C:\\x.exe  возможно   T.1. Удалить? [Да]\n"
-            "C:\\y.exe   H. Удалить? [Нет]\n"
-            "(!) Не удалось удалить c:\\y.exe: файл только для чтения.\n"
-            "    c:\\y.exe: read-only\n"
-            "(i) Сканирование успешно завершено.\n"
-            "\n"
-            "Сканирование завершено\n"
-            "Проверено           12\n"
-            "Обнаружено malware  1\n"
-            "Подозрительных      1\n"
-            "Удалено             0\n");
+    EXPECT_EQ(out.str(),
+              "Антивирусная база: 12.05.2007\n"
+              "C:\\x.exe  возможно   T.1. Удалить? " + std::string(yes_word) + "\n"
+              "C:\\y.exe   H. Удалить? " + no_word + "\n"
+              "(!) Не удалось удалить c:\\y.exe: файл только для чтения.\n"
+              "    c:\\y.exe: read-only\n"
+              "(i) Сканирование успешно завершено.\n"
+              "\n"
+              "Сканирование завершено\n"
+              "Проверено           12\n"
+              "Обнаружено malware  1\n"
+              "Подозрительных      1\n"
+              "Удалено             0\n");
+  }
 }
 
 // A file answered Yes under --move: the report says where it is kept, under its prompt.
 TEST(ReadableReport, AMoveSaysWhereTheFileIsKept) {
-  std::ostringstream out;
-  ReadableReport report(out, /*echo_prompts=*/true);
-  FixedAnswers yes(true);
-  ConsoleUi ui(yes, report);
-  EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\x.exe  возможно   T.1. Удалить?"));
-  ui.DeletionTried(u"c:\\x.exe", nullptr, "/home/u/q/ab12.orvq");
-  EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\y.exe  возможно   T.2. Удалить?"));
-  ui.DeletionTried(u"c:\\y.exe", nullptr, "/home/u/q\x1b[2K/cd34.orvq");
-  EXPECT_EQ(out.str(),
-            "C:\\x.exe  возможно   T.1. Удалить? [Да]\n"
-            "    moved to /home/u/q/ab12.orvq\n"
-            "C:\\y.exe  возможно   T.2. Удалить? [Да]\n"
-            "    moved to /home/u/q\\x1b[2K/cd34.orvq\n");
+  for (const auto& [language, yes_word, moved_to] :
+       {std::tuple{Language::kEnglish, "[Yes]", "    moved to "},
+        std::tuple{Language::kRussian, "[Да]", "    перемещён в "}}) {
+    const LanguageScope speaking(language);
+    std::ostringstream out;
+    ReadableReport report(out, /*echo_prompts=*/true);
+    FixedAnswers yes(true);
+    ConsoleUi ui(yes, report);
+    EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\x.exe  возможно   T.1. Удалить?"));
+    ui.DeletionTried(u"c:\\x.exe", nullptr, "/home/u/q/ab12.orvq");
+    EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\y.exe  возможно   T.2. Удалить?"));
+    ui.DeletionTried(u"c:\\y.exe", nullptr, "/home/u/q\x1b[2K/cd34.orvq");
+    EXPECT_EQ(out.str(),
+              "C:\\x.exe  возможно   T.1. Удалить? " + std::string(yes_word) + "\n" + moved_to +
+                  "/home/u/q/ab12.orvq\n"
+                  "C:\\y.exe  возможно   T.2. Удалить? " + yes_word + "\n" + moved_to +
+                  "/home/u/q\\x1b[2K/cd34.orvq\n");
+  }
 }
 
 // A name cannot rewrite what a person reads: every control character (C0, DEL, C1) in the
@@ -89,7 +103,7 @@ TEST(ReadableReport, ShowsControlCharactersEscaped) {
   EXPECT_EQ(asked.str(), shown + "  возможно   T.1. Удалить? [y/N] ");
   EXPECT_EQ(out.str(),
             "Антивирусная база:\\x091\\x0d\\x0a2\n" +
-            shown + "  возможно   T.1. Удалить? [Да]\n"
+            shown + "  возможно   T.1. Удалить? [Yes]\n"
             "(!) Не удалось удалить " + shown + ": файл заменён.\n"
             "    replaced: c:\\a\\x1b]0;x\\x07\n"
             "\n"

@@ -54,8 +54,16 @@ class OrvintaScanTest : public ::testing::Test {
   // WINEPREFIX points at nothing, so only the given drives count.
   RunResult Run(std::vector<std::string> args, std::optional<std::string> input = {},
                 testing::ErrorStream error_stream = testing::ErrorStream::kFile) {
+    return RunWith({}, std::move(args), std::move(input), error_stream);
+  }
+
+  // Runs orvinta-scan as Run does, with `more` in its environment too ("LANG=C").
+  RunResult RunWith(std::vector<std::string> more, std::vector<std::string> args,
+                    std::optional<std::string> input = {},
+                    testing::ErrorStream error_stream = testing::ErrorStream::kFile) {
     std::vector<std::string> env = {"WINEPREFIX=" + (root_ / "no-prefix").string(),
                                     "HOME=" + root_.string()};
+    env.insert(env.end(), more.begin(), more.end());
     return {testing::RunProgram(folder_, ORVINTA_SCAN_BINARY, std::move(args), std::move(env),
                                 input, error_stream)};
   }
