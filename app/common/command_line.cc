@@ -1,7 +1,6 @@
 #include "app/common/command_line.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "app/common/front_end_texts.h"
 #include "app/common/move_folder_refusal_texts.h"
@@ -74,7 +73,10 @@ std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& comman
   // The help says the default in words.
   app.add_option("--codepage", options.code_page, Tr(front_end_texts::kCodePageHelp))
       ->type_name("NAME");
-  app.add_option("--move", options.move_folder, Tr(front_end_texts::kMoveHelp))->type_name("DIR");
+  app.add_option_function<std::string>(
+         "--move", [&options](const std::string& folder) { options.move_folder = folder; },
+         Tr(front_end_texts::kMoveHelp))
+      ->type_name("DIR");
   command_line.add_own(app);
 
   // CLI11 takes the arguments last first.
@@ -90,11 +92,18 @@ std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& comman
         CannotStartEarly(program, {StartProblem::kBadOption, {OwnWords(error, app, args)}}));
   }
 
-  // An empty or blank folder (an unset variable, say) would have the scan delete what the user
-  // meant to keep.
-  if (app.count("--move") > 0 &&
-      std::ranges::none_of(options.move_folder, [](unsigned char c) { return std::isgraph(c); }))
-    return std::unexpected(CannotStartEarly(program, {StartProblem::kNoMoveFolderName, {}}));
+  // An empty or blank folder (an unset variable, say) is no option left out: taken for one, a
+  // --move would delete what the user meant to keep, and a --restore would become a scan.
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_type_name() != "DIR") continue;
+    for (const std::string& folder : option->results()) {
+      if (IsBlank(folder))
+        return std::unexpected(
+            CannotStartEarly(program, {StartProblem::kNoFolderName, {option->get_name()}}));
+    }
+  }
+  if (IsBlank(options.code_page))
+    return std::unexpected(CannotStartEarly(program, {StartProblem::kNoCodePageName, {}}));
   for (const std::string& text : drive_texts) {
     auto mapping = ParseDriveOption(text);
     if (!mapping) return std::unexpected(CannotStartEarly(program, std::move(mapping.error())));
@@ -109,17 +118,15 @@ std::expected<ScanSetup, StartFailure> OpenScanSetup(const ScanOptions& options,
   if (!drives) return std::unexpected(std::move(drives.error()));
   auto drive_map = ToDriveMap(*drives);
   if (!drive_map) return std::unexpected(std::move(drive_map.error()));
-  if (std::ranges::none_of(options.code_page, [](unsigned char c) { return std::isgraph(c); }))
-    return std::unexpected(StartFailure{StartProblem::kNoCodePageName, {}});
   auto code_page = CodePage::Open(options.code_page);
   if (!code_page)
     return std::unexpected(StartFailure{StartProblem::kBadCodePage, {options.code_page}});
-  if (options.move_folder.empty())
+  if (!options.move_folder)
     return ScanSetup{HostFileSystemFactory(std::move(*drive_map)), std::move(*code_page)};
-  auto make_fs = HostFileSystemFactory(std::move(*drive_map), options.move_folder);
+  auto make_fs = HostFileSystemFactory(std::move(*drive_map), *options.move_folder);
   if (!make_fs)
     return std::unexpected(
-        MoveFolderRefused(StartProblem::kBadMoveFolder, options.move_folder, make_fs.error()));
+        MoveFolderRefused(StartProblem::kBadMoveFolder, *options.move_folder, make_fs.error()));
   return ScanSetup{std::move(*make_fs), std::move(*code_page), Disposal::kMove};
 }
 

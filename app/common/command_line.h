@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ namespace orvinta {
 struct ScanOptions {
   std::vector<DriveMapping> drives;  // --drive, in the order given
   std::string code_page;             // --codepage, the databases' code page
-  std::string move_folder = {};      // --move: where a Yes moves files; "" deletes them
+  std::optional<std::string> move_folder = {};  // --move: where a Yes moves files, else deleted
 };
 
 // How a program ends without scanning.
@@ -52,7 +53,8 @@ struct CommandLine {
   std::function<void(CLI::App&)> add_own = [](CLI::App&) {};
 };
 
-// Parses `args` (argv[1] onwards).
+// Parses `args` (argv[1] onwards). Every option that takes a folder (its type name "DIR")
+// refuses an empty or blank one, and so does --codepage, before anything is read.
 std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& command_line,
                                                        std::span<const std::string> args);
 

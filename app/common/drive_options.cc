@@ -101,9 +101,13 @@ bool IsFolder(const fs::path& folder) {
 
 }  // namespace
 
+bool IsBlank(std::string_view text) {
+  return std::ranges::all_of(text, [](unsigned char c) { return c <= ' ' || c == 0x7F; });
+}
+
 std::expected<DriveMapping, StartFailure> ParseDriveOption(std::string_view text) {
   std::optional<char> letter = text.empty() ? std::nullopt : DriveLetter(text[0]);
-  if (!letter || text.size() < 3 || text[1] != '=') {
+  if (!letter || text.size() < 3 || text[1] != '=' || IsBlank(text.substr(2))) {
     return std::unexpected(StartFailure{StartProblem::kBadDriveOption, {std::string(text)}});
   }
   // The command line is UTF-8 on every host (a Windows front end converts its wide one).

@@ -27,7 +27,12 @@ struct DriveMapping {
   friend bool operator==(const DriveMapping&, const DriveMapping&) = default;
 };
 
-// One "L=DIR" option text: a letter in either case, "=", a folder (not checked here).
+// Whether an option's text holds nothing a name could be made of: nothing, or only blanks and
+// control characters (an unset variable in a script, say). Letters of any script are no blank.
+bool IsBlank(std::string_view text);
+
+// One "L=DIR" option text: a letter in either case, "=", a folder that is no blank (not
+// looked at here).
 std::expected<DriveMapping, StartFailure> ParseDriveOption(std::string_view text);
 
 // What the Wine fallback reads from the environment.

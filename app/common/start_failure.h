@@ -26,7 +26,8 @@ enum class StartProblem {
   kBadMoveFolder,     // names: the --move folder, why it cannot serve (worded from the
                       // platform's reason code: move_folder_refusal_texts.h)
   kMoveAnswersNo,     // --move with --answer no; no names
-  kNoMoveFolderName,  // no names: --move was given an empty or blank folder
+  kNoFolderName,      // names: the option ("--move") given an empty or blank folder
+  kBlankRestoreName,  // no names: a NAME of --restore is empty or blank
   kBadKeptFolder,     // names: the --list or --restore folder, why it cannot be used
   // Something went wrong inside the program itself (see escaped_failure.h): before the scan
   // started, or once it had started and was broken off.

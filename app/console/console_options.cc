@@ -1,5 +1,6 @@
 #include "app/console/console_options.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -52,9 +53,14 @@ std::expected<ConsoleOptions, EarlyExit> ParseConsoleOptions(std::span<const std
                 ->transform(AnswerWord())
                 ->option_text(std::string(front_end_texts::kAnswers));
             app.add_flag("--json", options.json, Tr(front_end_texts::kJsonHelp));
-            app.add_option("--list", options.list_folder, Tr(front_end_texts::kListHelp))
+            app.add_option_function<std::string>(
+                   "--list", [&options](const std::string& folder) { options.list_folder = folder; },
+                   Tr(front_end_texts::kListHelp))
                 ->type_name("DIR");
-            app.add_option("--restore", options.restore_folder, Tr(front_end_texts::kRestoreHelp))
+            app.add_option_function<std::string>(
+                   "--restore",
+                   [&options](const std::string& folder) { options.restore_folder = folder; },
+                   Tr(front_end_texts::kRestoreHelp))
                 ->type_name("DIR");
             app.add_option("NAME", options.restore_names, Tr(front_end_texts::kRestoreNamesHelp))
                 ->type_name("");
@@ -64,13 +70,13 @@ std::expected<ConsoleOptions, EarlyExit> ParseConsoleOptions(std::span<const std
   if (!shared) return std::unexpected(std::move(shared.error()));
   static_cast<ScanOptions&>(options) = std::move(*shared);
   // Neither --list nor --restore scans: what only a scan uses has no place beside them.
-  const bool list = !options.list_folder.empty();
-  const bool restore = !options.restore_folder.empty();
+  const bool list = options.list_folder.has_value();
+  const bool restore = options.restore_folder.has_value();
   std::optional<Message> misplaced;
   if (list && restore) {
     misplaced = front_end_texts::kListOrRestore;
   } else if ((list || restore) &&
-             (!options.move_folder.empty() || options.answer != AnswerMode::kAsk ||
+             (options.move_folder || options.answer != AnswerMode::kAsk ||
               options.code_page != kDefaultCodePage)) {
     misplaced = front_end_texts::kScansNothing;
   } else if (!restore && !options.restore_names.empty()) {
@@ -79,9 +85,13 @@ std::expected<ConsoleOptions, EarlyExit> ParseConsoleOptions(std::span<const std
   if (misplaced)
     return std::unexpected(CannotStartEarly(
         command_line.program, {StartProblem::kBadOption, {std::string(Translated(*misplaced))}}));
+  // A blank NAME (an unset variable) would match nothing; it is a slip, not a file.
+  if (std::ranges::any_of(options.restore_names, IsBlank))
+    return std::unexpected(
+        CannotStartEarly(command_line.program, {StartProblem::kBlankRestoreName, {}}));
   // Every finding answered No would move nothing: a move folder asked for in vain is more
   // likely a slip than a wish.
-  if (!options.move_folder.empty() && options.answer == AnswerMode::kNo)
+  if (options.move_folder && options.answer == AnswerMode::kNo)
     return std::unexpected(
         CannotStartEarly(command_line.program, {StartProblem::kMoveAnswersNo, {}}));
   return options;

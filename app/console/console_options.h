@@ -8,6 +8,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,8 +21,10 @@ namespace orvinta {
 struct ConsoleOptions : ScanOptions {
   AnswerMode answer = AnswerMode::kAsk;
   bool json = false;
-  std::string list_folder;     // --list: show what this move folder holds, and scan nothing
-  std::string restore_folder;  // --restore: put files back from this move folder instead
+  // --list: show what this move folder holds, and scan nothing.
+  std::optional<std::string> list_folder;
+  // --restore: put files back from this move folder, and scan nothing.
+  std::optional<std::string> restore_folder;
   std::vector<std::string> restore_names;  // with --restore: only these paths or digests
 };
 

@@ -69,9 +69,9 @@ int Main(int argc, char** argv, bool& scan_started) {
     std::cout << options.error().text;
     return options.error().status;
   }
-  if (!options->list_folder.empty() || !options->restore_folder.empty()) {
+  if (options->list_folder || options->restore_folder) {
     try {
-      auto status = options->list_folder.empty()
+      auto status = !options->list_folder
                         ? RestoreFromMoveFolder(*options, CurrentWineEnvironment(), std::cout)
                         : ListMoveFolder(*options, CurrentWineEnvironment(), std::cout);
       return status ? *status : CannotStart(status.error());

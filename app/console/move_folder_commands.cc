@@ -96,9 +96,9 @@ bool Names(std::string_view name, const ManifestEntry& entry) {
 
 std::expected<int, StartFailure> ListMoveFolder(const ConsoleOptions& options,
                                                 const WineEnvironment& env, std::ostream& out) {
-  auto folder = OpenFolder(options.list_folder, options, env, /*needs_drives=*/false);
+  auto folder = OpenFolder(*options.list_folder, options, env, /*needs_drives=*/false);
   if (!folder) return std::unexpected(std::move(folder.error()));
-  auto contents = ContentsOf(**folder, options.list_folder);
+  auto contents = ContentsOf(**folder, *options.list_folder);
   if (!contents) return std::unexpected(std::move(contents.error()));
   Writer writer(out, options.json);
   std::size_t kept = 0;
@@ -127,7 +127,7 @@ std::expected<int, StartFailure> ListMoveFolder(const ConsoleOptions& options,
                     : Tr("{0}  {1} bytes  {2}  moved {3}  kept", path, record.size, threat,
                          UtcTime(record.time)));
   }
-  TellUnreadable(writer, *contents, options.list_folder);
+  TellUnreadable(writer, *contents, *options.list_folder);
   if (!writer.json())
     writer.Line(Tr("{0} kept, {1} restored", kept, contents->moved.size() - kept));
   return kExitNoPrompt;
@@ -136,12 +136,12 @@ std::expected<int, StartFailure> ListMoveFolder(const ConsoleOptions& options,
 std::expected<int, StartFailure> RestoreFromMoveFolder(const ConsoleOptions& options,
                                                        const WineEnvironment& env,
                                                        std::ostream& out) {
-  auto folder = OpenFolder(options.restore_folder, options, env, /*needs_drives=*/true);
+  auto folder = OpenFolder(*options.restore_folder, options, env, /*needs_drives=*/true);
   if (!folder) return std::unexpected(std::move(folder.error()));
-  auto contents = ContentsOf(**folder, options.restore_folder);
+  auto contents = ContentsOf(**folder, *options.restore_folder);
   if (!contents) return std::unexpected(std::move(contents.error()));
   Writer writer(out, options.json);
-  TellUnreadable(writer, *contents, options.restore_folder);
+  TellUnreadable(writer, *contents, *options.restore_folder);
   std::size_t refused = 0;
   for (const std::string& name : options.restore_names) {
     if (std::ranges::any_of(contents->moved, [&](const auto& entry) { return Names(name, entry); }))
@@ -182,7 +182,7 @@ std::expected<int, StartFailure> RestoreFromMoveFolder(const ConsoleOptions& opt
     writer.Event({{"event", "summary"}, {"restored", restored}, {"not_restored", refused}});
   } else if (restored + refused == 0) {
     writer.Line(Tr("nothing to restore: every file kept in {0} is back already",
-                   EscapeControls(options.restore_folder)));
+                   EscapeControls(*options.restore_folder)));
   } else {
     writer.Line(Tr("{0} restored, {1} not restored", restored, refused));
   }

@@ -29,7 +29,7 @@ TEST(CommandLine, SharedOptionsNeedNoOptionsOfTheProgram) {
   auto defaults = Parse({});
   ASSERT_TRUE(defaults.has_value());
   EXPECT_EQ(defaults->code_page, "WINDOWS-1251");
-  EXPECT_EQ(defaults->move_folder, "");
+  EXPECT_EQ(defaults->move_folder, std::nullopt);
 }
 
 TEST(CommandLine, HelpAndVersionNameTheProgramAndTheSharedOptions) {
@@ -163,7 +163,8 @@ TEST(StartFailure, EnglishWordsOfEveryProblem) {
       {{StartProblem::kScanError, {"bad lock"}}, "the scan broke off: bad lock. What was deleted before stays deleted; the rest was not checked."},
       {{StartProblem::kBadMoveFolder, {"/srv/q", "it is not a folder"}}, "cannot move files into /srv/q: it is not a folder"},
       {{StartProblem::kMoveAnswersNo, {}}, "--move moves nothing with --answer no, which answers every finding No; leave out one of them"},
-      {{StartProblem::kNoMoveFolderName, {}}, "--move needs the name of a folder"},
+      {{StartProblem::kNoFolderName, {"--move"}}, "--move needs the name of a folder"},
+      {{StartProblem::kBlankRestoreName, {}}, "a NAME after --restore is a Windows path or a SHA-256, not a blank"},
       {{StartProblem::kBadKeptFolder, {"/srv/q", "it does not exist"}}, "cannot use the move folder /srv/q: it does not exist"},
       {{StartProblem::kReportBroken, {"Broken pipe"}}, "the scan broke off: its report could not be written (standard output: Broken pipe), so nothing more was deleted or moved. What was deleted before stays deleted; the rest was not checked."},
       {{StartProblem::kScanStopped, {"SIGTERM"}}, "the scan was stopped by SIGTERM between two files. What was deleted before stays deleted; the rest was not checked."},

@@ -107,6 +107,7 @@ TEST(ConsoleOptions, ListAndRestoreTakeTheirFolderAndRestoreItsNames) {
   auto list = Parse({"--list", "/srv/q", "--json"});
   ASSERT_TRUE(list.has_value()) << list.error().text;
   EXPECT_EQ(list->list_folder, "/srv/q");
+  EXPECT_EQ(list->restore_folder, std::nullopt);
   EXPECT_TRUE(list->json);
   auto restore = Parse({"--drive", "C=/srv/xp", "--restore", "/srv/q", "C:\\x.exe", "ab12"});
   ASSERT_TRUE(restore.has_value()) << restore.error().text;
@@ -120,6 +121,15 @@ TEST(ConsoleOptions, MoveGoesWithAnswersThatCanBeYes) {
     auto options = Parse({"--move", "/srv/q", "--answer", answer});
     ASSERT_TRUE(options.has_value()) << answer << ": " << options.error().text;
     EXPECT_EQ(options->move_folder, "/srv/q") << answer;
+  }
+  // A folder named in letters other than Latin ones is no blank.
+  for (const char* option : {"--move", "--list", "--restore"}) {
+    auto options = Parse({option, "папка"});
+    ASSERT_TRUE(options.has_value()) << option << ": " << options.error().text;
+    EXPECT_EQ(options->move_folder.value_or(options->list_folder.value_or(
+                  options->restore_folder.value_or(""))),
+              "папка")
+        << option;
   }
 }
 

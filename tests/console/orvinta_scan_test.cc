@@ -251,6 +251,45 @@ TEST_F(OrvintaScanTest, BadSetUpCannotStartAndTouchesNothing) {
   EXPECT_TRUE(fs::exists(help_hta()));
 }
 
+// An empty or blank folder, drive folder or NAME (an unset variable in a script) is no option
+// left out: the program names the option and ends with 2 before it reads any drive, and a
+// --list or --restore never becomes a scan, even one told to answer Yes.
+TEST_F(OrvintaScanTest, AnEmptyOrBlankValueCannotStartAndTouchesNothing) {
+  const std::string moved = (root_ / "moved").string();
+  struct Case {
+    std::vector<std::string> args;  // after --drive C=<the drive>
+    std::string says;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {{"--restore", "", "--answer", "yes"}, "orvinta-scan: --restore needs the name of a folder\n"},
+      {{"--list", "", "--answer", "yes"}, "orvinta-scan: --list needs the name of a folder\n"},
+      {{"--answer", "yes", "--restore", " \t"}, "orvinta-scan: --restore needs the name of a folder\n"},
+      {{"--list", "\n", "--json"}, "orvinta-scan: --list needs the name of a folder\n"},
+      {{"--move", "", "--answer", "yes"}, "orvinta-scan: --move needs the name of a folder\n"},
+      {{"--answer", "yes", "--move", " "}, "orvinta-scan: --move needs the name of a folder\n"},
+      {{"--answer", "yes", "--drive", "D="}, "orvinta-scan: --drive takes L=DIR, a drive letter and a folder, not \"D=\"\n"},
+      {{"--answer", "yes", "--drive", ""}, "orvinta-scan: --drive takes L=DIR, a drive letter and a folder, not \"\"\n"},
+      {{"--answer", "yes", "--drive", "D=  "}, "orvinta-scan: --drive takes L=DIR, a drive letter and a folder, not \"D=  \"\n"},
+      {{"--restore", moved, ""}, "orvinta-scan: a NAME after --restore is a Windows path or a SHA-256, not a blank\n"},
+      {{"--restore", moved, "C:\\x.exe", " "}, "orvinta-scan: a NAME after --restore is a Windows path or a SHA-256, not a blank\n"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--drive", drive_option()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = Run(args);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_EQ(run.out, "") << c.says;
+    EXPECT_EQ(run.err, c.says);
+    ASSERT_TRUE(fs::exists(help_hta())) << c.says;
+  }
+  // Refused before any drive is looked at: a missing drive D: would be named otherwise.
+  const RunResult run = Run({"--drive", "D=" + (root_ / "nowhere").string(), "--list", ""});
+  EXPECT_EQ(run.err, "orvinta-scan: --list needs the name of a folder\n");
+  EXPECT_FALSE(fs::exists(moved));
+}
+
 // A drive folder that exists but that the scan may not list, or not pass through, cannot
 // start a scan: it is said so, not taken for an empty drive with its databases missing.
 TEST_F(OrvintaScanTest, ADriveThatCannotBeReadCannotStart) {

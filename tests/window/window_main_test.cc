@@ -56,6 +56,38 @@ TEST(WindowMainTest, HelpAndWhyItCannotStartComeInBoxes) {
   }
 }
 
+// An empty or blank folder, drive folder or code page is no option left out: the window names
+// the option in its box and ends with 2 before it reads a drive, and nothing is deleted.
+TEST(WindowMainTest, AnEmptyOrBlankValueCannotStart) {
+  const orvinta::testing::TempFolder drive("window-blank");
+  drive.Write("Program Files/Orvinta AV 2007/bd.orv", "\xC1\xE0\xE7\xE0");
+  drive.Write("Program Files/Orvinta AV 2007/bd1.orv", "");
+  const std::filesystem::path finding = drive.Write("windows/system32/help.hta", std::string(5000, 'x'));
+  struct Case {
+    std::vector<std::string> arguments;  // after --drive C=<the drive>
+    std::u16string_view text;
+  };
+  const Case cases[] = {
+      {{"--move", ""}, u"Параметру --move нужно имя папки."},
+      {{"--move", " \t"}, u"Параметру --move нужно имя папки."},
+      {{"--drive", "D="}, u"Параметр --drive задаётся как L=DIR, буква диска и папка, а не «D=»."},
+      {{"--drive", ""}, u"Параметр --drive задаётся как L=DIR, буква диска и папка, а не «»."},
+      {{"--drive", "D= "}, u"Параметр --drive задаётся как L=DIR, буква диска и папка, а не «D= »."},
+      {{"--codepage", ""}, u"Параметру --codepage нужно имя кодовой страницы, например WINDOWS-1251."},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--drive", "C=" + drive.path().string()};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(arguments.back());
+    HeadlessView view;
+    EXPECT_EQ(RunWindowProgram(view, arguments), 2);
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(view.boxes[0].text, c.text);
+    EXPECT_EQ(view.boxes[0].buttons, DialogButtons::kOkExclamation);
+    ASSERT_TRUE(std::filesystem::exists(finding));
+  }
+}
+
 // Why a drive or a move folder cannot serve, all in Russian: the host's own words for a failed
 // call come after the Russian ones, never in their place.
 TEST(WindowMainTest, WhyAFolderCannotServeIsSaidInRussian) {
