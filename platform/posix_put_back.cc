@@ -11,6 +11,7 @@
 
 #include "platform/host_name.h"
 #include "platform/kept_place.h"
+#include "platform/move_manifest.h"
 #include "platform/posix_error.h"
 #include "platform/posix_file_copy.h"
 #include "platform/windows_path.h"
@@ -24,22 +25,23 @@ constexpr mode_t kPlainMode = 0644;
 
 // The entry of `folder` whose name equals `name` but for letter case, the first of them in
 // the drive's listing order; nullopt when there is none.
-Result<std::optional<std::string>> FindFolded(int folder, const std::string& name) {
+Result<std::optional<PosixCallName>> FindFolded(int folder, const PosixCallName& name) {
   const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
   if (dir == nullptr) {
     if (listing >= 0) ::close(listing);
-    return FailedTo("list the folder for " + name);
+    return FailedTo("list the folder for " + EscapeHostPath(name.bytes()));
   }
-  const std::u16string wanted = DecodeHostName(name);
+  const std::u16string wanted = DecodeHostName(name.bytes());
   const std::u16string upper = UpperCase(wanted);
-  std::optional<std::string> found;
+  std::optional<PosixCallName> found;
   std::u16string found_name;
   for (const dirent* item; (item = ::readdir(dir)) != nullptr;) {
     const std::u16string candidate = DecodeHostName(item->d_name);
     if (UpperCase(candidate) != upper) continue;
-    if (!found || ListingLess(upper, candidate, upper, found_name)) {
-      found = item->d_name;
+    std::optional<PosixCallName> listed = PosixCallName::Of(item->d_name);
+    if (listed && (!found || ListingLess(upper, candidate, upper, found_name))) {
+      found = std::move(listed);
       found_name = candidate;
     }
   }
@@ -47,61 +49,73 @@ Result<std::optional<std::string>> FindFolded(int folder, const std::string& nam
   return found;
 }
 
+// The names of `host_path` as the host's calls take them; nothing when one is no name the
+// calls read as it stands.
+std::optional<std::vector<PosixCallName>> CallNames(std::string_view host_path) {
+  std::vector<PosixCallName> names;
+  for (const std::string& name : HostPathNames(host_path)) {
+    std::optional<PosixCallName> call_name = PosixCallName::Of(name);
+    if (!call_name) return std::nullopt;
+    names.push_back(std::move(*call_name));
+  }
+  return names;
+}
+
 std::unexpected<Error> Taken(std::string_view path) {
-  return Fail(ErrorCode::kNotEmpty, "its place is taken: " + std::string(path));
+  return Fail(ErrorCode::kNotEmpty, "its place is taken: " + EscapeHostPath(path));
 }
 
 }  // namespace
 
 Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path) {
-  const std::vector<std::string> names = HostPathNames(host_path);
-  for (const std::string& name : names) {
-    if (name.empty() || name == "." || name == "..")
-      return Fail(ErrorCode::kNotFound, "no place on a drive: " + std::string(host_path));
-  }
+  std::optional<std::vector<PosixCallName>> names = CallNames(host_path);
+  if (!names) return Fail(ErrorCode::kNotFound, "no place on a drive: " + EscapeHostPath(host_path));
   UniqueFd at(::fcntl(drive_root, F_DUPFD_CLOEXEC, 0));
   if (at.get() < 0) return FailedTo("open the drive's folder");
   std::string walked;
-  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    std::string name = names[i];
+  for (std::size_t i = 0; i + 1 < names->size(); ++i) {
+    PosixCallName name = (*names)[i];
     struct stat st;
     if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) return FailedTo("examine " + walked + name);
-      Result<std::optional<std::string>> folded = FindFolded(at.get(), name);
+      if (errno != ENOENT) return FailedTo("examine " + EscapeHostPath(walked + name.bytes()));
+      Result<std::optional<PosixCallName>> folded = FindFolded(at.get(), name);
       if (!folded) return std::unexpected(folded.error());
       if (*folded) {
-        name = **folded;
+        name = std::move(**folded);
       } else if (::mkdirat(at.get(), name.c_str(), 0755) != 0 && errno != EEXIST) {
-        return FailedTo("make the folder " + walked + name);
+        return FailedTo("make the folder " + EscapeHostPath(walked + name.bytes()));
       }
       if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return FailedTo("examine " + walked + name);
+        return FailedTo("examine " + EscapeHostPath(walked + name.bytes()));
     }
-    walked += name + "/";
-    if (S_ISLNK(st.st_mode)) return Fail(ErrorCode::kThroughLink, "a link on the way: " + walked);
+    walked += name.bytes() + "/";
+    if (S_ISLNK(st.st_mode))
+      return Fail(ErrorCode::kThroughLink, "a link on the way: " + EscapeHostPath(walked));
     if (!S_ISDIR(st.st_mode)) return Taken(walked);
     UniqueFd next(::openat(at.get(), name.c_str(), kFolderFlags));
-    if (next.get() < 0) return FailedTo("open the folder " + walked);
+    if (next.get() < 0) return FailedTo("open the folder " + EscapeHostPath(walked));
     at = std::move(next);
   }
-  const std::string& name = names.back();
+  const PosixCallName& name = names->back();
   struct stat st;
-  if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Taken(walked + name);
-  if (errno != ENOENT) return FailedTo("examine " + walked + name);
-  Result<std::optional<std::string>> folded = FindFolded(at.get(), name);
+  if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    return Taken(walked + name.bytes());
+  if (errno != ENOENT) return FailedTo("examine " + EscapeHostPath(walked + name.bytes()));
+  Result<std::optional<PosixCallName>> folded = FindFolded(at.get(), name);
   if (!folded) return std::unexpected(folded.error());
-  if (*folded) return Taken(walked + **folded);
+  if (*folded) return Taken(walked + (*folded)->bytes());
   return PutBackPlace{std::move(at), name};
 }
 
 bool HoldsAlready(int drive_root, std::string_view host_path, std::string_view sha256,
                   std::uint64_t size) {
-  const std::vector<std::string> names = HostPathNames(host_path);
+  const std::optional<std::vector<PosixCallName>> names = CallNames(host_path);
+  if (!names) return false;
   UniqueFd at(::fcntl(drive_root, F_DUPFD_CLOEXEC, 0));
-  for (std::size_t i = 0; at.get() >= 0 && i + 1 < names.size(); ++i)
-    at = UniqueFd(::openat(at.get(), names[i].c_str(), kFolderFlags));
+  for (std::size_t i = 0; at.get() >= 0 && i + 1 < names->size(); ++i)
+    at = UniqueFd(::openat(at.get(), (*names)[i].c_str(), kFolderFlags));
   if (at.get() < 0) return false;
-  UniqueFd file(::openat(at.get(), names.back().c_str(),
+  UniqueFd file(::openat(at.get(), names->back().c_str(),
                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st;
   if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -157,7 +171,7 @@ Result<void> PutInPlace(const PutBackPlace& place, int stored, std::string_view 
   if (named != 0) {
     const int error = errno;
     drop(std::unexpected(Error{}));
-    if (error == EEXIST) return Taken(place.name);
+    if (error == EEXIST) return Taken(place.name.bytes());
     errno = error;
     return FailedTo("name the file");
   }

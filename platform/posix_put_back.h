@@ -5,13 +5,15 @@
 // the manifest kept; where a name is missing, one that differs only in letter case is taken
 // as the Windows drive would take it, and a folder missing altogether is made. No link is
 // followed on the way. The place itself must be free in every letter case: the Windows
-// drive would see any such name as the file's own.
+// drive would see any such name as the file's own. Every name reaches the host's calls as a
+// PosixCallName: a host path with a name the calls would read otherwise is no place.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/call_name.h"
 #include "platform/error.h"
 #include "platform/move_manifest.h"
 #include "platform/posix_drive.h"
@@ -19,8 +21,8 @@
 namespace orvinta {
 
 struct PutBackPlace {
-  UniqueFd folder;   // the folder the file goes in
-  std::string name;  // its host name there
+  UniqueFd folder;     // the folder the file goes in
+  PosixCallName name;  // its host name there
 };
 
 // The free place for the file at `host_path` ("windows/system32/help.hta") below the drive

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/call_name.h"
 #include "platform/dos_attributes.h"
 #include "platform/host_name.h"
 #include "platform/kept_place.h"
@@ -43,23 +44,14 @@ std::unexpected<Error> Taken(std::string_view path) {
   return Fail(ErrorCode::kNotEmpty, "its place is taken: " + std::string(path));
 }
 
-// A name Windows takes as it stands: no character it forbids, not "." or "..".
-bool TakenAsItStands(std::u16string_view name) {
-  if (name.empty() || name == u"." || name == u"..") return false;
-  for (char16_t unit : name) {
-    if (unit < 0x20 || std::u16string_view(u"<>:\"/\\|?*").find(unit) != std::u16string_view::npos)
-      return false;
-  }
-  return true;
-}
-
-// The names of `host_path` as Windows names; nullopt when one is no place on a drive.
+// The names of `host_path` as the system's calls take them; nullopt when one is no place on a
+// drive.
 std::optional<std::vector<std::wstring>> WindowsNames(std::string_view host_path) {
   std::vector<std::wstring> names;
   for (const std::string& name : HostPathNames(host_path)) {
-    const std::u16string decoded = DecodeHostName(name);
-    if (!TakenAsItStands(decoded)) return std::nullopt;
-    names.emplace_back(decoded.begin(), decoded.end());
+    const std::optional<WindowsCallName> call_name = WindowsCallName::Of(DecodeHostName(name));
+    if (!call_name) return std::nullopt;
+    names.emplace_back(call_name->text().begin(), call_name->text().end());
   }
   return names;
 }
@@ -85,12 +77,13 @@ KeptMetadata MetadataOf(const HandleFacts& facts) {
 
 Result<PutBackPlace> FreePlace(const std::wstring& drive_root, std::string_view host_path) {
   std::optional<std::vector<std::wstring>> names = WindowsNames(host_path);
-  if (!names) return Fail(ErrorCode::kNotFound, "no place on a drive: " + std::string(host_path));
+  if (!names)
+    return Fail(ErrorCode::kNotFound, "no place on a drive: " + EscapeHostPath(host_path));
   std::wstring at = drive_root;
   std::string walked;
   for (std::size_t i = 0; i + 1 < names->size(); ++i) {
     at += L"\\" + (*names)[i];
-    walked += HostPathNames(host_path)[i] + "/";
+    walked += EscapeHostPath(HostPathNames(host_path)[i]) + "/";
     if (!::CreateDirectoryW(at.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
       return FailedTo("make the folder " + walked);
     Win32Handle folder = OpenNoFollow(at, FILE_READ_ATTRIBUTES);
@@ -104,7 +97,7 @@ Result<PutBackPlace> FreePlace(const std::wstring& drive_root, std::string_view 
   const std::wstring place = at + L"\\" + names->back();
   if (::GetFileAttributesW(place.c_str()) != INVALID_FILE_ATTRIBUTES ||
       (::GetLastError() != ERROR_FILE_NOT_FOUND && ::GetLastError() != ERROR_PATH_NOT_FOUND))
-    return Taken(std::string(host_path));
+    return Taken(EscapeHostPath(host_path));
   return PutBackPlace{at, names->back()};
 }
 

@@ -6,7 +6,8 @@
 // kept (the system finds them in any letter case, as the drive would), a folder missing
 // altogether is made, and no reparse point is passed through. The place itself must be free.
 // A name Windows would not take as it stands (one holding ":", which would name a stream of
-// another file, or any other character Windows forbids in names) is no place at all.
+// another file, any other character Windows forbids in names, or dots and spaces alone) is no
+// place at all: names reach the system's calls only as a WindowsCallName (call_name.h).
 #pragma once
 
 #include <cstdint>

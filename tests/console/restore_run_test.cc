@@ -224,6 +224,48 @@ TEST_F(RestoreRunTest, AWayBackThatLeadsElsewhereIsRefused) {
   EXPECT_EQ(ContentOf(help_hta()), std::string(5000, 'x'));
 }
 
+// A line whose names hold what the host's calls read otherwise than the checks do (a NUL
+// ends a name there, so "..\0x" would be ".."), given alike in its Windows path and its host
+// path so that the two still show one place, is refused: nothing is written or made outside
+// the drive or in it, and the kept copy stays.
+TEST_F(RestoreRunTest, ANameTheHostReadsOtherwiseIsRefused) {
+  ASSERT_EQ(MoveAll().status, 1);
+  const fs::path manifest = moved() / kManifestName;
+  const std::string kept_line = ContentOf(manifest);
+  const std::map<std::string, std::string> drive_tree = Tree(drive_);
+  struct Case {
+    std::string path;       // the Windows path, as JSON writes it
+    std::string host_path;  // escaped as the manifest keeps it
+    std::string says;
+  };
+  const Case forged[] = {
+      {"C:\\\\..\\u0000x\\\\evil.hta", "..%00x/evil.hta",
+       "not restored C:\\..\\x00x\\evil.hta: no place on a drive: ..%00x/evil.hta"},
+      {"C:\\\\windows\\\\..\\u0000\\\\..\\u0000\\\\evil.hta", "windows/..%00/..%00/evil.hta",
+       "not restored C:\\windows\\..\\x00\\..\\x00\\evil.hta: no place on a drive: "
+       "windows/..%00/..%00/evil.hta"},
+      {"C:\\\\windows\\\\system32\\\\help.hta\\u0000.exe", "windows/system32/help.hta%00.exe",
+       "not restored C:\\windows\\system32\\help.hta\\x00.exe: no place on a drive: "
+       "windows/system32/help.hta%00.exe"},
+  };
+  const std::string kept_path = "\"path\":\"c:\\\\windows\\\\system32\\\\help.hta\"";
+  const std::string kept_host_path = "\"host_path\":\"windows/system32/help.hta\"";
+  ASSERT_NE(kept_line.find(kept_path), std::string::npos) << kept_line;
+  for (const Case& c : forged) {
+    std::string line = kept_line;
+    line.replace(line.find(kept_path), kept_path.size(), "\"path\":\"" + c.path + "\"");
+    line.replace(line.find(kept_host_path), kept_host_path.size(),
+                 "\"host_path\":\"" + c.host_path + "\"");
+    folder_.Write("moved/" + std::string(kManifestName), line);
+    const RunResult run = Restore();
+    EXPECT_EQ(run.status, 1) << c.host_path;
+    EXPECT_EQ(run.out, c.says + "\n0 restored, 1 not restored\n");
+    ASSERT_FALSE(fs::exists(root_ / "evil.hta")) << c.host_path;
+    EXPECT_EQ(Tree(drive_), drive_tree) << c.host_path;
+    EXPECT_TRUE(fs::exists(moved() / kHelpHtaStoredName)) << c.host_path;
+  }
+}
+
 // A restore that stopped after the file was back on its drive but before the manifest said
 // so: the next restore finds the file there whole, records it and lets the kept copy go,
 // where it would otherwise refuse the place as taken for ever. A file of other content there
