@@ -15,8 +15,37 @@ namespace {
 using nlohmann::ordered_json;
 
 constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
 }  // namespace
+
+KeptTime KeptTimeOf(std::int64_t count, std::int64_t unit_ns) {
+  const std::int64_t per_second = kNanosecondsPerSecond / unit_ns;
+  std::int64_t seconds = count / per_second;
+  std::int64_t rest = count % per_second;
+  if (rest < 0) {  // toward the past: -0.5 s is -1 s and 500,000,000 ns
+    rest += per_second;
+    --seconds;
+  }
+  return {seconds, static_cast<std::uint32_t>(rest * unit_ns)};
+}
+
+std::optional<std::int64_t> CountOf(const KeptTime& time, std::int64_t unit_ns) {
+  const std::int64_t per_second = kNanosecondsPerSecond / unit_ns;
+  std::int64_t seconds = time.seconds;
+  std::int64_t part = static_cast<std::int64_t>(time.nanoseconds) / unit_ns;
+  // Before 1970 the part counts back from the next second, so that the earliest count 64
+  // bits hold is reached without passing beyond it on the way.
+  if (seconds < 0) {
+    ++seconds;
+    part -= per_second;
+  }
+  std::int64_t count = 0;
+  if (__builtin_mul_overflow(seconds, per_second, &count) ||
+      __builtin_add_overflow(count, part, &count))
+    return std::nullopt;
+  return count;
+}
 
 std::string UtcTime(std::chrono::system_clock::time_point time) {
   const auto seconds = std::chrono::floor<std::chrono::seconds>(time);
@@ -100,18 +129,27 @@ bool IsSha256(const std::string& text) {
   return text.size() == 64 && text.find_first_not_of(kHexDigits) == std::string::npos;
 }
 
+// "mtime_ns", or for a time it cannot hold, "mtime_s" and "mtime_nsec".
+std::optional<KeptTime> ReadTime(const ordered_json& line) {
+  if (const auto count = WholeNumber<std::int64_t>(line, "mtime_ns")) return KeptTimeOf(*count);
+  const auto seconds = WholeNumber<std::int64_t>(line, "mtime_s");
+  const auto nanoseconds = WholeNumber<std::uint32_t>(line, "mtime_nsec");
+  if (!seconds || !nanoseconds || *nanoseconds >= kNanosecondsPerSecond) return std::nullopt;
+  return KeptTime{*seconds, *nanoseconds};
+}
+
 std::optional<KeptMetadata> ReadMetadata(const ordered_json& line) {
   const std::optional<std::string> mode = Text(line, "mode");
   const auto uid = WholeNumber<std::uint32_t>(line, "uid");
   const auto gid = WholeNumber<std::uint32_t>(line, "gid");
-  const auto mtime = WholeNumber<std::int64_t>(line, "mtime_ns");
+  const std::optional<KeptTime> mtime = ReadTime(line);
   auto xattrs = line.find("xattrs");
   if (!mode || !uid || !gid || !mtime || xattrs == line.end() || !xattrs->is_object())
     return std::nullopt;
   KeptMetadata metadata;
   metadata.uid = *uid;
   metadata.gid = *gid;
-  metadata.mtime_ns = *mtime;
+  metadata.mtime = *mtime;
   char* end = nullptr;
   metadata.mode = static_cast<std::uint32_t>(std::strtoul(mode->c_str(), &end, 8));
   if (mode->empty() || *end != '\0' || metadata.mode > 07777) return std::nullopt;
@@ -179,7 +217,12 @@ std::string ManifestLine(const MoveRecord& record) {
     line["mode"] = mode;
     line["uid"] = kept->uid;
     line["gid"] = kept->gid;
-    line["mtime_ns"] = kept->mtime_ns;
+    if (const std::optional<std::int64_t> count = CountOf(kept->mtime)) {
+      line["mtime_ns"] = *count;
+    } else {
+      line["mtime_s"] = kept->mtime.seconds;
+      line["mtime_nsec"] = kept->mtime.nanoseconds;
+    }
     ordered_json xattrs = ordered_json::object();
     for (const auto& [name, value] : kept->xattrs) xattrs[EscapeHostPath(name)] = Hex(value);
     line["xattrs"] = std::move(xattrs);

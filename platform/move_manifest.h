@@ -13,8 +13,10 @@
 // "host_path" is where the file lay below its drive's folder, byte for byte (so a name that
 // is not UTF-8, or that the Windows path spells in other letter case, is found again), and
 // the rest is what a restore gives back: permission bits, owner, modification time and
-// extended attributes (the DOS attributes among them). Lines of earlier versions hold only
-// the first six fields, with the whole question in "threat".
+// extended attributes (the DOS attributes among them). A modification time that nanoseconds
+// since 1970 cannot hold in 64 bits (before 1677, after 2262) is "mtime_s" and "mtime_nsec"
+// instead of "mtime_ns". Lines of earlier versions hold only the first six fields, with the
+// whole question in "threat".
 //
 // A line for each file put back:
 //
@@ -40,12 +42,27 @@ namespace orvinta {
 inline constexpr std::string_view kManifestName = "manifest.jsonl";
 inline constexpr std::string_view kStoredSuffix = ".orvq";
 
+// A modification time as file systems keep it: seconds since 1970-01-01 UTC (negative
+// before) and the nanoseconds past them, 0 to 999,999,999. Every time a file system allows
+// fits, from before 1901 to far past 2262, where nanoseconds in 64 bits end.
+struct KeptTime {
+  std::int64_t seconds = 0;
+  std::uint32_t nanoseconds = 0;
+  friend bool operator==(const KeptTime&, const KeptTime&) = default;
+};
+
+// The time `count` units of `unit_ns` nanoseconds after 1970 (before it when negative).
+KeptTime KeptTimeOf(std::int64_t count, std::int64_t unit_ns = 1);
+// The time in units of `unit_ns` nanoseconds since 1970 (a part of a unit dropped toward the
+// past); nothing when 64 bits cannot hold it.
+std::optional<std::int64_t> CountOf(const KeptTime& time, std::int64_t unit_ns = 1);
+
 // What a restore needs besides the content to give a file back as it was.
 struct KeptMetadata {
   std::uint32_t mode = 0644;  // permission bits
   std::uint32_t uid = 0;
   std::uint32_t gid = 0;
-  std::int64_t mtime_ns = 0;  // modification time, in nanoseconds since the epoch
+  KeptTime mtime;             // modification time
   std::vector<std::pair<std::string, std::string>> xattrs;  // name and value, any bytes
   friend bool operator==(const KeptMetadata&, const KeptMetadata&) = default;
 };

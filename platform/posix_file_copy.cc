@@ -171,6 +171,11 @@ Result<void> WriteAll(int fd, std::string_view bytes) {
   return {};
 }
 
+bool IsDriveXattr(std::string_view name) {
+  const bool user = name.starts_with(kUserPrefix) && name.size() > kUserPrefix.size();
+  return (user || name == kNtfsAttribXattr) && name.find('\0') == std::string_view::npos;
+}
+
 Result<Xattrs> ReadDriveXattrs(int fd) {
   Xattrs xattrs;
   std::string names(1024, '\0');
@@ -182,7 +187,7 @@ Result<Xattrs> ReadDriveXattrs(int fd) {
   for (std::size_t at = 0; at < names.size();) {
     const std::string name = names.c_str() + at;
     at += name.size() + 1;
-    if (!name.starts_with(kUserPrefix)) continue;
+    if (!IsDriveXattr(name) || name == kNtfsAttribXattr) continue;
     std::optional<std::string> value = XattrValue(fd, name.c_str());
     if (!value && errno == ENODATA) continue;  // gone since it was listed
     if (!value) return FailedTo("read the extended attribute " + name);
@@ -196,8 +201,9 @@ Result<Xattrs> ReadDriveXattrs(int fd) {
   return xattrs;
 }
 
-Result<void> WriteXattrs(int fd, const Xattrs& xattrs) {
+Result<void> WriteDriveXattrs(int fd, const Xattrs& xattrs) {
   for (const auto& [name, value] : xattrs) {
+    if (!IsDriveXattr(name)) continue;
     if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0 && errno != ENOTSUP &&
         errno != EOPNOTSUPP)
       return FailedTo("set the extended attribute " + name);

@@ -39,12 +39,16 @@ Result<CopiedContent> CopyContent(int from, int to);
 // Writes all of `bytes` at the end of what `fd` has written so far.
 Result<void> WriteAll(int fd, std::string_view bytes);
 
-// The extended attributes of the open file `fd` that a drive uses: every user.* attribute
-// and the NTFS attributes, each with its value.
+// Whether `name` is an extended attribute a drive uses: a user.* attribute (the DOS
+// attributes among them) or the NTFS attributes. No other (capabilities, ACLs, SELinux,
+// trusted.*) is ever read or written by a move or a restore.
+bool IsDriveXattr(std::string_view name);
+
+// The extended attributes of the open file `fd` that a drive uses, each with its value.
 using Xattrs = std::vector<std::pair<std::string, std::string>>;
 Result<Xattrs> ReadDriveXattrs(int fd);
-// Sets each of `xattrs` on the open file `fd`; a file system that keeps no such attributes
-// is passed over.
-Result<void> WriteXattrs(int fd, const Xattrs& xattrs);
+// Sets each of `xattrs` that a drive uses on the open file `fd`, and no other; a file system
+// that keeps no such attributes is passed over.
+Result<void> WriteDriveXattrs(int fd, const Xattrs& xattrs);
 
 }  // namespace orvinta

@@ -47,8 +47,11 @@ bool OwnPlainFile(const struct stat& st) {
   return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
 }
 
+// The time as one number that tells two times apart, for the journal's and the drive's
+// file: nanoseconds since 1970, wrapping (never overflowing) for a time 64 bits cannot hold.
 std::int64_t Nanoseconds(const struct timespec& time) {
-  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(time.tv_sec) * 1'000'000'000u +
+                                   static_cast<std::uint64_t>(time.tv_nsec));
 }
 
 // The absolute host path the descriptor `fd` stands for now; "" when the host cannot say.
@@ -310,8 +313,10 @@ Result<std::unique_ptr<PosixMoveFolder::Pending>> PosixMoveFolder::Begin(int sou
   if (::fstat(source, &st) != 0) return FailedTo("examine the file");
   Result<Xattrs> xattrs = ReadDriveXattrs(source);
   if (!xattrs) return std::unexpected(xattrs.error());
-  record.metadata = KeptMetadata{static_cast<std::uint32_t>(st.st_mode & 07777), st.st_uid,
-                                 st.st_gid, Nanoseconds(st.st_mtim), std::move(*xattrs)};
+  record.metadata =
+      KeptMetadata{static_cast<std::uint32_t>(st.st_mode & 07777), st.st_uid, st.st_gid,
+                   KeptTime{st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec)},
+                   std::move(*xattrs)};
   pending->record_ = std::move(record);
   if (auto copied = CopyIn(*pending); !copied) return std::unexpected(copied.error());
   pending->record_.time = std::chrono::system_clock::now();
@@ -536,7 +541,7 @@ Result<void> PosixMoveFolder::PutBack(const ManifestEntry& entry,
     // A restore that stopped between naming the file and writing its line left the file
     // there, whole: it is back, and its line and the copy's going are what is left to do.
     if (place.error().code != ErrorCode::kNotEmpty ||
-        !HoldsAlready(drive.get(), *host_path, record.sha256, record.size))
+        !HoldsAlready(drive.get(), *host_path, record))
       return std::unexpected(place.error());
   } else if (auto put = PutInPlace(*place, stored->get(), record.sha256, record.metadata); !put) {
     return put;

@@ -22,6 +22,13 @@ namespace {
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // A file put back without the metadata a manifest of an earlier version did not keep.
 constexpr mode_t kPlainMode = 0644;
+// The permission bits a file gets back: set-user-ID, set-group-ID and sticky never come
+// back, whatever a line says (no move of a Windows drive's file needs them).
+constexpr mode_t kModeBitsPutBack = 0777;
+
+mode_t ModeToPutBack(const std::optional<KeptMetadata>& metadata) {
+  return (metadata ? metadata->mode : kPlainMode) & kModeBitsPutBack;
+}
 
 // The entry of `folder` whose name equals `name` but for letter case, the first of them in
 // the drive's listing order; nullopt when there is none.
@@ -107,8 +114,7 @@ Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path) {
   return PutBackPlace{std::move(at), name};
 }
 
-bool HoldsAlready(int drive_root, std::string_view host_path, std::string_view sha256,
-                  std::uint64_t size) {
+bool HoldsAlready(int drive_root, std::string_view host_path, const MoveRecord& record) {
   const std::optional<std::vector<PosixCallName>> names = CallNames(host_path);
   if (!names) return false;
   UniqueFd at(::fcntl(drive_root, F_DUPFD_CLOEXEC, 0));
@@ -119,9 +125,16 @@ bool HoldsAlready(int drive_root, std::string_view host_path, std::string_view s
                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st;
   if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // The owner and mode a restore gives: the recorded owner when root restores, else the one
+  // who restores.
+  const bool root = ::geteuid() == 0;
+  const uid_t owner = root && record.metadata ? record.metadata->uid : ::geteuid();
+  if (st.st_uid != owner || (root && record.metadata && st.st_gid != record.metadata->gid) ||
+      (st.st_mode & 07777) != ModeToPutBack(record.metadata))
+    return false;
   std::uint64_t read = 0;
   const Result<std::string> digest = DigestOf(file.get(), read);
-  return digest && *digest == sha256 && read == size;
+  return digest && *digest == record.sha256 && read == record.size;
 }
 
 Result<void> PutInPlace(const PutBackPlace& place, int stored, std::string_view sha256,
@@ -147,15 +160,15 @@ Result<void> PutInPlace(const PutBackPlace& place, int stored, std::string_view 
   if (metadata) {
     if (::geteuid() == 0 && ::fchown(file.get(), metadata->uid, metadata->gid) != 0)
       return drop(FailedTo("give the file its owner"));
-    if (auto set = WriteXattrs(file.get(), metadata->xattrs); !set)
+    if (auto set = WriteDriveXattrs(file.get(), metadata->xattrs); !set)
       return drop(std::unexpected(set.error()));
   }
-  const timespec times[2] = {{0, UTIME_NOW},
-                             metadata
-                                 ? timespec{static_cast<time_t>(metadata->mtime_ns / 1'000'000'000),
-                                            static_cast<long>(metadata->mtime_ns % 1'000'000'000)}
-                                 : timespec{0, UTIME_NOW}};
-  if (::fchmod(file.get(), metadata ? metadata->mode : kPlainMode) != 0 ||
+  const timespec times[2] = {
+      {0, UTIME_NOW},
+      metadata ? timespec{static_cast<time_t>(metadata->mtime.seconds),
+                          static_cast<long>(metadata->mtime.nanoseconds)}
+               : timespec{0, UTIME_NOW}};
+  if (::fchmod(file.get(), ModeToPutBack(metadata)) != 0 ||
       ::futimens(file.get(), times) != 0 || ::fsync(file.get()) != 0)
     return drop(FailedTo("finish the file"));
   // The name last, and never over another.

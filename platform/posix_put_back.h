@@ -30,13 +30,16 @@ struct PutBackPlace {
 Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path);
 
 // Whether the place of `host_path`, reached by its exact names without following a link,
-// holds a plain file with `size` bytes whose SHA-256 is `sha256`: the file is back already.
-bool HoldsAlready(int drive_root, std::string_view host_path, std::string_view sha256,
-                  std::uint64_t size);
+// holds the file `record` keeps as a restore gives it back: a plain file with the owner and
+// permission bits a restore gives it and the record's size and content. The file is back
+// already; the same bytes under another owner or mode are someone else's file.
+bool HoldsAlready(int drive_root, std::string_view host_path, const MoveRecord& record);
 
-// Writes the content of `stored` (holes kept) at `place` with `metadata` (where given),
-// flushed to the disk, and checks it against `sha256` before the name appears; fails with
-// kNotEmpty when the name was taken meanwhile.
+// Writes the content of `stored` (holes kept) at `place` with `metadata` (where given: its
+// permission bits but set-id and sticky, its owner when root restores, its modification time,
+// and the extended attributes a drive uses, no other), flushed to the disk, and checks it
+// against `sha256` before the name appears; fails with kNotEmpty when the name was taken
+// meanwhile.
 Result<void> PutInPlace(const PutBackPlace& place, int stored, std::string_view sha256,
                         const std::optional<KeptMetadata>& metadata);
 

@@ -521,7 +521,7 @@ Result<void> Win32MoveFolder::PutBack(const ManifestEntry& entry,
     // A restore that stopped between naming the file and writing its line left the file
     // there, whole: it is back, and its line and the copy's going are what is left to do.
     if (place.error().code != ErrorCode::kNotEmpty ||
-        !HoldsAlready(drive_root, *host_path, record.sha256, record.size))
+        !HoldsAlready(drive_root, *host_path, record))
       return std::unexpected(place.error());
   } else if (auto put = PutInPlace(*place, stored->get(), record.sha256, record.metadata); !put) {
     return put;

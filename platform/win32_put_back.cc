@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "platform/call_name.h"
@@ -21,12 +23,23 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // Tries at a free temporary name before giving up.
 constexpr int kTemporaryNameTries = 16;
 
-// Nanoseconds since 1970 from a FILETIME count (100 ns since 1601), and back.
+// A FILETIME counts 100 ns since 1601; this many of them lie before 1970.
 constexpr std::int64_t kEpochDifference = 116'444'736'000'000'000;
+constexpr std::int64_t kTick = 100;
 
-FILETIME FileTimeOf(std::int64_t unix_ns) {
-  const auto count = static_cast<std::uint64_t>(unix_ns / 100 + kEpochDifference);
-  return {static_cast<DWORD>(count), static_cast<DWORD>(count >> 32)};
+// The FILETIME of `time`, a part of 100 ns dropped. A time Windows cannot keep (before 1601,
+// past the 63 bits a file time has) becomes the nearest one it can, as a POSIX file system
+// does with a time beyond its own range: the file itself is what matters. Never 0, which
+// would leave the time unset.
+FILETIME FileTimeOf(const KeptTime& time) {
+  constexpr std::int64_t kEarliest = 1;
+  constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max();
+  const std::optional<std::int64_t> ticks = CountOf(time, kTick);
+  std::int64_t count = 0;
+  if (!ticks || __builtin_add_overflow(*ticks, kEpochDifference, &count))
+    count = time.seconds < 0 ? kEarliest : kLatest;
+  count = std::max(count, kEarliest);
+  return FILETIME{static_cast<DWORD>(count), static_cast<DWORD>(count >> 32)};
 }
 
 // The attributes a kept file gets back.
@@ -71,7 +84,7 @@ KeptMetadata MetadataOf(const HandleFacts& facts) {
   return KeptMetadata{.mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444u : 0644u,
                       .uid = 0,
                       .gid = 0,
-                      .mtime_ns = (facts.write_time - kEpochDifference) * 100,
+                      .mtime = KeptTimeOf(facts.write_time - kEpochDifference, kTick),
                       .xattrs = {{kDosAttribXattr, text}}};
 }
 
@@ -102,7 +115,7 @@ Result<PutBackPlace> FreePlace(const std::wstring& drive_root, std::string_view 
 }
 
 bool HoldsAlready(const std::wstring& drive_root, std::string_view host_path,
-                  std::string_view sha256, std::uint64_t size) {
+                  const MoveRecord& record) {
   std::optional<std::vector<std::wstring>> names = WindowsNames(host_path);
   if (!names) return false;
   std::wstring at = drive_root;
@@ -115,9 +128,13 @@ bool HoldsAlready(const std::wstring& drive_root, std::string_view host_path,
   Win32Handle file = OpenNoFollow(at, GENERIC_READ);
   Result<HandleFacts> facts = file ? FactsOf(file.get()) : Fail(ErrorCode::kNotFound);
   if (!facts || (facts->attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  // The attributes a restore gives (the archive bit aside, which the system sets as it likes).
+  constexpr DWORD kCompared = kKeptAttributes & ~FILE_ATTRIBUTE_ARCHIVE;
+  const DWORD kept = record.metadata ? KeptAttributesOf(*record.metadata) : 0;
+  if ((facts->attributes & kCompared) != (kept & kCompared)) return false;
   std::uint64_t read = 0;
   const Result<std::string> digest = DigestOf(file.get(), read);
-  return digest && *digest == sha256 && read == size;
+  return digest && *digest == record.sha256 && read == record.size;
 }
 
 Result<void> PutInPlace(const PutBackPlace& place, void* stored, std::string_view sha256,
@@ -142,7 +159,7 @@ Result<void> PutInPlace(const PutBackPlace& place, void* stored, std::string_vie
   if (copied->sha256 != sha256)
     return drop(Fail(ErrorCode::kChanged, "the kept copy changed while it was put back"));
   if (metadata) {
-    const FILETIME written = FileTimeOf(metadata->mtime_ns);
+    const FILETIME written = FileTimeOf(metadata->mtime);
     if (!::SetFileTime(file.get(), nullptr, nullptr, &written))
       return drop(FailedTo("give the file its time"));
   }

@@ -35,10 +35,11 @@ struct PutBackPlace {
 // folder `drive_root` (long form, no final separator), its folders made where missing.
 Result<PutBackPlace> FreePlace(const std::wstring& drive_root, std::string_view host_path);
 
-// Whether the place of `host_path`, reached without passing a reparse point, holds a plain
-// file with `size` bytes whose SHA-256 is `sha256`: the file is back already.
+// Whether the place of `host_path`, reached without passing a reparse point, holds the file
+// `record` keeps as a restore gives it back: a plain file with its read-only, hidden and
+// system attributes, size and content. The file is back already.
 bool HoldsAlready(const std::wstring& drive_root, std::string_view host_path,
-                  std::string_view sha256, std::uint64_t size);
+                  const MoveRecord& record);
 
 // Writes the content of `stored` at `place` with `metadata` (where given: last-write time and
 // DOS attributes; from a POSIX host's line, read-only is the mode's missing write bits),

@@ -269,7 +269,7 @@ TEST_F(MoveRunTest, WhatARestoreNeedsIsKept) {
   const MoveRecord& record = contents.moved[0].record;
   ASSERT_TRUE(record.metadata) << Manifest();
   EXPECT_EQ(record.metadata->mode, 0640u);
-  EXPECT_EQ(record.metadata->mtime_ns, 978307200'123456789);
+  EXPECT_EQ(record.metadata->mtime, (KeptTime{978307200, 123456789}));
   EXPECT_EQ(record.metadata->xattrs, (Xattrs{{"user.DOSATTRIB", "0x20"}, {"user.other", "v"}}));
   EXPECT_EQ(record.host_path, "windows/system32/help.hta");
   const struct stat stored = StatusOf(moved() / StoredName(record.sha256));

@@ -113,6 +113,42 @@ TEST_F(RestoreRunTest, EveryFindingMovedAndPutBackLeavesTheDriveAsItWas) {
   EXPECT_EQ(Tree(drive_), before);
 }
 
+// A modification time comes back exactly, whatever the drive's file system kept: before
+// 1970 with a part of a second, at its earliest and latest, and past what nanoseconds since
+// 1970 hold in 64 bits.
+TEST_F(RestoreRunTest, ModificationTimesComeBackExactlyBefore1970AndAtTheExtremes) {
+  struct Case {
+    const char* name;  // found by its "_up.exe"
+    timespec time;
+  };
+  const Case cases[] = {
+      {"half_second_before_up.exe", {-1, 500'000'000}},
+      {"nineteen_hundred_up.exe", {-2'208'988'800, 123}},
+      {"earliest_up.exe", {std::numeric_limits<std::int32_t>::min(), 999'999'999}},
+      {"after_2262_up.exe", {10'000'000'000, 999'999'999}},
+      {"latest_up.exe", {17'179'869'183, 1}},
+  };
+  std::map<std::string, std::pair<std::int64_t, long>> kept;  // what the file system kept
+  for (const Case& c : cases) {
+    const fs::path file = folder_.Write(fs::path("drive/windows/system32") / c.name, c.name);
+    const timespec times[2] = {{0, UTIME_OMIT}, c.time};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << c.name;
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    kept[c.name] = {st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  }
+  ASSERT_EQ(MoveAll().status, 1);
+  const RunResult run = Restore();
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const Case& c : cases) {
+    struct stat st {};
+    ASSERT_EQ(::stat((drive_ / "windows/system32" / c.name).c_str(), &st), 0) << c.name;
+    EXPECT_EQ(std::make_pair(static_cast<std::int64_t>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec),
+              kept[c.name])
+        << c.name;
+  }
+}
+
 // Each refusal says why, and touches nothing.
 TEST_F(RestoreRunTest, RefusalsEachSayWhy) {
   ASSERT_EQ(MoveAll().status, 1);
@@ -287,6 +323,68 @@ TEST_F(RestoreRunTest, AFilePutBackByARestoreThatDiedIsRecordedNextTime) {
   EXPECT_EQ(ContentOf(help_hta()), std::string(5000, 'x'));
   EXPECT_FALSE(fs::exists(stored));
   EXPECT_TRUE(Run({"--list", moved().string()}).out.ends_with("0 kept, 1 restored\n"));
+}
+
+// The very bytes of the file kept, at its place but with another owner or mode (someone
+// else's copy, one anybody may write): that is not the file put back, and the kept copy
+// stays. With the owner and mode the move recorded it is.
+TEST_F(RestoreRunTest, TheKeptContentUnderAnotherOwnerOrModeIsNoFilePutBack) {
+  struct stat recorded {};
+  ASSERT_EQ(::stat(help_hta().c_str(), &recorded), 0);
+  ASSERT_EQ(MoveAll().status, 1);
+  const std::string manifest = ContentOf(moved() / kManifestName);
+  struct Case {
+    uid_t owner;
+    mode_t mode;
+  };
+  const Case cases[] = {{65534, recorded.st_mode & 07777}, {recorded.st_uid, 0666}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.owner) + " " + std::to_string(c.mode));
+    folder_.Write("drive/windows/system32/help.hta", std::string(5000, 'x'));
+    ASSERT_EQ(::chown(help_hta().c_str(), c.owner, recorded.st_gid), 0);
+    ASSERT_EQ(::chmod(help_hta().c_str(), c.mode), 0);
+    const RunResult run = Restore();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "not restored c:\\windows\\system32\\help.hta: its place is taken: "
+              "windows/system32/help.hta\n0 restored, 1 not restored\n");
+    EXPECT_TRUE(fs::exists(moved() / kHelpHtaStoredName));
+    EXPECT_EQ(ContentOf(moved() / kManifestName), manifest);
+  }
+  ASSERT_EQ(::chown(help_hta().c_str(), recorded.st_uid, recorded.st_gid), 0);
+  ASSERT_EQ(::chmod(help_hta().c_str(), recorded.st_mode & 07777), 0);
+  EXPECT_EQ(Restore().status, 0);
+  EXPECT_FALSE(fs::exists(moved() / kHelpHtaStoredName));
+}
+
+// What a restore gives back is what a move records: a line edited to hold a set-id mode and
+// attributes no move keeps (capabilities, ACLs, trusted.*) gives the file its permission bits
+// and user.* attributes only.
+TEST_F(RestoreRunTest, ARestoreGivesBackOnlyWhatAMoveRecords) {
+  ASSERT_EQ(MoveAll().status, 1);
+  const fs::path manifest = moved() / kManifestName;
+  std::string line = ContentOf(manifest);
+  const std::string mode = "\"mode\":\"0644\"";
+  const std::string xattrs = "\"xattrs\":{}";
+  ASSERT_NE(line.find(mode), std::string::npos) << line;
+  ASSERT_NE(line.find(xattrs), std::string::npos) << line;
+  line.replace(line.find(mode), mode.size(), "\"mode\":\"6755\"");
+  // Each value "01", hex; a capability's value would be refused as malformed anyway.
+  line.replace(line.find(xattrs), xattrs.size(),
+               "\"xattrs\":{\"security.capability\":\"01\",\"system.posix_acl_access\":\"01\","
+               "\"trusted.x\":\"01\",\"security.selinux\":\"01\",\"user.kept\":\"01\"}");
+  folder_.Write("moved/" + std::string(kManifestName), line);
+  const RunResult run = Restore();
+  EXPECT_EQ(run.status, 0) << run.out;
+  struct stat st {};
+  ASSERT_EQ(::stat(help_hta().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  char names[1024] = {};
+  const ssize_t length = ::listxattr(help_hta().c_str(), names, sizeof names);
+  std::vector<std::string> listed;
+  for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names + at)) + 1)
+    listed.emplace_back(names + at);
+  for (const std::string& name : listed) EXPECT_TRUE(name.starts_with("user.")) << name;
 }
 
 // A listing names each file moved in and whether it is back; a restore by name takes only the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 
 namespace orvinta {
@@ -27,7 +28,7 @@ MoveRecord HelpHta() {
   record.metadata = KeptMetadata{0644,
                                  1000,
                                  100,
-                                 1'172'750'400'123'456'789,
+                                 KeptTime{1'172'750'400, 123'456'789},
                                  {{"user.DOSATTRIB", std::string("0x21\0\x05", 6)}}};
   return record;
 }
@@ -139,6 +140,41 @@ TEST(MoveManifest, TheCacheFollowsTheManifestAndSaysWhatMayBePutBack) {
   EXPECT_EQ(cache.CatchUp(ManifestLine(other)), "");
   ASSERT_EQ(cache.contents().moved.size(), 1u);
   EXPECT_EQ(cache.contents().moved[0].record.sha256, other.sha256);
+}
+
+// A modification time is kept whatever a file system allows: before 1970 with a part of a
+// second, and past what nanoseconds since 1970 hold in 64 bits ("mtime_s" and "mtime_nsec").
+TEST(MoveManifest, ModificationTimesComeBackWholeBefore1970AndPast2262) {
+  struct Case {
+    KeptTime time;
+    std::string_view written;
+  };
+  const Case cases[] = {
+      {{-1, 500'000'000}, "\"mtime_ns\":-500000000,"},
+      {{-9'223'372'037, 145'224'192}, "\"mtime_ns\":-9223372036854775808,"},
+      {{-9'223'372'037, 145'224'191}, "\"mtime_s\":-9223372037,\"mtime_nsec\":145224191,"},
+      {{10'000'000'000, 999'999'999}, "\"mtime_s\":10000000000,\"mtime_nsec\":999999999,"},
+      {{0, 0}, "\"mtime_ns\":0,"},
+  };
+  for (const Case& c : cases) {
+    MoveRecord record = HelpHta();
+    record.metadata->mtime = c.time;
+    const std::string line = ManifestLine(record);
+    EXPECT_NE(line.find(c.written), std::string::npos) << line;
+    const ManifestContents read = ReadManifest(line);
+    ASSERT_EQ(read.moved.size(), 1u) << line;
+    EXPECT_EQ(read.moved[0].record.metadata, record.metadata) << line;
+  }
+  // In Windows' 100 ns since 1970: a part of a tick goes toward the past, either side of 1970.
+  EXPECT_EQ(KeptTimeOf(-1, 100), (KeptTime{-1, 999'999'900}));
+  EXPECT_EQ(CountOf(KeptTime{-1, 999'999'950}, 100), -1);
+  EXPECT_EQ(CountOf(KeptTime{1, 50}, 100), 10'000'000);
+  EXPECT_EQ(CountOf(KeptTime{std::numeric_limits<std::int64_t>::max(), 0}, 100), std::nullopt);
+  // Nanoseconds out of their range are no time.
+  std::string line = ManifestLine(HelpHta());
+  line.replace(line.find("\"mtime_ns\":1172750400123456789"), 30,
+               "\"mtime_s\":1,\"mtime_nsec\":1000000000");
+  EXPECT_FALSE(ReadManifest(line).moved.at(0).record.metadata);
 }
 
 TEST(MoveManifest, HostPathsEscapeWhatIsNoPrintableUtf8AndComeBackWhole) {

@@ -251,6 +251,37 @@ TEST_F(Win32MoveFolderTest, RestoreGivesBackTheFileWithItsTimeAndAttributes) {
   EXPECT_EQ(again.error().code, ErrorCode::kNotFound);
 }
 
+// Last-write times before 1970 come back to the 100 ns, down to the earliest Windows keeps
+// (or the earliest the volume under it keeps: Wine's ext4 stops at 1901).
+TEST_F(Win32MoveFolderTest, RestoreGivesBackTimesBefore1970) {
+  const std::wstring help = layout_.help().wstring();
+  constexpr std::uint64_t kTicksTo1970 = 116'444'736'000'000'000;
+  const std::uint64_t times[] = {kTicksTo1970 - 5, 94'354'848'000'000'123, 1};
+  auto folder = Win32MoveFolder::Open(layout_.moved(), layout_.drives);
+  ASSERT_TRUE(folder.has_value());
+  std::size_t line = 1;
+  for (const std::uint64_t ticks : times) {
+    SCOPED_TRACE(ticks);
+    temp_.Write("c/windows/system32/help.hta", "abc");
+    const FILETIME written = {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    HANDLE file = ::CreateFileW(help.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const bool set = ::SetFileTime(file, nullptr, nullptr, &written);
+    ::CloseHandle(file);
+    ASSERT_TRUE(set);
+    WIN32_FILE_ATTRIBUTE_DATA kept;
+    ASSERT_TRUE(::GetFileAttributesExW(help.c_str(), GetFileExInfoStandard, &kept));
+    ASSERT_TRUE(layout_.Move(*folder).has_value());
+    ASSERT_TRUE((*folder)->Restore(line).has_value());
+    line += 2;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(::GetFileAttributesExW(help.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, kept.ftLastWriteTime.dwLowDateTime);
+    EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, kept.ftLastWriteTime.dwHighDateTime);
+  }
+}
+
 TEST_F(Win32MoveFolderTest, RestoreRefusesATakenPlaceAndAChangedCopy) {
   auto folder = Win32MoveFolder::Open(layout_.moved(), layout_.drives);
   ASSERT_TRUE(folder.has_value());
@@ -293,20 +324,38 @@ TEST_F(Win32MoveFolderTest, AFileWhoseNameTheManifestCannotKeepStaysWhereItIs) {
   EXPECT_EQ(layout_.ManifestLines(), std::vector<std::string>{});
 }
 
-// A name the host writes with ":" would name a stream of another file on Windows.
+// A name Windows would take otherwise than as it stands leads nowhere: ":" names a stream of
+// another file, a NUL ends the name for the call ("..\0x" would be ".."), and dots and
+// spaces alone are "." or ".." where trailing ones are trimmed.
 TEST_F(Win32MoveFolderTest, RestoreGoesNowhereANameWindowsWouldNotTakeLeads) {
+  struct Case {
+    std::string path;       // as JSON writes it
+    std::string host_path;  // as the manifest escapes it
+  };
+  const Case cases[] = {
+      {R"(C:\\a:b)", "a:b"},
+      {R"(C:\\..\u0000x\\evil)", "..%00x/evil"},
+      {R"(C:\\...\\evil)", ".../evil"},
+      {R"(C:\\. .\\evil)", ". ./evil"},
+  };
   fs::create_directories(layout_.moved());
   std::ofstream(layout_.moved() / kAbcStored, std::ios::binary) << "abc";
-  std::ofstream(layout_.moved() / "manifest.jsonl", std::ios::binary)
-      << R"({"path":"C:\\a:b","size":3,"sha256":"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad","threat":"t","question":"q","time":"2007-03-01T12:00:00Z","stored":")"
-      << kAbcStored << R"(","host_path":"a:b"})" << '\n';
-  auto folder = Win32MoveFolder::Open(layout_.moved(), layout_.drives);
-  ASSERT_TRUE(folder.has_value());
-  auto restored = (*folder)->Restore(1);
-  ASSERT_FALSE(restored.has_value());
-  EXPECT_EQ(restored.error().code, ErrorCode::kNotFound);
-  EXPECT_EQ(restored.error().detail, "no place on a drive: a:b");
-  EXPECT_FALSE(fs::exists(layout_.root() / "a"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host_path);
+    std::ofstream(layout_.moved() / "manifest.jsonl", std::ios::binary | std::ios::trunc)
+        << R"({"path":")" << c.path
+        << R"(","size":3,"sha256":"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad","threat":"t","question":"q","time":"2007-03-01T12:00:00Z","stored":")"
+        << kAbcStored << R"(","host_path":")" << c.host_path << R"("})" << '\n';
+    auto folder = Win32MoveFolder::Open(layout_.moved(), layout_.drives);
+    ASSERT_TRUE(folder.has_value());
+    auto restored = (*folder)->Restore(1);
+    ASSERT_FALSE(restored.has_value());
+    EXPECT_EQ(restored.error().code, ErrorCode::kNotFound);
+    EXPECT_EQ(restored.error().detail, "no place on a drive: " + c.host_path);
+    // Nothing made beside the drive's own folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(layout_.root()), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(temp_.path() / "evil"));
+  }
 }
 
 }  // namespace
