@@ -27,6 +27,9 @@ class AnswerSource {
   virtual ~AnswerSource() = default;
   // The answer to the prompt showing `question` (UTF-8): true for Yes.
   virtual bool Answer(std::string_view question) = 0;
+  // Whether an answer waits on input someone gives: whoever gives it must have the question
+  // before.
+  virtual bool ReadsInput() const = 0;
 };
 
 // Every prompt answered the same way, without reading input.
@@ -34,6 +37,7 @@ class FixedAnswers : public AnswerSource {
  public:
   explicit FixedAnswers(bool yes) : yes_(yes) {}
   bool Answer(std::string_view) override { return yes_; }
+  bool ReadsInput() const override { return false; }
 
  private:
   bool yes_;
@@ -46,6 +50,7 @@ class LineAnswers : public AnswerSource {
  public:
   LineAnswers(std::istream& in, std::ostream* ask) : in_(in), ask_(ask) {}
   bool Answer(std::string_view question) override;
+  bool ReadsInput() const override { return true; }
 
  private:
   std::istream& in_;

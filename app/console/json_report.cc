@@ -23,6 +23,12 @@ void JsonReport::Database(std::u16string_view line) {
   WriteLine(out_, {{"event", "database"}, {"text", ToDisplayUtf8(line)}});
 }
 
+void JsonReport::Question(PromptKind kind, std::u16string_view text) {
+  WriteLine(out_, {{"event", "question"},
+                   {"kind", kind == PromptKind::kFound ? "found" : "suspicious"},
+                   {"text", ToDisplayUtf8(text)}});
+}
+
 void JsonReport::Prompt(PromptKind kind, std::u16string_view text, bool yes) {
   WriteLine(out_, {{"event", "prompt"},
                    {"kind", kind == PromptKind::kFound ? "found" : "suspicious"},

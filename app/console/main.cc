@@ -94,7 +94,9 @@ int Main(int argc, char** argv, bool& scan_started) {
   } else {
     // A person answering at the terminal has just seen each prompt there.
     bool echo_prompts = !(at_terminal && IsTerminal(1));
-    report = std::make_unique<ReadableReport>(std::cout, echo_prompts);
+    // Answers from a pipe or a file: nobody asks at a terminal, so the report asks.
+    const bool asks = options->answer == AnswerMode::kAsk && !at_terminal;
+    report = std::make_unique<ReadableReport>(std::cout, echo_prompts, asks);
   }
   // A person watching a terminal sees how far a long scan has come; a pipe or a file never
   // gets the line, and neither does a program reading the JSON.

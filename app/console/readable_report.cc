@@ -15,9 +15,22 @@ void ReadableReport::Database(std::u16string_view line) {
   FlushReport(out_);
 }
 
+void ReadableReport::Question(PromptKind, std::u16string_view text) {
+  if (!asks_) return;
+  out_ << VisibleText(text) << ' ' << Tr("[y/N]") << '\n';
+  FlushReport(out_);
+  asked_ = true;
+}
+
 void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes) {
-  if (!echo_prompts_) return;
-  out_ << VisibleText(text) << ' ' << (yes ? Tr("[Yes]") : Tr("[No]")) << '\n';
+  const bool asked = std::exchange(asked_, false);
+  if (!echo_prompts_ && !asked) return;
+  if (asked) {
+    out_ << "    ";
+  } else {
+    out_ << VisibleText(text) << ' ';
+  }
+  out_ << (yes ? Tr("[Yes]") : Tr("[No]")) << '\n';
   FlushReport(out_);
 }
 

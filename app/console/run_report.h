@@ -40,6 +40,9 @@ class RunReport {
   virtual ~RunReport() = default;
   // The database line, once the start-up check has passed.
   virtual void Database(std::u16string_view line) = 0;
+  // A DetectionPrompt whose answer is about to be read from input: its question, out before
+  // the answer is waited for, so that whoever reads the report and answers has it.
+  virtual void Question(PromptKind kind, std::u16string_view text) = 0;
   // A DetectionPrompt, once answered.
   virtual void Prompt(PromptKind kind, std::u16string_view text, bool yes) = 0;
   // A deletion tried; `error` is null when it worked; `moved_to` is where the file is kept

@@ -220,9 +220,9 @@ TEST_F(MoveRunTest, AStopSignalDuringAMoveEndsTheScanAfterIt) {
             "orvinta-scan: the scan was stopped by SIGTERM between two files. What was deleted "
             "before stays deleted; the rest was not checked.\n");
   std::vector<json> events = run.events();
-  ASSERT_EQ(events.size(), 3u) << run.out;
-  EXPECT_EQ(events[2]["path"], "c:\\windows\\system32\\avserve_up.exe");
-  EXPECT_EQ(events[2]["ok"], true);
+  ASSERT_EQ(events.size(), 4u) << run.out;
+  EXPECT_EQ(events[3]["path"], "c:\\windows\\system32\\avserve_up.exe");
+  EXPECT_EQ(events[3]["ok"], true);
   EXPECT_FALSE(fs::exists(avserve));
   EXPECT_TRUE(fs::exists(help_hta()));
   EXPECT_EQ(ReadManifest(Manifest()).moved.size(), 1u);
@@ -285,8 +285,8 @@ TEST_F(MoveRunTest, TheStoredPathNamesWhereTheFolderIsNow) {
   scan->Write("y\n");
   const RunResult run{scan->Wait()};
   std::vector<json> events = run.events();
-  ASSERT_EQ(events.size(), 4u) << run.out;
-  EXPECT_EQ(events[1]["moved_to"], (root_ / "moved-since" / kHelpHtaStoredName).string());
+  ASSERT_EQ(events.size(), 5u) << run.out;
+  EXPECT_EQ(events[2]["moved_to"], (root_ / "moved-since" / kHelpHtaStoredName).string());
 }
 
 TEST_F(MoveRunTest, AMoveFolderOthersMayWriteInIsRefused) {

@@ -82,6 +82,70 @@ TEST_F(OrvintaScanTest, AReportToAFullDeviceDeletesNothing) {
   EXPECT_FALSE(fs::exists(moved / kHelpHtaStoredName));
 }
 
+// A program driving the scan through two pipes reads each question before the scan waits for
+// its answer, and answers only what it has read: a JSON "question" event, or a readable line
+// ending in the hint, with the answer under it once given.
+TEST_F(OrvintaScanTest, EachQuestionIsOutBeforeItsAnswerIsRead) {
+  const fs::path avserve = folder_.Write("drive/windows/system32/avserve_up.exe", "x");
+  const std::string avserve_prompt =
+      "C:\\Windows\\System32\\avserve_up.exe  возможно   Worm.N.B.Sasser.2.a.1. Удалить?";
+  for (const bool json_report : {true, false}) {
+    SCOPED_TRACE(json_report ? "JSON" : "readable");
+    folder_.Write("drive/windows/system32/avserve_up.exe", "x");
+    folder_.Write("drive/windows/system32/help.hta", std::string(5000, 'x'));
+    std::vector<std::string> args = {"--drive", drive_option()};
+    if (json_report) args.push_back("--json");
+    auto scan = Start(args);
+    std::vector<std::string> questions;
+    for (std::optional<std::string> line;
+         questions.size() < 2 && (line = scan->ReadLine(std::chrono::seconds(5)));) {
+      if (json_report) {
+        const json event = json::parse(*line);
+        if (event["event"] != "question") continue;
+        EXPECT_EQ(event["kind"], "found");
+        questions.push_back(event["text"]);
+      } else if (line->ends_with(" [y/N]")) {
+        questions.push_back(line->substr(0, line->size() - 6));
+      } else {
+        continue;
+      }
+      scan->Write(questions.size() == 1 ? "y\n" : "n\n");  // only now, the question read
+    }
+    EXPECT_EQ(questions, (std::vector<std::string>{avserve_prompt, kTypicalPrompt}));
+    const testing::ProgramRun run = scan->Wait();
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_FALSE(fs::exists(avserve));
+    EXPECT_TRUE(fs::exists(help_hta()));
+    if (!json_report) {
+      EXPECT_NE(run.out.find("    [No]\n(i) "), std::string::npos) << run.out;
+    }
+  }
+}
+
+// A reader that means to leave after the first question leaves having answered it: the scan
+// stops at its next line, and the answers sent blind after it take nothing more.
+TEST_F(OrvintaScanTest, AReaderThatLeavesAfterTheFirstQuestionCostsAtMostThatFile) {
+  const testing::ProgramRun made = testing::RunProgram(folder_, ORVINTA_MAKE_DEMO_DRIVE,
+                                                       {drive_.string()}, {"PATH=/usr/bin:/bin"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const auto count_files = [&] {
+    return std::ranges::count_if(fs::recursive_directory_iterator(drive_),
+                                 [](const fs::directory_entry& e) { return e.is_regular_file(); });
+  };
+  const auto files = count_files();
+  auto scan = Start({"--drive", drive_option(), "--json"});
+  bool asked = false;
+  for (std::optional<std::string> line; !asked && (line = scan->ReadLine(std::chrono::seconds(5)));)
+    asked = line->find("\"event\":\"question\"") != std::string::npos;
+  ASSERT_TRUE(asked);
+  scan->Write("y\n");
+  scan->CloseOutput();
+  for (int i = 0; i < 50; ++i) scan->Write("y\n");
+  const testing::ProgramRun run = scan->Wait();
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_GE(count_files(), files - 1);
+}
+
 // A reader that goes away: the next line of the report fails to reach it, and the scan
 // stops there. What was announced and done before stays done; nothing after it is touched.
 TEST_F(OrvintaScanTest, AReaderThatGoesAwayStopsTheScanAtTheNextLine) {
@@ -156,10 +220,11 @@ TEST_F(OrvintaScanTest, ClosedInputAnswersNo) {
   RunResult run = Run({"--drive", drive_option(), "--json"});
   EXPECT_EQ(run.status, 1) << run.err;
   std::vector<json> events = run.events();
-  ASSERT_EQ(events.size(), 4u) << run.out;
-  EXPECT_EQ(events[1]["text"], kTypicalPrompt);
-  EXPECT_EQ(events[1]["answer"], "no");
-  EXPECT_EQ(events[3]["deleted"], "0");
+  ASSERT_EQ(events.size(), 5u) << run.out;
+  EXPECT_EQ(events[1]["event"], "question");
+  EXPECT_EQ(events[2]["text"], kTypicalPrompt);
+  EXPECT_EQ(events[2]["answer"], "no");
+  EXPECT_EQ(events[4]["deleted"], "0");
   EXPECT_TRUE(fs::exists(help_hta()));
 }
 
@@ -201,7 +266,8 @@ TEST_F(OrvintaScanTest, ControlCharactersInNamesAreShownEscaped) {
   RunResult run = Run({"--drive", drive_option()}, "y\ny\n", testing::ErrorStream::kTerminal);
   EXPECT_EQ(run.status, 1) << run.err;
   const std::string both = run.out + run.err;
-  EXPECT_NE(run.out.find(shown + "  возможно   T.1. Удалить? [Yes]\n"), std::string::npos) << both;
+  EXPECT_NE(run.out.find(shown + "  возможно   T.1. Удалить? [y/N]\n    [Yes]\n"), std::string::npos)
+      << both;
   EXPECT_EQ(both.find_first_of("\x08\x7f"), std::string::npos) << both;
   EXPECT_EQ(both.find("\x1b[2K"), std::string::npos) << both;
   EXPECT_FALSE(fs::exists(drive_ / raw));

@@ -96,15 +96,18 @@ class OrvintaScanTest : public ::testing::Test {
                                  "HOME=" + root_.string()});
   }
 
-  // With avserve_up.exe written before help.hta: the first prompt was answered No and kept
-  // its file, the second (help.hta's) Yes and deleted it.
+  // With avserve_up.exe written before help.hta, answers read from standard input: each
+  // question came before its answer; the first prompt was answered No and kept its file, the
+  // second (help.hta's) Yes and deleted it.
   void ExpectNoThenYes(const RunResult& run) const {
     EXPECT_EQ(run.status, 1) << run.err;
     std::vector<json> events = run.events();
-    ASSERT_GE(events.size(), 4u) << run.out;
-    EXPECT_EQ(events[1]["answer"], "no");
-    EXPECT_EQ(events[2]["text"], kTypicalPrompt);
-    EXPECT_EQ(events[2]["answer"], "yes");
+    ASSERT_GE(events.size(), 6u) << run.out;
+    EXPECT_EQ(events[1]["event"], "question");
+    EXPECT_EQ(events[2]["answer"], "no");
+    EXPECT_EQ(events[3], (json{{"event", "question"}, {"kind", "found"}, {"text", kTypicalPrompt}}));
+    EXPECT_EQ(events[4]["text"], kTypicalPrompt);
+    EXPECT_EQ(events[4]["answer"], "yes");
     EXPECT_TRUE(fs::exists(drive_ / "windows/system32/avserve_up.exe"));
     EXPECT_FALSE(fs::exists(help_hta()));
   }

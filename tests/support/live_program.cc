@@ -1,6 +1,7 @@
 #include "tests/support/live_program.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,23 @@ std::optional<std::string> LiveProgram::ReadLine() {
     if (more.empty()) return std::nullopt;
     pending_ = std::move(more);
   }
+}
+
+std::optional<std::string> LiveProgram::ReadLine(std::chrono::milliseconds within) {
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  while (pending_.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd ready = {out_, POLLIN, 0};
+    if (out_ < 0 || left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+      return std::nullopt;
+    char more[4096];
+    const ssize_t got = ::read(out_, more, sizeof more);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return std::nullopt;
+    pending_.append(more, static_cast<std::size_t>(got));
+  }
+  return ReadLine();
 }
 
 std::string LiveProgram::ReadBytes(std::size_t count) {

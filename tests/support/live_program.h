@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ class LiveProgram {
   void CloseInput();
   // The next line of standard output, without its "\n"; nullopt at its end.
   std::optional<std::string> ReadLine();
+  // The same, waiting at most `within` for it: nullopt also when no whole line came by then.
+  std::optional<std::string> ReadLine(std::chrono::milliseconds within);
   // Reads at most `count` bytes of standard output as they come.
   std::string ReadBytes(std::size_t count);
   // The test stops reading: the program's next write to standard output finds no reader.
