@@ -19,9 +19,9 @@ Result<ManifestContents> MoveFolder::Contents() {
   return contents;
 }
 
-Result<void> MoveFolder::Restore(std::size_t line) {
+Result<Restored> MoveFolder::Restore(std::size_t line) {
   if (auto locked = Lock(); !locked) return NoLongerServes(locked.error());
-  Result<void> restored = [&]() -> Result<void> {
+  Result<Restored> restored = [&]() -> Result<Restored> {
     if (auto recovered = Recover(); !recovered) return NoLongerServes(recovered.error());
     if (auto torn = CatchUp(); !torn) return NoLongerServes(torn.error());
     const ManifestContents& contents = manifest_cache_.contents();

@@ -22,6 +22,13 @@ enum class MoveStep {
   kRecorded,   // the manifest holds the line; the journal is still there
 };
 
+// A file put back on its drive. When the manifest could not take the line saying so, the
+// file is back all the same and its kept copy stays: the next restore finds it at its place
+// and records it then.
+struct Restored {
+  std::string unrecorded;  // why the line could not be written; "" when it was
+};
+
 // The two operations are the same on every host: the folder is held (one program at a time),
 // what a move that died left behind is settled and the manifest read up to its end; only
 // how each of those is done, and how one file is put back, is the host's.
@@ -39,9 +46,10 @@ class MoveFolder {
   // restores), extended attributes and holes. Nothing at the place, in any letter
   // case, is ever replaced: a taken place fails (kNotEmpty). Once the file is on the disk
   // the manifest gains a line saying so, and the stored copy goes when no other file kept
-  // has the same content. Fails (kNotFound) for a line that is no move, or one put back
-  // already; kChanged when the stored copy no longer has its digest.
-  Result<void> Restore(std::size_t line);
+  // has the same content (see Restored when the line cannot be written). Fails (kNotFound) for
+  // a line that is no move, or one put back already; kChanged when the stored copy no longer
+  // has its digest.
+  Result<Restored> Restore(std::size_t line);
 
  protected:
   // The folder held by this program alone (no other move, listing or restore meanwhile),
@@ -54,7 +62,8 @@ class MoveFolder {
   virtual MoveFolderResult<std::string> ManifestText() = 0;
   // Puts back the file of `entry`, a move not put back yet, and records it; the folder is
   // held, `contents` is the manifest read up to its end.
-  virtual Result<void> PutBack(const ManifestEntry& entry, const ManifestContents& contents) = 0;
+  virtual Result<Restored> PutBack(const ManifestEntry& entry,
+                                           const ManifestContents& contents) = 0;
 
  private:
   // Brings the manifest cache up to the manifest's whole lines, and returns a torn last

@@ -522,8 +522,8 @@ Result<UniqueFd> PosixMoveFolder::OpenStored(const MoveRecord& record) {
   return fd;
 }
 
-Result<void> PosixMoveFolder::PutBack(const ManifestEntry& entry,
-                                      const ManifestContents& contents) {
+Result<Restored> PosixMoveFolder::PutBack(const ManifestEntry& entry,
+                                         const ManifestContents& contents) {
   const std::size_t line = entry.line;
   const MoveRecord& record = entry.record;
   Result<UniqueFd> stored = OpenStored(record);
@@ -544,11 +544,14 @@ Result<void> PosixMoveFolder::PutBack(const ManifestEntry& entry,
         !HoldsAlready(drive.get(), *host_path, record))
       return std::unexpected(place.error());
   } else if (auto put = PutInPlace(*place, stored->get(), record.sha256, record.metadata); !put) {
-    return put;
+    return std::unexpected(put.error());
   }
+  // The file is back: a line that cannot go in says only that the manifest lags behind.
   if (auto recorded = AppendLine(RestoredLine(line, record, std::chrono::system_clock::now()));
       !recorded)
-    return NoLongerServes(recorded.error());
+    return Restored{.unrecorded = recorded.error().host_words.empty()
+                                              ? "the manifest cannot be written"
+                                              : recorded.error().host_words};
   // The copy goes once no other file kept has its content.
   const bool shared = ContentKeptForAnother(contents, line, record.sha256);
   if (!shared) {

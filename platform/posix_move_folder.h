@@ -120,7 +120,8 @@ class PosixMoveFolder : public MoveFolder {
   MoveFolderResult<std::string> ManifestText() override;
   // The stored file of `record`, open, when it still has its digest.
   Result<UniqueFd> OpenStored(const MoveRecord& record);
-  Result<void> PutBack(const ManifestEntry& entry, const ManifestContents& contents) override;
+  Result<Restored> PutBack(const ManifestEntry& entry,
+                                   const ManifestContents& contents) override;
   void TakeBack(Pending& pending);
   void Reached(Step step) const {
     if (step_hook_) step_hook_(step);

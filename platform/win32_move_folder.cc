@@ -502,8 +502,8 @@ Result<Win32Handle> Win32MoveFolder::OpenStored(const MoveRecord& record) {
   return file;
 }
 
-Result<void> Win32MoveFolder::PutBack(const ManifestEntry& entry,
-                                      const ManifestContents& contents) {
+Result<Restored> Win32MoveFolder::PutBack(const ManifestEntry& entry,
+                                         const ManifestContents& contents) {
   const std::size_t line = entry.line;
   const MoveRecord& record = entry.record;
   Result<Win32Handle> stored = OpenStored(record);
@@ -524,12 +524,15 @@ Result<void> Win32MoveFolder::PutBack(const ManifestEntry& entry,
         !HoldsAlready(drive_root, *host_path, record))
       return std::unexpected(place.error());
   } else if (auto put = PutInPlace(*place, stored->get(), record.sha256, record.metadata); !put) {
-    return put;
+    return std::unexpected(put.error());
   }
   stored = Win32Handle();
+  // The file is back: a line that cannot go in says only that the manifest lags behind.
   if (auto recorded = AppendLine(RestoredLine(line, record, std::chrono::system_clock::now()));
       !recorded)
-    return NoLongerServes(recorded.error());
+    return Restored{.unrecorded = recorded.error().host_words.empty()
+                                              ? "the manifest cannot be written"
+                                              : recorded.error().host_words};
   // The copy goes once no other file kept has its content.
   const bool shared = ContentKeptForAnother(contents, line, record.sha256);
   if (!shared) ::DeleteFileW(PathOf(Wide(Utf16FromUtf8(StoredName(record.sha256)))).c_str());

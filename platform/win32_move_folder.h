@@ -125,7 +125,8 @@ class Win32MoveFolder : public MoveFolder {
   MoveFolderResult<std::string> ManifestText() override;
   // The stored file of `record`, open, when it still has its digest.
   Result<Win32Handle> OpenStored(const MoveRecord& record);
-  Result<void> PutBack(const ManifestEntry& entry, const ManifestContents& contents) override;
+  Result<Restored> PutBack(const ManifestEntry& entry,
+                                   const ManifestContents& contents) override;
   void TakeBack(Pending& pending);
   // Removes the stored file at `name` only when it is still `copy`.
   void RemoveIfStill(const std::wstring& name, const HandleFacts& copy);

@@ -123,6 +123,9 @@ inline constexpr StartMessage kStartMessages[] = {
     {StartProblem::kBadKeptFolder, Msg("cannot use the move folder {0}: {1}")},
     {StartProblem::kReportBroken, Msg("the scan broke off: its report could not be written (standard output: {0}), so nothing more was deleted or moved. What was deleted before stays deleted; the rest was not checked.")},
     {StartProblem::kScanStopped, Msg("the scan was stopped by {0} between two files. What was deleted before stays deleted; the rest was not checked.")},
+    {StartProblem::kListingBroken, Msg("the listing broke off: its output could not be written (standard output: {0})")},
+    {StartProblem::kRestoreBroken, Msg("the restore broke off: its report could not be written (standard output: {0}), so nothing more was put back. What was put back before stays back.")},
+    {StartProblem::kRestoreStopped, Msg("the restore was stopped by {0} between two files. What was put back before stays back.")},
 };
 // clang-format on
 

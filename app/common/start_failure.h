@@ -40,6 +40,11 @@ enum class StartProblem {
   kReportBroken,
   // SIGINT or SIGTERM stopped the scan between two files: names: the signal ("SIGINT").
   kScanStopped,
+  // The same for --list and --restore, in their own terms: names: the host's words, or the
+  // signal.
+  kListingBroken,
+  kRestoreBroken,
+  kRestoreStopped,
 };
 
 struct StartFailure {

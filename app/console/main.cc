@@ -76,9 +76,12 @@ int Main(int argc, char** argv, bool& scan_started) {
                         : ListMoveFolder(*options, CurrentWineEnvironment(), std::cout);
       return status ? *status : CannotStart(status.error());
     } catch (const ReportBroken& broken) {
-      return BrokeOff({StartProblem::kReportBroken, {broken.what()}}, nullptr);
+      return BrokeOff({options->list_folder ? StartProblem::kListingBroken
+                                            : StartProblem::kRestoreBroken,
+                       {broken.what()}},
+                      nullptr);
     } catch (const ScanStopped& stopped) {
-      return BrokeOff({StartProblem::kScanStopped, {stopped.what()}}, nullptr);
+      return BrokeOff({StartProblem::kRestoreStopped, {stopped.what()}}, nullptr);
     }
   }
   auto setup = OpenScanSetup(*options, CurrentWineEnvironment());

@@ -155,6 +155,7 @@ std::expected<int, StartFailure> RestoreFromMoveFolder(const ConsoleOptions& opt
     }
   }
   std::size_t restored = 0;
+  std::size_t unrecorded = 0;  // of those restored
   for (const ManifestEntry& entry : contents->moved) {
     if (entry.restored) continue;
     if (!options.restore_names.empty() &&
@@ -162,31 +163,45 @@ std::expected<int, StartFailure> RestoreFromMoveFolder(const ConsoleOptions& opt
                              [&](const std::string& name) { return Names(name, entry); }))
       continue;
     ThrowIfStopped();
-    const Result<void> put = (*folder)->Restore(entry.line);
+    const Result<Restored> put = (*folder)->Restore(entry.line);
     put ? ++restored : ++refused;
+    const bool recorded = put && put->unrecorded.empty();
+    if (put && !recorded) ++unrecorded;
     if (writer.json()) {
       ordered_json event = {{"event", "restore"},
                             {"path", ToDisplayUtf8(entry.record.path)},
                             {"sha256", entry.record.sha256},
                             {"ok", put.has_value()}};
       if (!put) event["error"] = put.error().detail;
+      if (put) event["recorded"] = recorded;
+      if (put && !recorded) event["detail"] = put->unrecorded;
       writer.Event(event);
-    } else if (put) {
+    } else if (recorded) {
       writer.Line(Tr("restored {0}", VisibleText(entry.record.path)));
+    } else if (put) {
+      writer.Line(Tr("restored {0}, but the manifest could not say so ({1}): the next restore "
+                     "records it and lets the kept copy go",
+                     VisibleText(entry.record.path), EscapeControls(put->unrecorded)));
     } else {
       writer.Line(Tr("not restored {0}: {1}", VisibleText(entry.record.path),
                      EscapeControls(put.error().detail)));
     }
   }
   if (writer.json()) {
-    writer.Event({{"event", "summary"}, {"restored", restored}, {"not_restored", refused}});
+    writer.Event({{"event", "summary"},
+                  {"restored", restored},
+                  {"unrecorded", unrecorded},
+                  {"not_restored", refused}});
   } else if (restored + refused == 0) {
     writer.Line(Tr("nothing to restore: every file kept in {0} is back already",
                    EscapeControls(*options.restore_folder)));
+  } else if (unrecorded > 0) {
+    writer.Line(Tr("{0} restored, {1} of them not yet in the manifest, {2} not restored", restored,
+                   unrecorded, refused));
   } else {
     writer.Line(Tr("{0} restored, {1} not restored", restored, refused));
   }
-  return refused > 0 ? kExitNotAllRestored : kExitNoPrompt;
+  return refused + unrecorded > 0 ? kExitNotAllRestored : kExitNoPrompt;
 }
 
 }  // namespace orvinta

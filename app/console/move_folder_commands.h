@@ -9,9 +9,10 @@
 // SHA-256 is named, and reports each ("restore" events). A line of the manifest that cannot
 // be read is named and skipped by both.
 //
-// Exit status: 0, or 1 when a file could not be put back or a name matched nothing; 2 when
-// the folder or the drives cannot serve (a StartFailure); a report that cannot be written
-// throws ReportBroken, and a stop signal ScanStopped, as in a scan.
+// Exit status: 0, or 1 when a file could not be put back, or is back but the manifest could
+// not say so, or a name matched nothing; 2 when the folder or the drives cannot serve (a
+// StartFailure); a report that cannot be written throws ReportBroken, and a stop signal
+// ScanStopped, as in a scan.
 #pragma once
 
 #include <expected>

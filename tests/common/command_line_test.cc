@@ -168,6 +168,9 @@ TEST(StartFailure, EnglishWordsOfEveryProblem) {
       {{StartProblem::kBadKeptFolder, {"/srv/q", "it does not exist"}}, "cannot use the move folder /srv/q: it does not exist"},
       {{StartProblem::kReportBroken, {"Broken pipe"}}, "the scan broke off: its report could not be written (standard output: Broken pipe), so nothing more was deleted or moved. What was deleted before stays deleted; the rest was not checked."},
       {{StartProblem::kScanStopped, {"SIGTERM"}}, "the scan was stopped by SIGTERM between two files. What was deleted before stays deleted; the rest was not checked."},
+      {{StartProblem::kListingBroken, {"Broken pipe"}}, "the listing broke off: its output could not be written (standard output: Broken pipe)"},
+      {{StartProblem::kRestoreBroken, {"Broken pipe"}}, "the restore broke off: its report could not be written (standard output: Broken pipe), so nothing more was put back. What was put back before stays back."},
+      {{StartProblem::kRestoreStopped, {"SIGINT"}}, "the restore was stopped by SIGINT between two files. What was put back before stays back."},
   };
   // clang-format on
   for (const Case& c : cases) {

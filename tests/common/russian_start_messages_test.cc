@@ -39,6 +39,9 @@ TEST(StartFailure, RussianWordsOfEveryProblem) {
       {{StartProblem::kBadKeptFolder, {"/srv/q", "it does not exist"}}, "Не удаётся открыть папку перемещённых файлов /srv/q: it does not exist"},
       {{StartProblem::kReportBroken, {"No space left on device"}}, "Проверка прервана: не удалось записать отчёт (стандартный вывод: No space left on device), поэтому больше ничего не удалено и не перемещено. Удалённое до этого остаётся удалённым; остальное не проверено."},
       {{StartProblem::kScanStopped, {"SIGINT"}}, "Проверка остановлена сигналом SIGINT между двумя файлами. Удалённое до этого остаётся удалённым; остальное не проверено."},
+      {{StartProblem::kListingBroken, {"Broken pipe"}}, "Просмотр прерван: не удалось записать вывод (стандартный вывод: Broken pipe)."},
+      {{StartProblem::kRestoreBroken, {"Broken pipe"}}, "Возврат прерван: не удалось записать отчёт (стандартный вывод: Broken pipe), поэтому больше ничего не возвращено. Возвращённое до этого остаётся на месте."},
+      {{StartProblem::kRestoreStopped, {"SIGINT"}}, "Возврат остановлен сигналом SIGINT между двумя файлами. Возвращённое до этого остаётся на месте."},
   };
   // clang-format on
   for (const Case& c : cases) {

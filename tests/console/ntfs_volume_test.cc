@@ -343,7 +343,8 @@ TEST_F(NtfsVolumeTest, FilesMovedOffTheVolumeArePutBackAsTheyWere) {
   EXPECT_TRUE(run.out.ends_with("\"not_restored\":0}\n")) << run.out;
   run = Scan(ntfs_drive_, {"--restore", moved.string()});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "{\"event\":\"summary\",\"restored\":0,\"not_restored\":0}\n");
+  EXPECT_EQ(run.out,
+            "{\"event\":\"summary\",\"restored\":0,\"unrecorded\":0,\"not_restored\":0}\n");
 }
 
 }  // namespace

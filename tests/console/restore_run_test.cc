@@ -387,6 +387,69 @@ TEST_F(RestoreRunTest, ARestoreGivesBackOnlyWhatAMoveRecords) {
   for (const std::string& name : listed) EXPECT_TRUE(name.starts_with("user.")) << name;
 }
 
+// The manifest cannot take the line that says a file is back (here: no byte past its end may
+// be written): the file is back all the same, and the restore says so, and what the next one
+// does, which records it.
+TEST_F(RestoreRunTest, AFileBackWhoseLineCannotBeWrittenIsSaidSo) {
+  ASSERT_EQ(MoveAll().status, 1);
+  const fs::path manifest = moved() / kManifestName;
+  const std::string line = ContentOf(manifest);
+  constexpr std::size_t kBlocks = 20;  // of 512 bytes, as the shell's ulimit -f counts
+  ASSERT_LT(line.size() + 1, kBlocks * 512);
+  std::ofstream(manifest, std::ios::app) << std::string(kBlocks * 512 - line.size() - 1, 'x') << '\n';
+  std::vector<std::string> args = {"-c", "ulimit -f " + std::to_string(kBlocks) +
+                                             " && trap '' XFSZ && exec \"$0\" \"$@\"",
+                                   ORVINTA_SCAN_BINARY, "--drive", drive_option(), "--restore",
+                                   moved().string()};
+  const testing::ProgramRun limited = testing::RunProgram(
+      folder_, "/bin/sh", args,
+      {"WINEPREFIX=" + (root_ / "no-prefix").string(), "HOME=" + root_.string()});
+  EXPECT_EQ(limited.status, 1) << limited.err;
+  EXPECT_EQ(limited.out, "line 2 of " + moved().string() +
+                             "/manifest.jsonl cannot be read; skipped\n"
+                             "restored c:\\windows\\system32\\help.hta, but the manifest could not "
+                             "say so (File too large): the next restore records it and lets the "
+                             "kept copy go\n"
+                             "1 restored, 1 of them not yet in the manifest, 0 not restored\n");
+  EXPECT_EQ(ContentOf(help_hta()), std::string(5000, 'x'));
+  EXPECT_TRUE(fs::exists(moved() / kHelpHtaStoredName));
+
+  const RunResult next = Restore();
+  EXPECT_EQ(next.status, 0) << next.out;
+  EXPECT_TRUE(next.out.ends_with("restored c:\\windows\\system32\\help.hta\n"
+                                 "1 restored, 0 not restored\n"))
+      << next.out;
+  EXPECT_FALSE(fs::exists(moved() / kHelpHtaStoredName));
+}
+
+// A listing or a restore whose output cannot be written says it broke off in its own terms,
+// not a scan's.
+TEST_F(RestoreRunTest, AListingOrRestoreThatCannotWriteItsOutputSaysSo) {
+  ASSERT_EQ(MoveAll().status, 1);
+  struct Case {
+    std::string command;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"--list",
+       "orvinta-scan: the listing broke off: its output could not be written (standard output: "
+       "No space left on device)\n"},
+      {"--restore",
+       "orvinta-scan: the restore broke off: its report could not be written (standard output: "
+       "No space left on device), so nothing more was put back. What was put back before stays "
+       "back.\n"},
+  };
+  for (const Case& c : cases) {
+    const testing::ProgramRun run = testing::RunProgram(
+        folder_, "/bin/sh",
+        {"-c", "exec \"$0\" \"$@\" >/dev/full", ORVINTA_SCAN_BINARY, "--drive", drive_option(),
+         c.command, moved().string()},
+        {"WINEPREFIX=" + (root_ / "no-prefix").string(), "HOME=" + root_.string()});
+    EXPECT_EQ(run.status, 3) << c.command;
+    EXPECT_EQ(run.err, c.says);
+  }
+}
+
 // A listing names each file moved in and whether it is back; a restore by name takes only the
 // named ones, by path in any letter case or by digest, and says which names match nothing.
 TEST_F(RestoreRunTest, AListingTellsWhatIsKeptAndARestoreByNameTakesOnlyThat) {
