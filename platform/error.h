@@ -25,7 +25,12 @@ enum class ErrorCode {
 
 struct Error {
   ErrorCode code;
-  std::string detail;  // UTF-8, for logs and diagnostics; never parsed
+  std::string detail;  // UTF-8, for logs and diagnostics: what was tried on what; never parsed
+  // What the user is shown after the reason the code gives: the host's own words for the
+  // failed call (its error text), or, for a check of the move folder that stands in for such
+  // a call (no room for a copy, a copy read back wrong), its own. Empty where the code says
+  // it all (a refusal of this program's own, such as a read-only file). Names no path.
+  std::string host_words = {};
 };
 
 template <class T>
@@ -33,6 +38,12 @@ using Result = std::expected<T, Error>;
 
 inline std::unexpected<Error> Fail(ErrorCode code, std::string detail = {}) {
   return std::unexpected(Error{code, std::move(detail)});
+}
+
+// A failure that a check of ours finds where a host call would have failed: its words are
+// both the detail and what the user is shown.
+inline std::unexpected<Error> OwnWords(ErrorCode code, std::string words) {
+  return std::unexpected(Error{code, words, words});
 }
 
 }  // namespace orvinta

@@ -268,8 +268,14 @@ ssize_t PosixDrive::ReadXattr(int folder_fd, const char* name, const char* attri
 }
 
 Result<DosAttributes> PosixDrive::ReadAttributes(int folder_fd, const char* name, mode_t mode) {
+  // The value in no known form, or (`errno`) the host refusing to read it, in its words.
   auto cannot_tell = [&](const char* attribute, const char* why) {
     return Fail(ErrorCode::kUnknownAttributes, std::string(attribute) + " of " + name + ": " + why);
+  };
+  auto cannot_read = [&](const char* attribute) {
+    const char* words = std::strerror(errno);
+    return std::unexpected(Error{ErrorCode::kUnknownAttributes,
+                                 std::string(attribute) + " of " + name + ": " + words, words});
   };
   DosAttributes attributes = 0;
   if (user_xattrs_) {
@@ -281,7 +287,7 @@ Result<DosAttributes> PosixDrive::ReadAttributes(int folder_fd, const char* name
     } else if (errno == ENOTSUP) {
       user_xattrs_ = false;  // this file system keeps none; stop asking
     } else if (errno != ENODATA) {
-      return cannot_tell(kDosAttribXattr, std::strerror(errno));
+      return cannot_read(kDosAttribXattr);
     }
   }
   if (ntfs_attributes_) {
@@ -291,7 +297,7 @@ Result<DosAttributes> PosixDrive::ReadAttributes(int folder_fd, const char* name
       if (!parsed) return cannot_tell(kNtfsAttribXattr, "a value in no known form");
       attributes |= *parsed;
     } else if (errno != ENODATA && errno != ENOTSUP) {
-      return cannot_tell(kNtfsAttribXattr, std::strerror(errno));
+      return cannot_read(kNtfsAttribXattr);
     }
   }
   if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= kDosReadOnly;

@@ -40,10 +40,11 @@ Error ErrorFromErrno(int error_number, std::string_view what) {
       break;
     }
   }
+  std::string words = std::strerror(error_number);
   std::string detail(what);
   detail += ": ";
-  detail += std::strerror(error_number);
-  return Error{code, std::move(detail)};
+  detail += words;
+  return Error{code, std::move(detail), std::move(words)};
 }
 
 }  // namespace orvinta

@@ -342,8 +342,9 @@ Result<void> PosixMoveFolder::CopyIn(Pending& pending) {
     Result<bool> held = HeldByTrustedFile(StoredName(record.sha256), record.sha256);
     if (!held) return std::unexpected(held.error());
     if (*held) return {};
-    return Fail(ErrorCode::kIo, "the move folder has room for " + std::to_string(free_bytes) +
-                                    " bytes, the file holds " + std::to_string(needed));
+    return OwnWords(ErrorCode::kIo, "the move folder has room for " +
+                                        std::to_string(free_bytes) + " bytes, the file holds " +
+                                        std::to_string(needed));
   }
 
   UniqueFd copy;
@@ -380,7 +381,7 @@ Result<void> PosixMoveFolder::CopyIn(Pending& pending) {
   Result<std::string> read_back = DigestOf(copy.get(), copied_size);
   if (!read_back) return std::unexpected(read_back.error());
   if (*read_back != record.sha256 || copied_size != record.size)
-    return Fail(ErrorCode::kIo, "the copy read back differs from the file");
+    return OwnWords(ErrorCode::kIo, "the copy read back differs from the file");
   Reached(Step::kCopied);
   return {};
 }

@@ -52,9 +52,11 @@ Error ErrorFromWin32(std::uint32_t error_code, std::string_view what) {
   while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r' ||
                               message.back() == u' ' || message.back() == u'.'))
     message.remove_suffix(1);
-  detail += message.empty() ? "error " + std::to_string(error_code) : ToDisplayUtf8(message);
+  std::string words =
+      message.empty() ? "error " + std::to_string(error_code) : ToDisplayUtf8(message);
   if (text != nullptr) ::LocalFree(text);
-  return Error{code, std::move(detail)};
+  detail += words;
+  return Error{code, std::move(detail), std::move(words)};
 }
 
 Error ErrorFromNtStatus(std::int32_t status, std::string_view what) {

@@ -327,9 +327,10 @@ Result<void> Win32MoveFolder::CopyIn(Pending& pending) {
         HeldByTrustedFile(Wide(Utf16FromUtf8(StoredName(record.sha256))), record.sha256);
     if (!held) return std::unexpected(held.error());
     if (*held) return {};
-    return Fail(ErrorCode::kIo, "the move folder has room for " +
-                                    std::to_string(free_bytes.QuadPart) + " bytes, the file holds " +
-                                    std::to_string(pending.status_.size));
+    return OwnWords(ErrorCode::kIo, "the move folder has room for " +
+                                        std::to_string(free_bytes.QuadPart) +
+                                        " bytes, the file holds " +
+                                        std::to_string(pending.status_.size));
   }
 
   Win32Handle copy;
@@ -361,7 +362,7 @@ Result<void> Win32MoveFolder::CopyIn(Pending& pending) {
   Result<std::string> read_back = DigestOf(copy.get(), copied_size);
   if (!read_back) return std::unexpected(read_back.error());
   if (*read_back != record.sha256 || copied_size != record.size)
-    return Fail(ErrorCode::kIo, "the copy read back differs from the file");
+    return OwnWords(ErrorCode::kIo, "the copy read back differs from the file");
   Reached(MoveStep::kCopied);
   return {};
 }

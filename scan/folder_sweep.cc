@@ -18,9 +18,11 @@ void CheckFile(RunContext& run, Sweep sweep, FileRecord& record) {
       HeuristicPrompts(sweep, record.listing_name, file.name, file.size);
   if (found.empty() && suspicious.empty()) return;
   run.fs().Pin(file);
-  for (const PromptText& prompt : found) run.Prompt(PromptKind::kFound, prompt.text, prompt.threat);
+  std::size_t left = found.size() + suspicious.size();
+  for (const PromptText& prompt : found)
+    run.Prompt(PromptKind::kFound, prompt.text, prompt.threat, --left == 0);
   for (const PromptText& prompt : suspicious)
-    run.Prompt(PromptKind::kSuspicious, prompt.text, prompt.threat);
+    run.Prompt(PromptKind::kSuspicious, prompt.text, prompt.threat, --left == 0);
   run.DecideDeletion(file);
 }
 

@@ -34,7 +34,9 @@ void RunContext::TakeRecord() {
   BeginItem();
 }
 
-void RunContext::Prompt(PromptKind kind, std::u16string_view text, std::u16string_view threat) {
+void RunContext::Prompt(PromptKind kind, std::u16string_view text, std::u16string_view threat,
+                        bool last) {
+  if (!last) ui_.AnotherQuestionFollows();
   answer_ = ui_.Ask(kind, text) ? ItemAnswer::kYes : ItemAnswer::kNo;
   prompt_.assign(text);
   threat_.assign(threat);

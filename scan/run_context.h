@@ -50,8 +50,10 @@ class RunContext {
 
   // Shows a DetectionPrompt for the current item, makes its answer the item answer, then
   // advances found or suspicious by 1 whatever the answer. `threat` is the threat name or
-  // verdict the text names.
-  void Prompt(PromptKind kind, std::u16string_view text, std::u16string_view threat);
+  // verdict the text names. `last` is false when another prompt for the item follows (the
+  // port is told first: this answer will not decide).
+  void Prompt(PromptKind kind, std::u16string_view text, std::u16string_view threat,
+              bool last = true);
 
   // The deletion decision for the current item's file: on a Yes, deletes `file` with force
   // off. Answers true when the file was deleted; `deleted` counts only deletions that

@@ -54,6 +54,10 @@ class ScanUi {
   // A pass begins. Nothing the window shows depends on it; a front end that shows how far a
   // long scan has come may use it.
   virtual void PassStarted(ScanPass /*pass*/) {}
+  // Called just before an Ask whose answer will not decide what becomes of the file: another
+  // question about the same file follows, and only the last answer counts. Nothing the
+  // window shows depends on it; a report may say so under the answer.
+  virtual void AnotherQuestionFollows() {}
 };
 
 }  // namespace orvinta

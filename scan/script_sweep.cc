@@ -37,12 +37,13 @@ void SweepFile(RunContext& run, ScriptScorer& scorer, FileRecord& record) {
   const std::vector<std::u16string_view> verdicts =
       ScriptVerdicts(*scores, record.listing_name, file.size);
   if (!verdicts.empty()) run.fs().Pin(file);
-  for (std::u16string_view verdict : verdicts) {
+  for (std::size_t i = 0; i < verdicts.size(); ++i) {
     std::u16string text(record.path);
-    text += verdict;
+    text += verdicts[i];
     text += texts::kDeleteQuestion;
     // The verdict follows the path after a space of its own; the threat is the rest.
-    run.Prompt(PromptKind::kSuspicious, text, verdict.substr(verdict.find_first_not_of(u' ')));
+    run.Prompt(PromptKind::kSuspicious, text,
+               verdicts[i].substr(verdicts[i].find_first_not_of(u' ')), i + 1 == verdicts.size());
   }
   run.DecideDeletion(file);
 }

@@ -5,6 +5,8 @@
 #include "app/common/front_end_texts.h"
 #include "app/common/move_folder_refusal_texts.h"
 #include "platform/host_file_system.h"
+#include "platform/host_name.h"
+#include "scan/texts.h"
 
 namespace orvinta {
 namespace {
@@ -118,16 +120,34 @@ std::expected<ScanSetup, StartFailure> OpenScanSetup(const ScanOptions& options,
   if (!drives) return std::unexpected(std::move(drives.error()));
   auto drive_map = ToDriveMap(*drives);
   if (!drive_map) return std::unexpected(std::move(drive_map.error()));
+  const std::filesystem::path drive_c =
+      std::ranges::find(*drives, 'C', &DriveMapping::letter)->folder;
   auto code_page = CodePage::Open(options.code_page);
   if (!code_page)
     return std::unexpected(StartFailure{StartProblem::kBadCodePage, {options.code_page}});
   if (!options.move_folder)
-    return ScanSetup{HostFileSystemFactory(std::move(*drive_map)), std::move(*code_page)};
+    return ScanSetup{HostFileSystemFactory(std::move(*drive_map)), std::move(*code_page),
+                     Disposal::kDelete, drive_c};
   auto make_fs = HostFileSystemFactory(std::move(*drive_map), *options.move_folder);
   if (!make_fs)
     return std::unexpected(
         MoveFolderRefused(StartProblem::kBadMoveFolder, *options.move_folder, make_fs.error()));
-  return ScanSetup{std::move(*make_fs), std::move(*code_page), Disposal::kMove};
+  return ScanSetup{std::move(*make_fs), std::move(*code_page), Disposal::kMove, drive_c};
+}
+
+StartFailure DatabasesNotReadFailure(const DatabasesNotRead& why, const ScanSetup& setup) {
+  const std::u8string folder = setup.drive_c.u8string();
+  std::string folder_text(folder.begin(), folder.end());
+  if (why.missing.empty()) {
+    const Error unread = why.unread.value_or(Error{ErrorCode::kIo, "not read"});
+    const std::string& words = unread.host_words.empty() ? unread.detail : unread.host_words;
+    return {StartProblem::kDatabaseUnread,
+            {ToDisplayUtf8(texts::kBdPath), std::move(folder_text), words}};
+  }
+  std::string files = ToDisplayUtf8(why.missing.front());
+  for (std::u16string_view path : std::span(why.missing).subspan(1))
+    files = Tr(front_end_texts::kBothNames, files, ToDisplayUtf8(path));
+  return {StartProblem::kDatabasesMissing, {std::move(files), std::move(folder_text)}};
 }
 
 }  // namespace orvinta

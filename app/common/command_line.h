@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -24,6 +25,7 @@
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "scan/disposal.h"
+#include "scan/startup_check.h"
 
 namespace orvinta {
 
@@ -71,11 +73,16 @@ struct ScanSetup {
   FileSystemFactory make_fs;
   CodePage code_page;
   Disposal disposal = Disposal::kDelete;
+  std::filesystem::path drive_c = {};  // the host folder of drive C:, where the databases lie
 };
 
 // The set-up the options ask for, the Wine prefix filling in when C: is not given. The move
 // folder is made when missing, and refused when it lies inside a mapped drive.
 std::expected<ScanSetup, StartFailure> OpenScanSetup(const ScanOptions& options,
                                                      const WineEnvironment& env);
+
+// Why the start-up check did not pass, as the line the program adds to the integrity
+// warning: which databases were looked for, in which folder.
+StartFailure DatabasesNotReadFailure(const DatabasesNotRead& why, const ScanSetup& setup);
 
 }  // namespace orvinta

@@ -151,11 +151,18 @@ std::expected<std::vector<DriveMapping>, StartFailure> ResolveDrives(
           StartFailure{StartProblem::kDriveMappedTwice, {DriveName(mapping.letter)}});
     }
     if (!IsFolder(mapping.folder)) {
+      // What is there, as far as the host lets us see: a folder on the way that may not be
+      // entered hides whether anything is, and says so in its own words.
       std::error_code ec;
-      const bool missing = fs::status(mapping.folder, ec).type() == fs::file_type::not_found;
-      return std::unexpected(
-          StartFailure{missing ? StartProblem::kDriveMissing : StartProblem::kDriveNotAFolder,
-                       {PathText(mapping.folder), DriveName(mapping.letter)}});
+      const fs::file_type type = fs::status(mapping.folder, ec).type();
+      if (type != fs::file_type::not_found && ec)
+        return std::unexpected(
+            StartFailure{StartProblem::kDriveUnreadable,
+                         {PathText(mapping.folder), DriveName(mapping.letter), ec.message()}});
+      return std::unexpected(StartFailure{
+          type == fs::file_type::not_found ? StartProblem::kDriveMissing
+                                           : StartProblem::kDriveNotAFolder,
+          {PathText(mapping.folder), DriveName(mapping.letter)}});
     }
     if (auto unreadable = CheckReadable(mapping)) return std::unexpected(std::move(*unreadable));
     drives.push_back(mapping);

@@ -14,19 +14,29 @@
 namespace orvinta::front_end_texts {
 
 // Help of the options every front end takes, each a sentence; "\n" starts a line under the
-// one before it.
+// one before it. Each build tells of its own host.
 inline constexpr Message kHelpHelp = Msg("Prints this help and ends.");
 inline constexpr Message kVersionHelp = Msg("Prints the program's version and ends.");
-inline constexpr Message kDriveHelp =
-    Msg("Maps drive letter L (either case) onto the host folder DIR;\n"
-        "repeat it for more drives.");
 inline constexpr Message kCodePageHelp =
     Msg("Reads the two database files in the code page NAME\n"
         "(default WINDOWS-1251).");
+#ifdef _WIN32
+inline constexpr Message kDriveHelp =
+    Msg("Maps drive letter L (either case) onto the folder DIR (E:\\ for\n"
+        "a disk attached as E:); repeat it for more drives.");
+inline constexpr Message kMoveHelp =
+    Msg("Moves each file answered Yes into the folder DIR instead of\n"
+        "deleting it, named by its SHA-256 with .orvq, and adds a line\n"
+        "for it to DIR\\manifest.jsonl.");
+#else
+inline constexpr Message kDriveHelp =
+    Msg("Maps drive letter L (either case) onto the host folder DIR;\n"
+        "repeat it for more drives.");
 inline constexpr Message kMoveHelp =
     Msg("Moves each file answered Yes into the folder DIR instead of\n"
         "deleting it, named by its SHA-256 with .orvq and without\n"
         "execute bits, and adds a line for it to DIR/manifest.jsonl.");
+#endif
 
 // The words of the option parser's help around the options.
 inline constexpr Message kUsageLabel = Msg("Usage");
@@ -60,7 +70,18 @@ inline constexpr Message kRestoreNamesHelp =
     Msg("With --restore: only the files whose Windows path or SHA-256\n"
         "is named (every file not yet put back, without any).");
 
-// How each program describes itself in --help.
+// How each program describes itself in --help: where its drives come from without --drive
+// (the Wine prefix on Linux, the computer's own drive letters on Windows), and its exits.
+#ifdef _WIN32
+inline constexpr Message kConsoleDescription =
+    Msg("Scans a Windows XP installation, with the rules of Orvinta AntiVirus 2007, and asks\n"
+        "before deleting anything it finds.\n"
+        "Without --drive C=DIR, every drive letter of this computer is mapped as it is, and C:\n"
+        "is scanned; --move, --list and --restore then need the drives to scan named with\n"
+        "--drive, and the move folder on another drive.\n"
+        "Exit status: 0 nothing was found, 1 at least one finding was put to the user, 2 the\n"
+        "scan could not start, 3 the scan broke off before its end.");
+#else
 inline constexpr Message kConsoleDescription =
     Msg("Scans a Windows XP installation whose drives are mapped onto host folders, with the\n"
         "rules of Orvinta AntiVirus 2007, and asks before deleting anything it finds.\n"
@@ -68,6 +89,7 @@ inline constexpr Message kConsoleDescription =
         "used (its dosdevices/ links; a link to the host's root folder is left out).\n"
         "Exit status: 0 nothing was found, 1 at least one finding was put to the user, 2 the\n"
         "scan could not start, 3 the scan broke off before its end.");
+#endif
 inline constexpr Message kWindowDescription =
     Msg("Orvinta AntiVirus 2007: scans a Windows XP installation whose drives are host folders.");
 
@@ -95,6 +117,9 @@ inline std::string_view PassName(ScanPass pass) {
 inline constexpr Message kNoDisplay =
     Msg("no display to open the window on; orvinta-scan scans from a terminal.");
 
+// Two names in a message, such as two files that are missing.
+inline constexpr Message kBothNames = Msg("{0} and {1}");
+
 // What an exception that says nothing of itself is called in a failure's message.
 inline constexpr Message kUnknownError = Msg("unknown error");
 
@@ -121,6 +146,8 @@ inline constexpr StartMessage kStartMessages[] = {
     {StartProblem::kNoFolderName, Msg("{0} needs the name of a folder")},
     {StartProblem::kBlankRestoreName, Msg("a NAME after --restore is a Windows path or a SHA-256, not a blank")},
     {StartProblem::kBadKeptFolder, Msg("cannot use the move folder {0}: {1}")},
+    {StartProblem::kDatabasesMissing, Msg("cannot start without {0}: not found on drive C:, the folder {1}; the databases come with Orvinta AntiVirus 2007 installed on the scanned Windows")},
+    {StartProblem::kDatabaseUnread, Msg("cannot start: {0} on drive C:, the folder {1}, cannot be read: {2}")},
     {StartProblem::kReportBroken, Msg("the scan broke off: its report could not be written (standard output: {0}), so nothing more was deleted or moved. What was deleted before stays deleted; the rest was not checked.")},
     {StartProblem::kScanStopped, Msg("the scan was stopped by {0} between two files. What was deleted before stays deleted; the rest was not checked.")},
     {StartProblem::kListingBroken, Msg("the listing broke off: its output could not be written (standard output: {0})")},
@@ -137,21 +164,26 @@ inline constexpr Message kNeedsValue = Msg("{0} needs a value");
 inline constexpr Message kGivenTwice = Msg("{0} is given more than once");
 inline constexpr Message kUnparsed = Msg("cannot read the options: {0}");
 
-// The window's help and version, as its box shows them: each option on a line of its own and
-// what it does under it, indented alike, so that the lines read as columns in any font.
+// The native window's help and version, as its box shows them: each option on a line of its
+// own and what it does under it, indented alike, so that the lines read as columns in any
+// font. The lines, in every language, are short enough that a box of the narrowest measure
+// breaks none of them.
 inline constexpr Message kWindowHelp =
-    Msg("Orvinta AntiVirus 2007 scans a Windows XP installation whose drives are folders of "
-        "this computer.\n"
+    Msg("Orvinta AntiVirus 2007 scans a Windows XP\n"
+        "installation whose drives are folders of this\n"
+        "computer. Without --drive C=DIR, every drive\n"
+        "of the computer is mapped, and its C: scanned.\n"
         "\n"
         "Options:\n"
         "--drive L=DIR\n"
-        "        Maps drive letter L onto the folder DIR; repeat it for more\n"
-        "        drives.\n"
+        "        Maps drive letter L onto the folder DIR;\n"
+        "        one option for each drive.\n"
         "--codepage NAME\n"
-        "        The code page of the two database files (default WINDOWS-1251).\n"
+        "        The code page of the database files\n"
+        "        (default WINDOWS-1251).\n"
         "--move DIR\n"
-        "        Moves each file answered Yes into the folder DIR instead of\n"
-        "        deleting it.\n"
+        "        Moves the files answered Yes into the\n"
+        "        folder DIR instead of deleting them.\n"
         "--version\n"
         "        Shows the program's version.\n"
         "-h, --help\n"

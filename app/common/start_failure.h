@@ -29,6 +29,10 @@ enum class StartProblem {
   kNoFolderName,      // names: the option ("--move") given an empty or blank folder
   kBlankRestoreName,  // no names: a NAME of --restore is empty or blank
   kBadKeptFolder,     // names: the --list or --restore folder, why it cannot be used
+  // The start-up check found no databases to read; the integrity warning has been shown.
+  kDatabasesMissing,  // names: the databases missing ("C:\...\bd.orv and ..."), drive C:'s
+                      // folder
+  kDatabaseUnread,    // names: bd.orv, drive C:'s folder, the host's words (or the reason)
   // Something went wrong inside the program itself (see escaped_failure.h): before the scan
   // started, or once it had started and was broken off.
   kOutOfMemory,      // no names

@@ -1,5 +1,7 @@
 #include "app/console/console_ui.h"
 
+#include <utility>
+
 #include "app/console/stop_signals.h"
 #include "platform/host_name.h"
 
@@ -12,7 +14,7 @@ bool ConsoleUi::Ask(PromptKind kind, std::u16string_view text) {
   bool yes = answers_.Answer(ToDisplayUtf8(text));
   ThrowIfStopped();  // the answer may have been cut short by the signal
   ++prompts_;
-  report_.Prompt(kind, text, yes);
+  report_.Prompt(kind, text, yes, std::exchange(decides_, true));
   return yes;
 }
 

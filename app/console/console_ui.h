@@ -30,6 +30,7 @@ class ConsoleUi : public ScanUi {
   void DeletionTried(std::u16string_view path, const Error* error,
                      std::string_view moved_to) override;
   void PassStarted(ScanPass pass) override;
+  void AnotherQuestionFollows() override { decides_ = false; }
 
   // The field's text as last set; "" for a field never set.
   const std::u16string& field(Field field) const;
@@ -43,6 +44,7 @@ class ConsoleUi : public ScanUi {
   ProgressLine* progress_;
   std::array<std::u16string, kFieldCount> fields_;  // indexed by Field
   std::uint64_t prompts_ = 0;
+  bool decides_ = true;  // whether the next answer decides what becomes of its file
 
   void ClearProgress();
 };

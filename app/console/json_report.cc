@@ -29,11 +29,13 @@ void JsonReport::Question(PromptKind kind, std::u16string_view text) {
                    {"text", ToDisplayUtf8(text)}});
 }
 
-void JsonReport::Prompt(PromptKind kind, std::u16string_view text, bool yes) {
-  WriteLine(out_, {{"event", "prompt"},
-                   {"kind", kind == PromptKind::kFound ? "found" : "suspicious"},
-                   {"text", ToDisplayUtf8(text)},
-                   {"answer", yes ? "yes" : "no"}});
+void JsonReport::Prompt(PromptKind kind, std::u16string_view text, bool yes, bool decides) {
+  ordered_json event = {{"event", "prompt"},
+                        {"kind", kind == PromptKind::kFound ? "found" : "suspicious"},
+                        {"text", ToDisplayUtf8(text)},
+                        {"answer", yes ? "yes" : "no"}};
+  if (!decides) event["decides"] = false;
+  WriteLine(out_, event);
 }
 
 void JsonReport::Deletion(std::u16string_view path, const Error* error, std::string_view moved_to) {
@@ -41,7 +43,7 @@ void JsonReport::Deletion(std::u16string_view path, const Error* error, std::str
   if (!moved_to.empty()) event["moved_to"] = moved_to;
   if (error != nullptr) {
     event["error"] = ToDisplayUtf8(DescribeFailure(*error));
-    event["detail"] = error->detail;
+    if (!error->host_words.empty()) event["detail"] = error->host_words;
   }
   WriteLine(out_, event);
 }

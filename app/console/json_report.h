@@ -24,7 +24,7 @@ class JsonReport : public RunReport {
   explicit JsonReport(std::ostream& out) : out_(out) {}
   void Database(std::u16string_view line) override;
   void Question(PromptKind kind, std::u16string_view text) override;
-  void Prompt(PromptKind kind, std::u16string_view text, bool yes) override;
+  void Prompt(PromptKind kind, std::u16string_view text, bool yes, bool decides) override;
   void Deletion(std::u16string_view path, const Error* error, std::string_view moved_to) override;
   void Message(MessageKind kind, std::u16string_view text) override;
   void Figures(const FigureTexts& figures) override;

@@ -111,9 +111,10 @@ int Main(int argc, char** argv, bool& scan_started) {
 
   try {
     std::unique_ptr<FileSystemService> startup_fs = make_fs();
-    std::optional<std::u16string> database_line = RunStartupCheck(*startup_fs, ui, code_page);
+    auto database_line = RunStartupCheck(*startup_fs, ui, code_page);
     startup_fs.reset();
-    if (!database_line) return kExitCannotStart;
+    // The warning is the report; standard error says which files were looked for where.
+    if (!database_line) return CannotStart(DatabasesNotReadFailure(database_line.error(), *setup));
     report->Database(*database_line);
 
     scan_started = true;

@@ -22,15 +22,20 @@ void ReadableReport::Question(PromptKind, std::u16string_view text) {
   asked_ = true;
 }
 
-void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes) {
+// An answer that does not decide says so under it, also where the person has just typed it:
+// only the file's last answer counts.
+void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes, bool decides) {
   const bool asked = std::exchange(asked_, false);
-  if (!echo_prompts_ && !asked) return;
-  if (asked) {
-    out_ << "    ";
-  } else {
-    out_ << VisibleText(text) << ' ';
+  if (echo_prompts_ || asked) {
+    if (asked) {
+      out_ << "    ";
+    } else {
+      out_ << VisibleText(text) << ' ';
+    }
+    out_ << (yes ? Tr("[Yes]") : Tr("[No]")) << '\n';
   }
-  out_ << (yes ? Tr("[Yes]") : Tr("[No]")) << '\n';
+  if (!decides)
+    out_ << "    " << Tr("not final: the next question about this file decides") << '\n';
   FlushReport(out_);
 }
 
@@ -39,7 +44,7 @@ void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes) {
 // under the prompt it answers: only this report can tell the person where to find it.
 void ReadableReport::Deletion(std::u16string_view, const Error* error, std::string_view moved_to) {
   if (error != nullptr) {
-    failure_details_.push_back(error->detail);
+    if (!error->host_words.empty()) failure_details_.push_back(error->host_words);
   } else if (!moved_to.empty()) {
     out_ << "    " << Tr("moved to {0}", EscapeControls(moved_to)) << '\n';
     FlushReport(out_);

@@ -1,9 +1,11 @@
 // The run as text for a person: the database line, each prompt with its answer and each
 // message as the window would show them, then a summary block with the status line and
 // the four figures under the window's captions. A failed delete adds the host's own words
-// for the failure, indented, under the message that gives its reason. Where the answers are
-// read from input that no terminal asks for, each question is a line of its own, ending in
-// the hint, out before its answer is read; the answer comes under it, indented.
+// for the failure, when it gave any, indented, under the message that gives its reason. Where
+// the answers are read from input that no terminal asks for, each question is a line of its
+// own, ending in the hint, out before its answer is read; the answer comes under it,
+// indented. Under an answer that another question about the same file overrides, a line
+// says so.
 #pragma once
 
 #include <ostream>
@@ -23,7 +25,7 @@ class ReadableReport : public RunReport {
       : out_(out), echo_prompts_(echo_prompts), asks_(asks) {}
   void Database(std::u16string_view line) override;
   void Question(PromptKind kind, std::u16string_view text) override;
-  void Prompt(PromptKind kind, std::u16string_view text, bool yes) override;
+  void Prompt(PromptKind kind, std::u16string_view text, bool yes, bool decides) override;
   void Deletion(std::u16string_view path, const Error* error, std::string_view moved_to) override;
   void Message(MessageKind kind, std::u16string_view text) override;
   void Figures(const FigureTexts& figures) override;

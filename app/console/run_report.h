@@ -43,8 +43,9 @@ class RunReport {
   // A DetectionPrompt whose answer is about to be read from input: its question, out before
   // the answer is waited for, so that whoever reads the report and answers has it.
   virtual void Question(PromptKind kind, std::u16string_view text) = 0;
-  // A DetectionPrompt, once answered.
-  virtual void Prompt(PromptKind kind, std::u16string_view text, bool yes) = 0;
+  // A DetectionPrompt, once answered. `decides` is false when another question about the
+  // same file follows, whose answer counts instead.
+  virtual void Prompt(PromptKind kind, std::u16string_view text, bool yes, bool decides) = 0;
   // A deletion tried; `error` is null when it worked; `moved_to` is where the file is kept
   // when it was moved instead ("" otherwise).
   virtual void Deletion(std::u16string_view path, const Error* error,

@@ -32,11 +32,14 @@ OrvintaWindow::OrvintaWindow(Toolkit& toolkit, Engine engine, FileSystemFactory 
 
 OrvintaWindow::~OrvintaWindow() = default;
 
-bool OrvintaWindow::Load(const CodePage& code_page) {
+std::expected<void, DatabasesNotRead> OrvintaWindow::Load(const CodePage& code_page) {
   std::unique_ptr<FileSystemService> fs = make_fs_();
-  if (fs == nullptr || !RunStartupCheck(*fs, form_ui_, code_page)) return false;
+  if (fs == nullptr)
+    return std::unexpected(DatabasesNotRead{{}, Error{ErrorCode::kIo, "no file service"}});
+  auto line = RunStartupCheck(*fs, form_ui_, code_page);
+  if (!line) return std::unexpected(std::move(line.error()));
   form_->Show();
-  return true;
+  return {};
 }
 
 bool OrvintaWindow::StartScan(std::function<void()> ended) {

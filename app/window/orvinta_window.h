@@ -5,6 +5,7 @@
 // broke off on an exception, once a box has said why. The destructor waits for the worker.
 #pragma once
 
+#include <expected>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "app/window/scan_worker.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "scan/startup_check.h"
 
 namespace orvinta::window {
 
@@ -28,10 +30,10 @@ class OrvintaWindow {
   // Stops a scan under way and waits for its worker.
   ~OrvintaWindow();
 
-  // The start-up check, with the window still hidden. False when a database is missing: the
-  // warning has been answered and the window was never shown. True: the database line is
-  // on Form1 and the window is shown.
-  bool Load(const CodePage& code_page);
+  // The start-up check, with the window still hidden. Why not, when a database is missing
+  // or unread: the warning has been answered and the window was never shown. Otherwise the
+  // database line is on Form1 and the window is shown.
+  std::expected<void, DatabasesNotRead> Load(const CodePage& code_page);
 
   // What a click on Image1 does: starts one scan on the worker and hides Image1 at once.
   // False, with nothing started, while a scan is under way or once the window has closed.

@@ -34,7 +34,14 @@ int Run(Toolkit& toolkit, const std::vector<std::string>& arguments, bool& scan_
   if (!setup) return CannotStart(toolkit, setup.error());
 
   OrvintaWindow window(toolkit, MakeScanEngine(setup->code_page, setup->disposal), setup->make_fs);
-  if (!window.Load(setup->code_page)) return kExitCannotStart;
+  if (auto loaded = window.Load(setup->code_page); !loaded) {
+    // The warning box has said it; a terminal also learns which files were looked for where.
+    if (toolkit.HasTerminal())
+      std::cerr << "orvinta: "
+                << Describe(WithVisibleNames(DatabasesNotReadFailure(loaded.error(), *setup)))
+                << '\n';
+    return kExitCannotStart;
+  }
   window.OnScanStarted([&scan_started] { scan_started = true; });
   return toolkit.RunEventLoop();
 }

@@ -166,6 +166,8 @@ TEST(StartFailure, EnglishWordsOfEveryProblem) {
       {{StartProblem::kNoFolderName, {"--move"}}, "--move needs the name of a folder"},
       {{StartProblem::kBlankRestoreName, {}}, "a NAME after --restore is a Windows path or a SHA-256, not a blank"},
       {{StartProblem::kBadKeptFolder, {"/srv/q", "it does not exist"}}, "cannot use the move folder /srv/q: it does not exist"},
+      {{StartProblem::kDatabasesMissing, {"C:\\a\\bd.orv", "/srv/xp"}}, "cannot start without C:\\a\\bd.orv: not found on drive C:, the folder /srv/xp; the databases come with Orvinta AntiVirus 2007 installed on the scanned Windows"},
+      {{StartProblem::kDatabaseUnread, {"C:\\a\\bd.orv", "/srv/xp", "Permission denied"}}, "cannot start: C:\\a\\bd.orv on drive C:, the folder /srv/xp, cannot be read: Permission denied"},
       {{StartProblem::kReportBroken, {"Broken pipe"}}, "the scan broke off: its report could not be written (standard output: Broken pipe), so nothing more was deleted or moved. What was deleted before stays deleted; the rest was not checked."},
       {{StartProblem::kScanStopped, {"SIGTERM"}}, "the scan was stopped by SIGTERM between two files. What was deleted before stays deleted; the rest was not checked."},
       {{StartProblem::kListingBroken, {"Broken pipe"}}, "the listing broke off: its output could not be written (standard output: Broken pipe)"},

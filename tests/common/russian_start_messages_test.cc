@@ -37,6 +37,8 @@ TEST(StartFailure, RussianWordsOfEveryProblem) {
       {{StartProblem::kNoFolderName, {"--move"}}, "Параметру --move нужно имя папки."},
       {{StartProblem::kBlankRestoreName, {}}, "NAME после --restore — путь Windows или SHA-256, а не пустое место."},
       {{StartProblem::kBadKeptFolder, {"/srv/q", "it does not exist"}}, "Не удаётся открыть папку перемещённых файлов /srv/q: it does not exist"},
+      {{StartProblem::kDatabasesMissing, {"C:\\a\\bd.orv", "/srv/xp"}}, "Проверка не может начаться: нет C:\\a\\bd.orv на диске C: (папка /srv/xp). Базы ставятся вместе с Orvinta AntiVirus 2007 на проверяемую Windows."},
+      {{StartProblem::kDatabaseUnread, {"C:\\a\\bd.orv", "/srv/xp", "Permission denied"}}, "Проверка не может начаться: не удаётся прочитать C:\\a\\bd.orv на диске C: (папка /srv/xp): Permission denied"},
       {{StartProblem::kReportBroken, {"No space left on device"}}, "Проверка прервана: не удалось записать отчёт (стандартный вывод: No space left on device), поэтому больше ничего не удалено и не перемещено. Удалённое до этого остаётся удалённым; остальное не проверено."},
       {{StartProblem::kScanStopped, {"SIGINT"}}, "Проверка остановлена сигналом SIGINT между двумя файлами. Удалённое до этого остаётся удалённым; остальное не проверено."},
       {{StartProblem::kListingBroken, {"Broken pipe"}}, "Просмотр прерван: не удалось записать вывод (стандартный вывод: Broken pipe)."},

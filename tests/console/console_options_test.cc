@@ -134,12 +134,38 @@ TEST(ConsoleOptions, MoveGoesWithAnswersThatCanBeYes) {
 }
 
 // The help letter for letter: each option with what it takes and a sentence on what it does.
+// Each build tells of its own host: where the drives come from, what a stored file is.
 TEST(ConsoleOptions, HelpTellsEachOptionInASentence) {
-  constexpr const char* kHelp =
+#ifdef _WIN32
+  constexpr const char* kDrives =
+      "Scans a Windows XP installation, with the rules of Orvinta AntiVirus 2007, and asks\n"
+      "before deleting anything it finds.\n"
+      "Without --drive C=DIR, every drive letter of this computer is mapped as it is, and C:\n"
+      "is scanned; --move, --list and --restore then need the drives to scan named with\n"
+      "--drive, and the move folder on another drive.\n";
+  constexpr const char* kDriveOption =
+      "  --drive L=DIR ...     Maps drive letter L (either case) onto the folder DIR (E:\\ for\n"
+      "                        a disk attached as E:); repeat it for more drives.\n";
+  constexpr const char* kMoveOption =
+      "  --move DIR            Moves each file answered Yes into the folder DIR instead of\n"
+      "                        deleting it, named by its SHA-256 with .orvq, and adds a line\n"
+      "                        for it to DIR\\manifest.jsonl.\n";
+#else
+  constexpr const char* kDrives =
       "Scans a Windows XP installation whose drives are mapped onto host folders, with the\n"
       "rules of Orvinta AntiVirus 2007, and asks before deleting anything it finds.\n"
       "Without --drive C=DIR, the drives of the Wine prefix ($WINEPREFIX, else ~/.wine) are\n"
-      "used (its dosdevices/ links; a link to the host's root folder is left out).\n"
+      "used (its dosdevices/ links; a link to the host's root folder is left out).\n";
+  constexpr const char* kDriveOption =
+      "  --drive L=DIR ...     Maps drive letter L (either case) onto the host folder DIR;\n"
+      "                        repeat it for more drives.\n";
+  constexpr const char* kMoveOption =
+      "  --move DIR            Moves each file answered Yes into the folder DIR instead of\n"
+      "                        deleting it, named by its SHA-256 with .orvq and without\n"
+      "                        execute bits, and adds a line for it to DIR/manifest.jsonl.\n";
+#endif
+  const std::string help =
+      std::string(kDrives) +
       "Exit status: 0 nothing was found, 1 at least one finding was put to the user, 2 the\n"
       "scan could not start, 3 the scan broke off before its end.\n"
       "Usage: orvinta-scan [OPTIONS] [NAME...]\n"
@@ -150,14 +176,11 @@ TEST(ConsoleOptions, HelpTellsEachOptionInASentence) {
       "\n"
       "Options:\n"
       "  -h,--help             Prints this help and ends.\n"
-      "  --version             Prints the program's version and ends.\n"
-      "  --drive L=DIR ...     Maps drive letter L (either case) onto the host folder DIR;\n"
-      "                        repeat it for more drives.\n"
+      "  --version             Prints the program's version and ends.\n" +
+      kDriveOption +
       "  --codepage NAME       Reads the two database files in the code page NAME\n"
-      "                        (default WINDOWS-1251).\n"
-      "  --move DIR            Moves each file answered Yes into the folder DIR instead of\n"
-      "                        deleting it, named by its SHA-256 with .orvq and without\n"
-      "                        execute bits, and adds a line for it to DIR/manifest.jsonl.\n"
+      "                        (default WINDOWS-1251).\n" +
+      kMoveOption +
       "  --answer ask|yes|no   Says how findings are answered: ask (the default) asks at a\n"
       "                        terminal, No being the default, or reads one line per finding\n"
       "                        from a pipe, where y, yes, д or да mean Yes; yes deletes every\n"
@@ -169,9 +192,9 @@ TEST(ConsoleOptions, HelpTellsEachOptionInASentence) {
       "  --restore DIR         Puts files kept in the move folder DIR back where they were,\n"
       "                        on the drives --drive maps, never over anything; scans nothing.\n"
       "\n";
-  auto help = Parse({"--help"});
-  ASSERT_FALSE(help.has_value());
-  EXPECT_EQ(help.error().text, kHelp);
+  auto help_exit = Parse({"--help"});
+  ASSERT_FALSE(help_exit.has_value());
+  EXPECT_EQ(help_exit.error().text, help);
 }
 
 }  // namespace

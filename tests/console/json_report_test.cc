@@ -35,8 +35,11 @@ TEST(JsonReport, WritesOneLinePerEventInOrder) {
   ui.DeletionTried(u"c:\\x.exe", nullptr, {});
   ui.DeletionTried(u"c:\\z.exe", nullptr, "/home/owner/moved/ab12.orvq");
   EXPECT_TRUE(ui.Ask(PromptKind::kSuspicious, u"C:\\y\xDCE9.exe   H. Удалить?"));
-  Error denied{ErrorCode::kReadOnly, "EACCES"};
-  ui.DeletionTried(u"c:\\y\xDCE9.exe", &denied, {});
+  // The scanner's own refusal has no host words; the host's refusal has its own.
+  Error read_only{ErrorCode::kReadOnly, "c:\\y.exe"};
+  ui.DeletionTried(u"c:\\y\xDCE9.exe", &read_only, {});
+  Error denied{ErrorCode::kAccessDenied, "delete c:\\w.exe: Permission denied", "Permission denied"};
+  ui.DeletionTried(u"c:\\w.exe", &denied, {});
   ui.Tell(MessageKind::kWarning, u"Не удалось удалить c:\\y");
   ui.SetField(Field::kChecked, u"12");
   ui.SetField(Field::kFound, u"1");
@@ -62,8 +65,12 @@ TEST(JsonReport, WritesOneLinePerEventInOrder) {
       {{"event", "delete"},
        {"path", "c:\\y\uFFFD.exe"},
        {"ok", false},
-       {"error", "файл только для чтения"},
-       {"detail", "EACCES"}},
+       {"error", "файл только для чтения"}},
+      {{"event", "delete"},
+       {"path", "c:\\w.exe"},
+       {"ok", false},
+       {"error", "нет доступа"},
+       {"detail", "Permission denied"}},
       {{"event", "message"}, {"icon", "exclamation"}, {"text", "Не удалось удалить c:\\y"}},
       {{"event", "message"}, {"icon", "information"}, {"text", "Сканирование успешно завершено."}},
       {{"event", "figures"},

@@ -77,8 +77,7 @@ class MoveRunTest : public OrvintaScanTest {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.out.find(
                   "{\"event\":\"delete\",\"path\":\"c:\\\\windows\\\\system32\\\\help.hta\","
-                  "\"ok\":false,\"error\":\"файл заменён после проверки\",\"detail\":"
-                  "\"changed while it was being moved: c:\\\\windows\\\\system32\\\\help.hta\"}"),
+                  "\"ok\":false,\"error\":\"файл заменён после проверки\"}"),
               std::string::npos)
         << run.out;
     EXPECT_TRUE(fs::exists(help_hta()));

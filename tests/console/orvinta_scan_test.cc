@@ -234,13 +234,39 @@ TEST_F(OrvintaScanTest, PipedLinesAnswerInOrder) {
   ExpectNoThenYes(run);
 }
 
-TEST_F(OrvintaScanTest, MissingDatabaseCannotStart) {
-  fs::remove(drive_ / "Program Files/Orvinta AV 2007/bd1.orv");
-  RunResult run = Run({"--drive", drive_option(), "--answer", "yes", "--json"});
-  EXPECT_EQ(run.status, 2);
+// A database missing, or bd.orv unreadable: the integrity warning is the report, and one line
+// on standard error names the files and the folder they were looked for in.
+TEST_F(OrvintaScanTest, MissingDatabaseCannotStartAndSaysWhereItLooked) {
+  const fs::path install = drive_ / "Program Files/Orvinta AV 2007";
+  const std::string bd = "C:\\Program Files\\Orvinta AV 2007\\bd.orv";
+  const std::string bd1 = "C:\\Program Files\\Orvinta AV 2007\\bd1.orv";
+  const std::string where = ": not found on drive C:, the folder " + drive_.string() +
+                            "; the databases come with Orvinta AntiVirus 2007 installed on "
+                            "the scanned Windows\n";
+  struct Case {
+    std::vector<const char*> removed;
+    bool unreadable_bd;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"bd1.orv"}, false, "orvinta-scan: cannot start without " + bd1 + where},
+      {{"bd.orv"}, false, "orvinta-scan: cannot start without " + bd + where},
+      {{"bd.orv", "bd1.orv"}, false, "orvinta-scan: cannot start without " + bd + " and " + bd1 + where},
+      {{}, true, "orvinta-scan: cannot start: " + bd + " on drive C:, the folder " +
+                     drive_.string() + ", cannot be read: Permission denied\n"},
+  };
   json warning = {{"event", "message"}, {"icon", "exclamation"}, {"text", kIntegrityWarning}};
-  EXPECT_EQ(run.events(), std::vector<json>{warning}) << run.out;
-  EXPECT_TRUE(fs::exists(help_hta()));
+  for (const Case& c : cases) {
+    SetUp();
+    for (const char* name : c.removed) fs::remove(install / name);
+    if (c.unreadable_bd) fs::permissions(install / "bd.orv", fs::perms(0));
+    const std::vector<std::string> args = {"--drive", drive_option(), "--answer", "yes", "--json"};
+    RunResult run = c.unreadable_bd ? RunUnprivileged(args) : Run(args);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_EQ(run.events(), std::vector<json>{warning}) << run.out;
+    EXPECT_EQ(run.err, c.says);
+    EXPECT_TRUE(fs::exists(help_hta()));
+  }
 }
 
 // Answers on a pipe: a line longer than 4 KiB (here 1 MiB) is No, however it starts, and
@@ -382,6 +408,22 @@ TEST_F(OrvintaScanTest, ADriveThatCannotBeReadCannotStart) {
   }
 }
 
+// A drive folder behind one the user may not enter is not said to be no folder: it cannot be
+// read, and the host says why.
+TEST_F(OrvintaScanTest, ADriveBehindAFolderThatCannotBeEnteredCannotBeRead) {
+  const fs::path locked = root_ / "locked";
+  fs::create_directories(locked / "drive");
+  for (const fs::perms mode : {fs::perms(0), fs::perms(0644)}) {
+    fs::permissions(locked, mode);
+    RunResult run = RunUnprivileged({"--drive", "C=" + (locked / "drive").string()});
+    fs::permissions(locked, fs::perms(0755));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "orvinta-scan: the folder " + (locked / "drive").string() +
+                           " given for drive C: cannot be read: Permission denied\n");
+  }
+}
+
 // A folder that may be passed through but not listed (mode 711): a record naming a file in
 // it with the right letter case still finds it by a direct look-up; the sweep of the folder
 // and a record in another case are named as unchecked, never passed as clean.
@@ -509,6 +551,104 @@ TEST_F(OrvintaScanTest, AFileWhoseAttributesCannotBeToldIsKept) {
             "Не удалось удалить c:\\windows\\system32\\help.hta: не удалось прочитать атрибуты "
             "файла.");
   EXPECT_TRUE(fs::exists(help_hta()));
+}
+
+// A failed delete's reason is followed by the host's own words for it, and by nothing when
+// the refusal is the scanner's own (a read-only file): never by the path again.
+TEST_F(OrvintaScanTest, AFailedDeleteAddsTheHostsWordsOrNothing) {
+  const fs::path system32 = drive_ / "windows/system32";
+  struct Case {
+    const char* what;
+    fs::perms file_mode;
+    fs::perms folder_mode;
+    const char* reason;
+    std::optional<std::string> host_words;
+  };
+  const Case cases[] = {
+      {"a read-only file", fs::perms(0444), fs::perms(0755), "файл только для чтения", {}},
+      {"a folder the user may not write in", fs::perms(0644), fs::perms(0555), "нет доступа",
+       "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool json_report : {false, true}) {
+      fs::permissions(help_hta(), c.file_mode);
+      fs::permissions(system32, c.folder_mode);
+      std::vector<std::string> args = {"--drive", drive_option(), "--answer", "yes"};
+      if (json_report) args.push_back("--json");
+      RunResult run = RunUnprivileged(args);
+      fs::permissions(system32, fs::perms(0755));
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_TRUE(fs::exists(help_hta()));
+      const std::string message =
+          std::string("Не удалось удалить c:\\windows\\system32\\help.hta: ") + c.reason + ".";
+      if (!json_report) {
+        const std::string want = "(!) " + message + "\n" +
+                                 (c.host_words ? "    " + *c.host_words + "\n" : "") +
+                                 "(i) Сканирование успешно завершено.\n";
+        EXPECT_NE(run.out.find("[Да]\n" + want), std::string::npos) << run.out;
+        continue;
+      }
+      std::vector<json> events = run.events();
+      ASSERT_EQ(events.size(), 6u) << run.out;
+      json deletion = {{"event", "delete"},
+                       {"path", "c:\\windows\\system32\\help.hta"},
+                       {"ok", false},
+                       {"error", c.reason}};
+      if (c.host_words) deletion["detail"] = *c.host_words;
+      EXPECT_EQ(events[2], deletion);
+      EXPECT_EQ(events[3]["text"], message);
+    }
+  }
+}
+
+// A file asked about twice: only the last answer counts, and the report says so under the
+// first, whatever it was; a Yes that stands moves the file once, under the last answer.
+TEST_F(OrvintaScanTest, AFileAskedTwiceIsDecidedByItsLastAnswer) {
+  fs::remove(help_hta());
+  const fs::path twice = folder_.Write("drive/windows/system32/mscmippr-mscmippr.dll", "x");
+  const std::string prompt =
+      "C:\\Windows\\System32\\mscmippr-mscmippr.dll  возможно   Worm.EmailS,b.Warezov.11.r.1. "
+      "Удалить?";
+  const std::string note = "    not final: the next question about this file decides\n";
+  const fs::path moved = root_ / "moved";
+  struct Case {
+    std::vector<std::string> own;
+    std::optional<std::string> answers;
+    std::string report;
+    bool kept;
+  };
+  const Case cases[] = {
+      {{}, "y\nn\n", prompt + " [Да]\n" + note + prompt + " [Нет]\n", true},
+      {{}, "n\ny\n", prompt + " [Нет]\n" + note + prompt + " [Да]\n", false},
+      {{"--answer", "yes", "--move", moved.string()},
+       {},
+       prompt + " [Да]\n" + note + prompt + " [Да]\n    moved to " + moved.string() +
+           "/2d711642b726b04401627ca9fbac32f5c8530fb1903cc4db02258717921a4881.orvq\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    folder_.Write("drive/windows/system32/mscmippr-mscmippr.dll", "x");
+    std::vector<std::string> args = {"--drive", drive_option()};
+    args.insert(args.end(), c.own.begin(), c.own.end());
+    RunResult run = Run(args, c.answers);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(run.out.starts_with("Антивирусная база: База\n" + c.report)) << run.out;
+    EXPECT_EQ(fs::exists(twice), c.kept);
+  }
+  // In JSON the first prompt says that it does not decide.
+  folder_.Write("drive/windows/system32/mscmippr-mscmippr.dll", "x");
+  RunResult run = Run({"--drive", drive_option(), "--json"}, "y\nn\n");
+  std::vector<json> events = run.events();
+  ASSERT_EQ(events.size(), 5u) << run.out;
+  EXPECT_EQ(events[1], (json{{"event", "prompt"},
+                             {"kind", "found"},
+                             {"text", prompt},
+                             {"answer", "yes"},
+                             {"decides", false}}));
+  EXPECT_EQ(events[2], (json{{"event", "prompt"}, {"kind", "found"}, {"text", prompt}, {"answer", "no"}}));
+  EXPECT_TRUE(fs::exists(twice));
 }
 
 TEST_F(OrvintaScanTest, CleanDriveEndsWithZeroAndASummary) {

@@ -17,9 +17,11 @@ namespace {
 // failed delete's host reason under the message that reports it, then the summary. The
 // answers are the report's own words, in the user's language; the rest is the scan's.
 TEST(ReadableReport, ShowsARunLetterForLetter) {
-  for (const auto& [language, yes_word, no_word] :
-       {std::tuple{Language::kEnglish, "[Yes]", "[No]"},
-        std::tuple{Language::kRussian, "[Да]", "[Нет]"}}) {
+  for (const auto& [language, yes_word, no_word, not_final] :
+       {std::tuple{Language::kEnglish, "[Yes]", "[No]",
+                   "    not final: the next question about this file decides\n"},
+        std::tuple{Language::kRussian, "[Да]", "[Нет]",
+                   "    ещё не решено: решит следующий вопрос об этом файле\n"}}) {
     const LanguageScope speaking(language);
     std::ostringstream out;
     ReadableReport report(out, /*echo_prompts=*/true);
@@ -29,10 +31,17 @@ TEST(ReadableReport, ShowsARunLetterForLetter) {
     report.Database(u"Антивирусная база: 12.05.2007");
     EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\x.exe  возможно   T.1. Удалить?"));
     ui.DeletionTried(u"c:\\x.exe", nullptr, {});
-    report.Prompt(PromptKind::kSuspicious, u"C:\\y.exe   H. Удалить?", false);
-    const Error read_only{ErrorCode::kReadOnly, "c:\\y.exe: read-only"};
+    // An answer another question about the same file overrides says so under it.
+    report.Prompt(PromptKind::kSuspicious, u"C:\\y.exe   H. Удалить?", false, false);
+    report.Prompt(PromptKind::kSuspicious, u"C:\\y.exe   H. Удалить?", false, true);
+    // The host's words go under the message; the scanner's own refusal has none to add.
+    const Error read_only{ErrorCode::kReadOnly, "c:\\y.exe"};
     ui.DeletionTried(u"c:\\y.exe", &read_only, {});
     ui.Tell(MessageKind::kWarning, u"Не удалось удалить c:\\y.exe: файл только для чтения.");
+    const Error denied{ErrorCode::kAccessDenied, "delete c:\\w.exe: Permission denied",
+                       "Permission denied"};
+    ui.DeletionTried(u"c:\\w.exe", &denied, {});
+    ui.Tell(MessageKind::kWarning, u"Не удалось удалить c:\\w.exe: нет доступа.");
     ui.Tell(MessageKind::kInformation, u"Сканирование успешно завершено.");
     ui.SetField(Field::kChecked, u"12");
     ui.SetField(Field::kFound, u"1");
@@ -44,9 +53,12 @@ TEST(ReadableReport, ShowsARunLetterForLetter) {
     EXPECT_EQ(out.str(),
               "Антивирусная база: 12.05.2007\n"
               "C:\\x.exe  возможно   T.1. Удалить? " + std::string(yes_word) + "\n"
+              "C:\\y.exe   H. Удалить? " + no_word + "\n" +
+              not_final +
               "C:\\y.exe   H. Удалить? " + no_word + "\n"
               "(!) Не удалось удалить c:\\y.exe: файл только для чтения.\n"
-              "    c:\\y.exe: read-only\n"
+              "(!) Не удалось удалить c:\\w.exe: нет доступа.\n"
+              "    Permission denied\n"
               "(i) Сканирование успешно завершено.\n"
               "\n"
               "Сканирование завершено\n"
@@ -94,7 +106,7 @@ TEST(ReadableReport, ShowsControlCharactersEscaped) {
 
   report.Database(u"Антивирусная база:\t1\r\n2");
   EXPECT_TRUE(ui.Ask(PromptKind::kFound, name + u"  возможно   T.1. Удалить?"));
-  const Error gone{ErrorCode::kChanged, "replaced: c:\\a\x1b]0;x\x07"};
+  const Error gone{ErrorCode::kIo, "write c:\\a", "host\x1b]0;x\x07 words"};
   ui.DeletionTried(name, &gone, {});
   ui.Tell(MessageKind::kWarning, u"Не удалось удалить " + name + u": файл заменён.");
   ui.SetField(Field::kStatus, u"Сканирование\x9b завершено");
@@ -105,7 +117,7 @@ TEST(ReadableReport, ShowsControlCharactersEscaped) {
             "Антивирусная база:\\x091\\x0d\\x0a2\n" +
             shown + "  возможно   T.1. Удалить? [Yes]\n"
             "(!) Не удалось удалить " + shown + ": файл заменён.\n"
-            "    replaced: c:\\a\\x1b]0;x\\x07\n"
+            "    host\\x1b]0;x\\x07 words\n"
             "\n"
             "Сканирование\\x9b завершено\n"
             "Проверено\n"
@@ -117,7 +129,7 @@ TEST(ReadableReport, ShowsControlCharactersEscaped) {
 TEST(ReadableReport, LeavesOutPromptsThePersonHasJustAnswered) {
   std::ostringstream out;
   ReadableReport report(out, /*echo_prompts=*/false);
-  report.Prompt(PromptKind::kFound, u"C:\\x.exe  возможно   T.1. Удалить?", true);
+  report.Prompt(PromptKind::kFound, u"C:\\x.exe  возможно   T.1. Удалить?", true, true);
   report.Message(MessageKind::kInformation, u"Сканирование успешно завершено.");
   EXPECT_EQ(out.str(), "(i) Сканирование успешно завершено.\n");
 }

@@ -71,6 +71,7 @@ TEST_F(FolderSweepTest, LastAnswerOfAFileDecides) {
     drive.AddFile(In32(kTwoPrompts), std::string(11001, 'x'));
     Run(Sweep::kSystem32, c.answers);
     EXPECT_EQ(ui.prompts().size(), 2u);
+    EXPECT_EQ(ui.not_last(), std::vector<std::size_t>{0});  // announced before it was asked
     EXPECT_EQ(counters.found, 2u);
     EXPECT_EQ(drive.Contains(In32(kTwoPrompts)), c.kept);
     EXPECT_EQ(counters.deleted, c.kept ? 0u : 1u);
@@ -103,14 +104,16 @@ TEST_F(FolderSweepTest, EveryFileRefreshesTheFiguresInOneOrder) {
 }
 
 TEST_F(FolderSweepTest, SignaturePromptsComeBeforeHeuristicOnes) {
-  // A signature (q...q.exe), then a heuristic (a dot eighth from the end).
-  drive.AddFile(In32(u"qabc.doq.exe"));
+  // A signature (q...q.exe), then a heuristic (a dot eighth from the end); a file of one
+  // prompt after it.
+  drive.AddFile(In32(u"qabc.doq.exe")).AddFile(In32(u"z_up.exe"));
   Run(Sweep::kSystem32);
   const std::vector<std::string> asks = Lines("ask");
-  ASSERT_EQ(asks.size(), 2u);
+  ASSERT_EQ(asks.size(), 3u);
   EXPECT_TRUE(asks[0].starts_with("ask found: C:\\Windows\\System32\\qabc.doq.exe  "));
   EXPECT_TRUE(asks[1].starts_with("ask suspicious: C:\\Windows\\System32\\qabc.doq.exe   "));
-  EXPECT_EQ(counters.found, 1u);
+  EXPECT_EQ(ui.not_last(), std::vector<std::size_t>{0});
+  EXPECT_EQ(counters.found, 2u);
   EXPECT_EQ(counters.suspicious, 1u);
 }
 

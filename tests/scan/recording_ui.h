@@ -74,6 +74,7 @@ class RecordingUi : public ScanUi {
   }
   // Kept apart from log(), which holds what the window shows.
   void PassStarted(ScanPass pass) override { passes_.push_back({pass, prompts_.size()}); }
+  void AnotherQuestionFollows() override { not_last_.push_back(prompts_.size()); }
 
   // Every call so far, one line each, in order.
   const std::vector<std::string>& log() const { return log_; }
@@ -88,6 +89,8 @@ class RecordingUi : public ScanUi {
     friend bool operator==(const PassStart&, const PassStart&) = default;
   };
   const std::vector<PassStart>& passes() const { return passes_; }
+  // The numbers (from 0) of the prompts announced as not the last about their file.
+  const std::vector<std::size_t>& not_last() const { return not_last_; }
   // The last text set on a field; "" when it was never set.
   std::u16string field(Field which) const {
     auto it = fields_.find(which);
@@ -99,6 +102,7 @@ class RecordingUi : public ScanUi {
     prompts_.clear();
     messages_.clear();
     passes_.clear();
+    not_last_.clear();
   }
 
  private:
@@ -108,6 +112,7 @@ class RecordingUi : public ScanUi {
   std::vector<std::u16string> prompts_;
   std::vector<std::u16string> messages_;
   std::vector<PassStart> passes_;
+  std::vector<std::size_t> not_last_;
   std::map<Field, std::u16string> fields_;
 };
 

@@ -116,6 +116,7 @@ TEST_F(ScriptSweepTest, TwoPromptsAndTheLastAnswerDecides) {
     SCOPED_TRACE(std::string(c.first ? "yes" : "no") + " then " + (c.second ? "yes" : "no"));
     EXPECT_THAT(Prompts(), ElementsAre("C:\\windows\\temp\\love.vbs" + kVbs,
                                        "C:\\windows\\temp\\love.vbs" + kWorm));
+    EXPECT_EQ(ui_.not_last(), std::vector<std::size_t>{0});
     EXPECT_EQ(counters.suspicious, 2u);
     EXPECT_EQ(counters.checked, 1u);
     EXPECT_EQ(counters.found, 0u);

@@ -31,6 +31,9 @@ TEST(StartupCheckTest, BothDatabasesOrOneWarning) {
     bool bd_unreadable;
     std::string bd_text;
     std::vector<std::string> log;
+    // Why the check did not pass: the databases missing, or bd.orv not read.
+    std::vector<std::u16string_view> missing = {};
+    bool unread = false;
     // clang-format off
   } const cases[] = {
       // "\xC1\xE0\xE7\xE0 1.3" is "База 1.3" in Windows-1251.
@@ -38,10 +41,10 @@ TEST(StartupCheckTest, BothDatabasesOrOneWarning) {
        {line7 + "База 1.3"}},
       {"two lines", true, true, false, "v1\r\nv2", {line7 + "v1\r\nv2"}},
       {"empty bd.orv", true, true, false, "", {line7}},
-      {"only bd1.orv missing", true, false, false, "v1", {warning}},
-      {"only bd.orv missing", false, true, false, "", {warning}},
-      {"both missing", false, false, false, "", {warning}},
-      {"bd.orv unreadable", true, true, true, "v1", {warning}},
+      {"only bd1.orv missing", true, false, false, "v1", {warning}, {kBd1}},
+      {"only bd.orv missing", false, true, false, "", {warning}, {kBd}},
+      {"both missing", false, false, false, "", {warning}, {kBd, kBd1}},
+      {"bd.orv unreadable", true, true, true, "v1", {warning}, {}, true},
       // The line shows at most the first 64 KiB of bd.orv, with nothing added.
       {"64 KiB", true, true, false, std::string(65536, 'v'), {line7 + std::string(65536, 'v')}},
       {"longer than 64 KiB", true, true, false, std::string(65536, 'v') + "TAIL",
@@ -56,11 +59,14 @@ TEST(StartupCheckTest, BothDatabasesOrOneWarning) {
     if (c.bd1) drive.AddFile(kBd1);
     if (c.bd_unreadable) drive.RefuseRead(kBd);
     RecordingUi ui;
-    const std::optional<std::u16string> line = RunStartupCheck(*drive.Factory()(), ui, *code_page);
+    const auto line = RunStartupCheck(*drive.Factory()(), ui, *code_page);
     EXPECT_EQ(ui.log(), c.log);
     EXPECT_EQ(line.has_value(), c.log[0].starts_with("database line"));
     if (line) {
       EXPECT_EQ("database line: " + Utf8(*line), c.log[0]);
+    } else {
+      EXPECT_EQ(line.error().missing, c.missing);
+      EXPECT_EQ(line.error().unread.has_value(), c.unread);
     }
   }
 }

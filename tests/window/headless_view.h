@@ -40,7 +40,7 @@ class HeadlessView : public Toolkit, public TestView {
   std::unique_ptr<WindowThread> MakeWindowThread() override;
   int RunEventLoop() override;
   void End(int status) override { ended = status; }
-  bool HasTerminal() const override { return false; }
+  bool HasTerminal() const override { return terminal; }
 
   Toolkit& toolkit() override { return *this; }
   std::u16string FieldText(Field field) override;
@@ -51,6 +51,7 @@ class HeadlessView : public Toolkit, public TestView {
   void PumpUntil(const std::function<bool()>& done) override;
 
   std::vector<Box> boxes;
+  bool terminal = false;  // whether the program may also write to standard error
 
  private:
   HeadlessForm* form_ = nullptr;          // the form made last

@@ -88,6 +88,25 @@ TEST(WindowMainTest, AnEmptyOrBlankValueCannotStart) {
   }
 }
 
+// A drive without the databases: the box gives the integrity warning, and a terminal also
+// learns which files were looked for on which folder.
+TEST(WindowMainTest, MissingDatabasesAreNamedOnTheTerminal) {
+  const orvinta::testing::TempFolder drive("window-main");
+  drive.Write("Program Files/Orvinta AV 2007/bd.orv", "v1");
+  HeadlessView view;
+  view.terminal = true;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunWindowProgram(view, {"--drive", "C=" + drive.path().string()}), 2);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(view.boxes.size(), 1u);
+  EXPECT_EQ(view.boxes[0].buttons, DialogButtons::kOkExclamation);
+  EXPECT_EQ(said, "orvinta: Проверка не может начаться: нет C:\\Program Files\\Orvinta AV "
+                  "2007\\bd1.orv на диске C: (папка " +
+                      drive.path().string() +
+                      "). Базы ставятся вместе с Orvinta AntiVirus 2007 на проверяемую "
+                      "Windows.\n");
+}
+
 // Why a drive or a move folder cannot serve, all in Russian: the host's own words for a failed
 // call come after the Russian ones, never in their place.
 TEST(WindowMainTest, WhyAFolderCannotServeIsSaidInRussian) {
