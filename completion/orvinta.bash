@@ -2,9 +2,10 @@
 # --drive, folders after "L=" and after --move, --list and --restore, code page names after
 # --codepage, the three answers after --answer. Installed under both program names; needs nothing from the bash-completion package.
 
-# The single-byte Windows code pages a Windows XP installation keeps its texts in.
+# The single-byte Windows code pages a Windows XP installation keeps its texts in, and the
+# Cyrillic ones of DOS and Unix that Russian texts also come in.
 _orvinta_code_pages="WINDOWS-1250 WINDOWS-1251 WINDOWS-1252 WINDOWS-1253 WINDOWS-1254
-WINDOWS-1255 WINDOWS-1256 WINDOWS-1257 WINDOWS-1258 CP874"
+WINDOWS-1255 WINDOWS-1256 WINDOWS-1257 WINDOWS-1258 CP874 CP866 KOI8-R KOI8-U"
 
 # Fills COMPREPLY with the words of $1 that start with $2 in either letter case: the programs
 # take drive letters, answers and code page names in either case.
