@@ -81,19 +81,30 @@ TEST(CommandLine, TheWindowsHelpVersionAndOptionErrorsInRussian) {
   const LanguageScope russian(Language::kRussian);
   auto help = Parse({"--help"});
   ASSERT_FALSE(help.has_value());
+#ifdef _WIN32
+  const std::string drives =
+      "Без --drive C=DIR сопоставлены все диски\n"
+      "компьютера и проверяется его диск C:.\n";
+#else
+  const std::string drives =
+      "Без --drive C=DIR сопоставлены диски\n"
+      "префикса Wine.\n";
+#endif
   EXPECT_EQ(BoxText(help.error()),
-            "Orvinta AntiVirus 2007 проверяет установленную Windows XP, диски которой — папки "
-            "этого компьютера.\n"
+            "Orvinta AntiVirus 2007 проверяет Windows XP,\n"
+            "диски которой — папки этого компьютера.\n" +
+                drives +
             "\n"
             "Параметры:\n"
             "--drive L=DIR\n"
-            "        Сопоставляет букву диска L папке DIR; для нескольких дисков\n"
-            "        параметр повторяется.\n"
+            "        Сопоставляет букву диска L папке DIR;\n"
+            "        для каждого диска — свой параметр.\n"
             "--codepage NAME\n"
-            "        Кодовая страница двух файлов баз (по умолчанию WINDOWS-1251).\n"
+            "        Кодовая страница файлов баз\n"
+            "        (по умолчанию WINDOWS-1251).\n"
             "--move DIR\n"
-            "        Переносит каждый файл, на который ответили «Да», в папку DIR\n"
-            "        вместо удаления.\n"
+            "        Переносит в папку DIR, а не удаляет,\n"
+            "        файлы, на которые ответили «Да».\n"
             "--version\n"
             "        Показывает версию программы.\n"
             "-h, --help\n"

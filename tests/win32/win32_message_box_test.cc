@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/common/translation.h"
 #include "app/window/window_main.h"
 #include "platform/utf8.h"
 #include "tests/win32/box_hook.h"
@@ -85,16 +86,19 @@ TEST(Win32MessageDialogTest, EveryLetterOfAPromptIsDrawnInsideTheBox) {
   }
 }
 
-// The window's help, each option over what it does in lines of its own: the box breaks none
-// of them, so no line falls apart into fragments.
+// The window's help, each option over what it does in lines of its own: in either language
+// the box breaks none of them, so no line falls apart into fragments.
 TEST(Win32MessageDialogTest, TheHelpBoxBreaksNoLineOfItsOwn) {
-  auto help = ParseCommandLine(window::kWindowCommandLine, std::vector<std::string>{"--help"});
-  ASSERT_FALSE(help.has_value());
-  const std::u16string text = Utf16FromUtf8(InRussian(help.error()));
-  BoxHook hook([](const std::vector<SeenBox>&) { return IDOK; });
-  Win32MessageDialog(nullptr).Show(text, DialogButtons::kOkInformation, u"Orvinta AntiVirus");
-  ASSERT_EQ(hook.seen.size(), 1u);
-  EXPECT_EQ(hook.seen[0].text, std::wstring(text.begin(), text.end()));
+  for (const Language language : {Language::kRussian, Language::kEnglish}) {
+    const LanguageScope spoken(language);
+    auto help = ParseCommandLine(window::kWindowCommandLine, std::vector<std::string>{"--help"});
+    ASSERT_FALSE(help.has_value());
+    const std::u16string text = Utf16FromUtf8(BoxText(help.error()));
+    BoxHook hook([](const std::vector<SeenBox>&) { return IDOK; });
+    Win32MessageDialog(nullptr).Show(text, DialogButtons::kOkInformation, u"Orvinta AntiVirus");
+    ASSERT_EQ(hook.seen.size(), 1u);
+    EXPECT_EQ(hook.seen[0].text, std::wstring(text.begin(), text.end()));
+  }
 }
 
 // A letter typed in a box, with Alt (WM_SYSCHAR) or without (WM_CHAR), and the answer it
