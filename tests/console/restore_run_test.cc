@@ -67,6 +67,7 @@ class RestoreRunTest : public OrvintaScanTest {
 // for name and byte for byte, with its modes, times and attributes; a second restore has
 // nothing to do and says so.
 TEST_F(RestoreRunTest, EveryFindingMovedAndPutBackLeavesTheDriveAsItWas) {
+  fs::remove_all(drive_);  // the demo drive fills only a folder of its own or a new one
   testing::ProgramRun made = testing::RunProgram(folder_, ORVINTA_MAKE_DEMO_DRIVE,
                                                  {drive_.string()}, {"PATH=/usr/bin:/bin"});
   ASSERT_EQ(made.status, 0) << made.err;
