@@ -342,9 +342,8 @@ Result<void> PosixMoveFolder::CopyIn(Pending& pending) {
     Result<bool> held = HeldByTrustedFile(StoredName(record.sha256), record.sha256);
     if (!held) return std::unexpected(held.error());
     if (*held) return {};
-    return OwnWords(ErrorCode::kIo, "the move folder has room for " +
-                                        std::to_string(free_bytes) + " bytes, the file holds " +
-                                        std::to_string(needed));
+    return OwnWords(ErrorCode::kIo, "the move folder has room for " + std::to_string(free_bytes) +
+                                        " bytes, the file holds " + std::to_string(needed));
   }
 
   UniqueFd copy;

@@ -327,10 +327,9 @@ Result<void> Win32MoveFolder::CopyIn(Pending& pending) {
         HeldByTrustedFile(Wide(Utf16FromUtf8(StoredName(record.sha256))), record.sha256);
     if (!held) return std::unexpected(held.error());
     if (*held) return {};
-    return OwnWords(ErrorCode::kIo, "the move folder has room for " +
-                                        std::to_string(free_bytes.QuadPart) +
-                                        " bytes, the file holds " +
-                                        std::to_string(pending.status_.size));
+    return OwnWords(ErrorCode::kIo,
+                    "the move folder has room for " + std::to_string(free_bytes.QuadPart) +
+                        " bytes, the file holds " + std::to_string(pending.status_.size));
   }
 
   Win32Handle copy;

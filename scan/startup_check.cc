@@ -29,8 +29,7 @@ Result<std::u16string> ReadDatabaseText(FileSystemService& fs, const CodePage& c
 
 }  // namespace
 
-std::expected<std::u16string, DatabasesNotRead> RunStartupCheck(FileSystemService& fs,
-                                                                ScanUi& ui,
+std::expected<std::u16string, DatabasesNotRead> RunStartupCheck(FileSystemService& fs, ScanUi& ui,
                                                                 const CodePage& code_page) {
   // Both questions are always asked, in this order.
   DatabasesNotRead why;

@@ -29,8 +29,7 @@ struct DatabasesNotRead {
 // kDatabaseLineBytes, nothing added) and shows it in its field. When a database is missing
 // or bd.orv cannot be read, shows the one integrity warning and answers why: the caller
 // ends the program without showing its window.
-std::expected<std::u16string, DatabasesNotRead> RunStartupCheck(FileSystemService& fs,
-                                                                ScanUi& ui,
+std::expected<std::u16string, DatabasesNotRead> RunStartupCheck(FileSystemService& fs, ScanUi& ui,
                                                                 const CodePage& code_page);
 
 }  // namespace orvinta

@@ -159,10 +159,10 @@ std::expected<std::vector<DriveMapping>, StartFailure> ResolveDrives(
         return std::unexpected(
             StartFailure{StartProblem::kDriveUnreadable,
                          {PathText(mapping.folder), DriveName(mapping.letter), ec.message()}});
-      return std::unexpected(StartFailure{
-          type == fs::file_type::not_found ? StartProblem::kDriveMissing
-                                           : StartProblem::kDriveNotAFolder,
-          {PathText(mapping.folder), DriveName(mapping.letter)}});
+      return std::unexpected(StartFailure{type == fs::file_type::not_found
+                                              ? StartProblem::kDriveMissing
+                                              : StartProblem::kDriveNotAFolder,
+                                          {PathText(mapping.folder), DriveName(mapping.letter)}});
     }
     if (auto unreadable = CheckReadable(mapping)) return std::unexpected(std::move(*unreadable));
     drives.push_back(mapping);

@@ -94,21 +94,21 @@ TEST(CommandLine, TheWindowsHelpVersionAndOptionErrorsInRussian) {
             "Orvinta AntiVirus 2007 проверяет Windows XP,\n"
             "диски которой — папки этого компьютера.\n" +
                 drives +
-            "\n"
-            "Параметры:\n"
-            "--drive L=DIR\n"
-            "        Сопоставляет букву диска L папке DIR;\n"
-            "        для каждого диска — свой параметр.\n"
-            "--codepage NAME\n"
-            "        Кодовая страница файлов баз\n"
-            "        (по умолчанию WINDOWS-1251).\n"
-            "--move DIR\n"
-            "        Переносит в папку DIR, а не удаляет,\n"
-            "        файлы, на которые ответили «Да».\n"
-            "--version\n"
-            "        Показывает версию программы.\n"
-            "-h, --help\n"
-            "        Показывает эту справку.");
+                "\n"
+                "Параметры:\n"
+                "--drive L=DIR\n"
+                "        Сопоставляет букву диска L папке DIR;\n"
+                "        для каждого диска — свой параметр.\n"
+                "--codepage NAME\n"
+                "        Кодовая страница файлов баз\n"
+                "        (по умолчанию WINDOWS-1251).\n"
+                "--move DIR\n"
+                "        Переносит в папку DIR, а не удаляет,\n"
+                "        файлы, на которые ответили «Да».\n"
+                "--version\n"
+                "        Показывает версию программы.\n"
+                "-h, --help\n"
+                "        Показывает эту справку.");
   auto version = Parse({"--version"});
   ASSERT_FALSE(version.has_value());
   EXPECT_EQ(BoxText(version.error()), "Orvinta AntiVirus 2007, версия 1.3");

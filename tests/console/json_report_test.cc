@@ -38,7 +38,8 @@ TEST(JsonReport, WritesOneLinePerEventInOrder) {
   // The scanner's own refusal has no host words; the host's refusal has its own.
   Error read_only{ErrorCode::kReadOnly, "c:\\y.exe"};
   ui.DeletionTried(u"c:\\y\xDCE9.exe", &read_only, {});
-  Error denied{ErrorCode::kAccessDenied, "delete c:\\w.exe: Permission denied", "Permission denied"};
+  Error denied{ErrorCode::kAccessDenied, "delete c:\\w.exe: Permission denied",
+               "Permission denied"};
   ui.DeletionTried(u"c:\\w.exe", &denied, {});
   ui.Tell(MessageKind::kWarning, u"Не удалось удалить c:\\y");
   ui.SetField(Field::kChecked, u"12");

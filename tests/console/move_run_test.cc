@@ -75,10 +75,10 @@ class MoveRunTest : public OrvintaScanTest {
   // help.hta answered Yes but kept, changed, with nothing of it stored or recorded.
   void ExpectKeptAsChanged(const testing::ProgramRun& run) const {
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.out.find(
-                  "{\"event\":\"delete\",\"path\":\"c:\\\\windows\\\\system32\\\\help.hta\","
-                  "\"ok\":false,\"error\":\"файл заменён после проверки\"}"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find("{\"event\":\"delete\",\"path\":\"c:\\\\windows\\\\system32\\\\help.hta\","
+                     "\"ok\":false,\"error\":\"файл заменён после проверки\"}"),
+        std::string::npos)
         << run.out;
     EXPECT_TRUE(fs::exists(help_hta()));
     EXPECT_TRUE(Stored().empty()) << Stored().size() << " entries in the move folder";

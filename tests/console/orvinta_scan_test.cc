@@ -251,9 +251,13 @@ TEST_F(OrvintaScanTest, MissingDatabaseCannotStartAndSaysWhereItLooked) {
   const Case cases[] = {
       {{"bd1.orv"}, false, "orvinta-scan: cannot start without " + bd1 + where},
       {{"bd.orv"}, false, "orvinta-scan: cannot start without " + bd + where},
-      {{"bd.orv", "bd1.orv"}, false, "orvinta-scan: cannot start without " + bd + " and " + bd1 + where},
-      {{}, true, "orvinta-scan: cannot start: " + bd + " on drive C:, the folder " +
-                     drive_.string() + ", cannot be read: Permission denied\n"},
+      {{"bd.orv", "bd1.orv"},
+       false,
+       "orvinta-scan: cannot start without " + bd + " and " + bd1 + where},
+      {{},
+       true,
+       "orvinta-scan: cannot start: " + bd + " on drive C:, the folder " + drive_.string() +
+           ", cannot be read: Permission denied\n"},
   };
   json warning = {{"event", "message"}, {"icon", "exclamation"}, {"text", kIntegrityWarning}};
   for (const Case& c : cases) {
@@ -647,7 +651,8 @@ TEST_F(OrvintaScanTest, AFileAskedTwiceIsDecidedByItsLastAnswer) {
                              {"text", prompt},
                              {"answer", "yes"},
                              {"decides", false}}));
-  EXPECT_EQ(events[2], (json{{"event", "prompt"}, {"kind", "found"}, {"text", prompt}, {"answer", "no"}}));
+  EXPECT_EQ(events[2],
+            (json{{"event", "prompt"}, {"kind", "found"}, {"text", prompt}, {"answer", "no"}}));
   EXPECT_TRUE(fs::exists(twice));
 }
 

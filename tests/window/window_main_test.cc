@@ -100,11 +100,12 @@ TEST(WindowMainTest, MissingDatabasesAreNamedOnTheTerminal) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   ASSERT_EQ(view.boxes.size(), 1u);
   EXPECT_EQ(view.boxes[0].buttons, DialogButtons::kOkExclamation);
-  EXPECT_EQ(said, "orvinta: Проверка не может начаться: нет C:\\Program Files\\Orvinta AV "
-                  "2007\\bd1.orv на диске C: (папка " +
-                      drive.path().string() +
-                      "). Базы ставятся вместе с Orvinta AntiVirus 2007 на проверяемую "
-                      "Windows.\n");
+  EXPECT_EQ(said,
+            "orvinta: Проверка не может начаться: нет C:\\Program Files\\Orvinta AV "
+            "2007\\bd1.orv на диске C: (папка " +
+                drive.path().string() +
+                "). Базы ставятся вместе с Orvinta AntiVirus 2007 на проверяемую "
+                "Windows.\n");
 }
 
 // Why a drive or a move folder cannot serve, all in Russian: the host's own words for a failed
