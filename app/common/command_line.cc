@@ -44,7 +44,9 @@ std::string OwnWords(const CLI::ParseError& error, const CLI::App& app,
 
 std::string BoxText(const EarlyExit& early) {
   if (early.error) return Describe(early.failure);
-  if (early.help) return std::string(Translated(front_end_texts::kWindowHelp));
+  if (early.help)
+    return std::string(Translated(front_end_texts::kWindowAbout)) + "\n\n" +
+           std::string(Translated(front_end_texts::kWindowOptions));
   return Tr(front_end_texts::kWindowVersion, ORVINTA_VERSION);
 }
 

@@ -164,39 +164,25 @@ inline constexpr Message kNeedsValue = Msg("{0} needs a value");
 inline constexpr Message kGivenTwice = Msg("{0} is given more than once");
 inline constexpr Message kUnparsed = Msg("cannot read the options: {0}");
 
-// The native window's help and version, as its box shows them: each option on a line of its
-// own and what it does under it, indented alike, so that the lines read as columns in any
-// font. The lines, in every language, are short enough that a box of the narrowest measure
-// breaks none of them.
+// The native window's help and version, as its box shows them: what the program does and
+// where its drives come from on this host, then each option on a line of its own and what it
+// does under it, indented alike, so that the lines read as columns in any font. The lines, in
+// every language, are short enough that a box of the narrowest measure breaks none of them.
 #ifdef _WIN32
-inline constexpr Message kWindowHelp =
+inline constexpr Message kWindowAbout =
     Msg("Orvinta AntiVirus 2007 scans a Windows XP\n"
         "installation whose drives are folders of this\n"
         "computer. Without --drive C=DIR, every drive\n"
-        "of the computer is mapped, and its C: scanned.\n"
-        "\n"
-        "Options:\n"
-        "--drive L=DIR\n"
-        "        Maps drive letter L onto the folder DIR;\n"
-        "        one option for each drive.\n"
-        "--codepage NAME\n"
-        "        The code page of the database files\n"
-        "        (default WINDOWS-1251).\n"
-        "--move DIR\n"
-        "        Moves the files answered Yes into the\n"
-        "        folder DIR instead of deleting them.\n"
-        "--version\n"
-        "        Shows the program's version.\n"
-        "-h, --help\n"
-        "        Shows this help.");
+        "of the computer is mapped, and its C: scanned.");
 #else
-inline constexpr Message kWindowHelp =
+inline constexpr Message kWindowAbout =
     Msg("Orvinta AntiVirus 2007 scans a Windows XP\n"
         "installation whose drives are folders of this\n"
         "computer. Without --drive C=DIR, the drives of\n"
-        "the Wine prefix are mapped.\n"
-        "\n"
-        "Options:\n"
+        "the Wine prefix are mapped.");
+#endif
+inline constexpr Message kWindowOptions =
+    Msg("Options:\n"
         "--drive L=DIR\n"
         "        Maps drive letter L onto the folder DIR;\n"
         "        one option for each drive.\n"
@@ -210,7 +196,6 @@ inline constexpr Message kWindowHelp =
         "        Shows the program's version.\n"
         "-h, --help\n"
         "        Shows this help.");
-#endif
 inline constexpr Message kWindowVersion = Msg("Orvinta AntiVirus 2007, version {0}");
 
 // The buttons of the window's boxes, whatever the system's language, and the one entry of

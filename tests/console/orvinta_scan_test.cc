@@ -590,7 +590,7 @@ TEST_F(OrvintaScanTest, AFailedDeleteAddsTheHostsWordsOrNothing) {
         const std::string want = "(!) " + message + "\n" +
                                  (c.host_words ? "    " + *c.host_words + "\n" : "") +
                                  "(i) Сканирование успешно завершено.\n";
-        EXPECT_NE(run.out.find("[Да]\n" + want), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("[Yes]\n" + want), std::string::npos) << run.out;
         continue;
       }
       std::vector<json> events = run.events();
@@ -623,11 +623,11 @@ TEST_F(OrvintaScanTest, AFileAskedTwiceIsDecidedByItsLastAnswer) {
     bool kept;
   };
   const Case cases[] = {
-      {{}, "y\nn\n", prompt + " [Да]\n" + note + prompt + " [Нет]\n", true},
-      {{}, "n\ny\n", prompt + " [Нет]\n" + note + prompt + " [Да]\n", false},
+      {{}, "y\nn\n", prompt + " [Yes]\n" + note + prompt + " [No]\n", true},
+      {{}, "n\ny\n", prompt + " [No]\n" + note + prompt + " [Yes]\n", false},
       {{"--answer", "yes", "--move", moved.string()},
        {},
-       prompt + " [Да]\n" + note + prompt + " [Да]\n    moved to " + moved.string() +
+       prompt + " [Yes]\n" + note + prompt + " [Yes]\n    moved to " + moved.string() +
            "/2d711642b726b04401627ca9fbac32f5c8530fb1903cc4db02258717921a4881.orvq\n",
        false},
   };

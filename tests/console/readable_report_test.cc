@@ -52,20 +52,22 @@ TEST(ReadableReport, ShowsARunLetterForLetter) {
 
     EXPECT_EQ(out.str(),
               "Антивирусная база: 12.05.2007\n"
-              "C:\\x.exe  возможно   T.1. Удалить? " + std::string(yes_word) + "\n"
-              "C:\\y.exe   H. Удалить? " + no_word + "\n" +
-              not_final +
-              "C:\\y.exe   H. Удалить? " + no_word + "\n"
-              "(!) Не удалось удалить c:\\y.exe: файл только для чтения.\n"
-              "(!) Не удалось удалить c:\\w.exe: нет доступа.\n"
-              "    Permission denied\n"
-              "(i) Сканирование успешно завершено.\n"
-              "\n"
-              "Сканирование завершено\n"
-              "Проверено           12\n"
-              "Обнаружено malware  1\n"
-              "Подозрительных      1\n"
-              "Удалено             0\n");
+              "C:\\x.exe  возможно   T.1. Удалить? " +
+                  std::string(yes_word) +
+                  "\n"
+                  "C:\\y.exe   H. Удалить? " +
+                  no_word + "\n" + not_final + "C:\\y.exe   H. Удалить? " + no_word +
+                  "\n"
+                  "(!) Не удалось удалить c:\\y.exe: файл только для чтения.\n"
+                  "(!) Не удалось удалить c:\\w.exe: нет доступа.\n"
+                  "    Permission denied\n"
+                  "(i) Сканирование успешно завершено.\n"
+                  "\n"
+                  "Сканирование завершено\n"
+                  "Проверено           12\n"
+                  "Обнаружено malware  1\n"
+                  "Подозрительных      1\n"
+                  "Удалено             0\n");
   }
 }
 
@@ -113,17 +115,18 @@ TEST(ReadableReport, ShowsControlCharactersEscaped) {
   report.Figures(ui.figures());
 
   EXPECT_EQ(asked.str(), shown + "  возможно   T.1. Удалить? [y/N] ");
-  EXPECT_EQ(out.str(),
-            "Антивирусная база:\\x091\\x0d\\x0a2\n" +
-            shown + "  возможно   T.1. Удалить? [Yes]\n"
-            "(!) Не удалось удалить " + shown + ": файл заменён.\n"
-            "    host\\x1b]0;x\\x07 words\n"
-            "\n"
-            "Сканирование\\x9b завершено\n"
-            "Проверено\n"
-            "Обнаружено malware\n"
-            "Подозрительных\n"
-            "Удалено\n");
+  EXPECT_EQ(out.str(), "Антивирусная база:\\x091\\x0d\\x0a2\n" + shown +
+                           "  возможно   T.1. Удалить? [Yes]\n"
+                           "(!) Не удалось удалить " +
+                           shown +
+                           ": файл заменён.\n"
+                           "    host\\x1b]0;x\\x07 words\n"
+                           "\n"
+                           "Сканирование\\x9b завершено\n"
+                           "Проверено\n"
+                           "Обнаружено malware\n"
+                           "Подозрительных\n"
+                           "Удалено\n");
 }
 
 TEST(ReadableReport, LeavesOutPromptsThePersonHasJustAnswered) {
