@@ -125,6 +125,7 @@ TEST_F(OrvintaScanTest, EachQuestionIsOutBeforeItsAnswerIsRead) {
 // A reader that means to leave after the first question leaves having answered it: the scan
 // stops at its next line, and the answers sent blind after it take nothing more.
 TEST_F(OrvintaScanTest, AReaderThatLeavesAfterTheFirstQuestionCostsAtMostThatFile) {
+  fs::remove_all(drive_);  // the demo drive fills only a folder of its own or a new one
   const testing::ProgramRun made = testing::RunProgram(folder_, ORVINTA_MAKE_DEMO_DRIVE,
                                                        {drive_.string()}, {"PATH=/usr/bin:/bin"});
   ASSERT_EQ(made.status, 0) << made.err;
@@ -623,8 +624,9 @@ TEST_F(OrvintaScanTest, AFileAskedTwiceIsDecidedByItsLastAnswer) {
     bool kept;
   };
   const Case cases[] = {
-      {{}, "y\nn\n", prompt + " [Yes]\n" + note + prompt + " [No]\n", true},
-      {{}, "n\ny\n", prompt + " [No]\n" + note + prompt + " [Yes]\n", false},
+      // Answers read from a pipe: each question is out, with its hint, before its answer.
+      {{}, "y\nn\n", prompt + " [y/N]\n    [Yes]\n" + note + prompt + " [y/N]\n    [No]\n", true},
+      {{}, "n\ny\n", prompt + " [y/N]\n    [No]\n" + note + prompt + " [y/N]\n    [Yes]\n", false},
       {{"--answer", "yes", "--move", moved.string()},
        {},
        prompt + " [Yes]\n" + note + prompt + " [Yes]\n    moved to " + moved.string() +
@@ -645,13 +647,13 @@ TEST_F(OrvintaScanTest, AFileAskedTwiceIsDecidedByItsLastAnswer) {
   folder_.Write("drive/windows/system32/mscmippr-mscmippr.dll", "x");
   RunResult run = Run({"--drive", drive_option(), "--json"}, "y\nn\n");
   std::vector<json> events = run.events();
-  ASSERT_EQ(events.size(), 5u) << run.out;
-  EXPECT_EQ(events[1], (json{{"event", "prompt"},
+  ASSERT_EQ(events.size(), 7u) << run.out;  // each prompt after its question
+  EXPECT_EQ(events[2], (json{{"event", "prompt"},
                              {"kind", "found"},
                              {"text", prompt},
                              {"answer", "yes"},
                              {"decides", false}}));
-  EXPECT_EQ(events[2],
+  EXPECT_EQ(events[4],
             (json{{"event", "prompt"}, {"kind", "found"}, {"text", prompt}, {"answer", "no"}}));
   EXPECT_TRUE(fs::exists(twice));
 }
