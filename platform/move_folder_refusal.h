@@ -36,6 +36,10 @@ enum class MoveFolderProblem {
   kJournalNotPlainFile,       // the same for its journal
   kOthersMayWriteByRights,    // argument: one who may ("Everyone, S-1-1-0") (Windows)
   kManifestOthersMayWrite,    // the same for its manifest (Windows)
+  kJournalNewer,              // its journal is of a later version's format
+  kJournalDriveNotMapped,     // argument: the drive ("C:") a move or restore that died left work on
+  kForeignMoveUnsettled,      // argument: the Windows path of the file a move of the other
+                              // host's build died moving, whose place holds another file now
   kCount,  // not a problem: the number of them; keep it last
 };
 

@@ -51,6 +51,10 @@ struct KeptTime {
   friend bool operator==(const KeptTime&, const KeptTime&) = default;
 };
 
+// Windows counts file times in ticks of 100 ns since 1601, this many of them before 1970.
+inline constexpr std::int64_t kWindowsTick = 100;
+inline constexpr std::int64_t kWindowsTicksTo1970 = 116'444'736'000'000'000;
+
 // The time `count` units of `unit_ns` nanoseconds after 1970 (before it when negative).
 KeptTime KeptTimeOf(std::int64_t count, std::int64_t unit_ns = 1);
 // The time in units of `unit_ns` nanoseconds since 1970 (a part of a unit dropped toward the

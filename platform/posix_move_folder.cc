@@ -237,40 +237,80 @@ MoveFolderResult<void> PosixMoveFolder::Recover() {
     return Refuse(MoveFolderProblem::kJournalNotOwnPlainFile);
   auto text = ReadSmall(journal.get(), kLargestJournal);
   if (!text) return Refuse(MoveFolderProblem::kJournalCannotBeRead, {}, text.error());
-  if (auto parsed = ParseJournal(*text)) {
-    const auto& [head, line] = *parsed;
-    struct stat drive_file;
-    const bool untouched = ::lstat(head.path.c_str(), &drive_file) == 0 &&
-                           static_cast<std::uint64_t>(drive_file.st_dev) == head.volume &&
-                           static_cast<std::uint64_t>(drive_file.st_ino) == head.file &&
-                           static_cast<std::uint64_t>(drive_file.st_size) == head.size &&
-                           Nanoseconds(drive_file.st_mtim) == head.time;
-    if (untouched) {
-      // The move never took the file: the copy it made goes, the line never was.
-      struct stat stored;
-      if (::fstatat(folder, head.stored.c_str(), &stored, AT_SYMLINK_NOFOLLOW) == 0 &&
-          static_cast<std::uint64_t>(stored.st_dev) == head.copy_volume &&
-          static_cast<std::uint64_t>(stored.st_ino) == head.copy_file)
-        ::unlinkat(folder, head.stored.c_str(), 0);
-    } else {
-      // The file left its drive: its line goes into the manifest, unless it is there.
-      struct stat manifest_st;
-      if (::fstat(manifest_.get(), &manifest_st) != 0)
-        return RefuseByHost(MoveFolderProblem::kManifestCannotBeExamined);
-      std::string tail(line.size(), '\0');
-      const off_t from = manifest_st.st_size - static_cast<off_t>(line.size());
-      const bool there = from >= 0 &&
-                         ::pread(manifest_.get(), tail.data(), tail.size(), from) ==
-                             static_cast<ssize_t>(tail.size()) &&
-                         tail == line;
-      if (!there) {
-        if (auto appended = AppendLine(line); !appended) return appended;
-      }
-    }
-  }
-  ::unlinkat(folder, kJournalName, 0);
-  ::fsync(folder);
+  if (auto settled = SettleJournal(*text); !settled) return settled;
+  RemoveJournal();
   return {};
+}
+
+MoveFolderResult<void> PosixMoveFolder::SettleOwnMove(const JournalHead& head,
+                                                      const std::string& line) {
+  struct stat drive_file;
+  const bool untouched = ::lstat(head.path.c_str(), &drive_file) == 0 &&
+                         static_cast<std::uint64_t>(drive_file.st_dev) == head.volume &&
+                         static_cast<std::uint64_t>(drive_file.st_ino) == head.file &&
+                         static_cast<std::uint64_t>(drive_file.st_size) == head.size &&
+                         Nanoseconds(drive_file.st_mtim) == head.time;
+  if (!untouched) return AppendIfMissing(line);  // the file left its drive
+  // The move never took the file: the copy it made goes, the line never was.
+  struct stat stored;
+  if (::fstatat(folder_.get(), head.stored.c_str(), &stored, AT_SYMLINK_NOFOLLOW) == 0 &&
+      static_cast<std::uint64_t>(stored.st_dev) == head.copy_volume &&
+      static_cast<std::uint64_t>(stored.st_ino) == head.copy_file)
+    ::unlinkat(folder_.get(), head.stored.c_str(), 0);
+  return {};
+}
+
+UniqueFd PosixMoveFolder::DriveRoot(char16_t letter) const {
+  const std::filesystem::path* root = drives_.Find(letter);
+  if (root == nullptr) return UniqueFd(-1);
+  return UniqueFd(::open(root->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+PlaceNow PosixMoveFolder::Examine(char16_t drive, std::string_view host_path, bool digest) {
+  const UniqueFd root = DriveRoot(drive);
+  if (root.get() < 0) return PlaceNow::Of(PlaceNow::Kind::kNoDrive);
+  return ExaminePlace(root.get(), host_path, digest);
+}
+
+bool PosixMoveFolder::RemoveTemporary(char16_t drive, std::string_view folder,
+                                      std::string_view name) {
+  const UniqueFd root = DriveRoot(drive);
+  if (root.get() < 0) return false;
+  RemoveTemporaryAt(root.get(), folder, name);
+  return true;
+}
+
+void PosixMoveFolder::RemoveStored(const std::string& name) {
+  ::unlinkat(folder_.get(), name.c_str(), 0);
+  ::fsync(folder_.get());
+}
+
+bool PosixMoveFolder::HoldsStored(const std::string& name, std::string_view sha256) {
+  const Result<bool> held = HeldByTrustedFile(name, sha256);
+  return held && *held;
+}
+
+Result<void> PosixMoveFolder::WriteJournal(std::string_view text) {
+  const int folder = folder_.get();
+  const std::string temporary = TemporaryName();
+  UniqueFd journal(::openat(folder, temporary.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kStoredMode));
+  if (journal.get() < 0) return FailedTo("make the journal");
+  // Whole or not at all: it takes its name only once it is written and flushed.
+  Result<void> written = WriteAll(journal.get(), text);
+  if (!written || ::fsync(journal.get()) != 0 ||
+      ::renameat(folder, temporary.c_str(), folder, kJournalName) != 0) {
+    Error error = written ? ErrorFromErrno(errno, "write the journal") : written.error();
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return std::unexpected(std::move(error));
+  }
+  if (::fsync(folder) != 0) return FailedTo("flush the move folder");
+  return {};
+}
+
+void PosixMoveFolder::RemoveJournal() {
+  ::unlinkat(folder_.get(), kJournalName, 0);
+  ::fsync(folder_.get());
 }
 
 PosixMoveFolder::Pending::~Pending() {
@@ -297,8 +337,7 @@ void PosixMoveFolder::Pending::Finish(int drive_folder) {
   folder_.Reached(Step::kUnlinked);
   if (!folder_.AppendLine(ManifestLine(record_))) return;  // the journal keeps it
   folder_.Reached(Step::kRecorded);
-  ::unlinkat(folder_.folder_.get(), kJournalName, 0);
-  ::fsync(folder_.folder_.get());
+  folder_.RemoveJournal();
 }
 
 Result<std::unique_ptr<PosixMoveFolder::Pending>> PosixMoveFolder::Begin(int source,
@@ -386,7 +425,6 @@ Result<void> PosixMoveFolder::CopyIn(Pending& pending) {
 }
 
 Result<void> PosixMoveFolder::Journal(Pending& pending) {
-  const int folder = folder_.get();
   JournalHead head{.volume = static_cast<std::uint64_t>(pending.status_.st_dev),
                    .file = static_cast<std::uint64_t>(pending.status_.st_ino),
                    .size = static_cast<std::uint64_t>(pending.status_.st_size),
@@ -397,20 +435,9 @@ Result<void> PosixMoveFolder::Journal(Pending& pending) {
                    .path = PathOf(pending.source_)};
   // Without it a later holder could not tell whether the file left its drive.
   if (!head.path.starts_with('/')) return Fail(ErrorCode::kIo, "cannot tell where the file is");
-  const std::string temporary = TemporaryName();
-  UniqueFd journal(::openat(folder, temporary.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kStoredMode));
-  if (journal.get() < 0) return FailedTo("make the journal");
-  // Whole or not at all: it takes its name only once it is written and flushed.
-  Result<void> written = WriteAll(journal.get(), JournalText(head, ManifestLine(pending.record_)));
-  if (!written || ::fsync(journal.get()) != 0 ||
-      ::renameat(folder, temporary.c_str(), folder, kJournalName) != 0) {
-    Error error = written ? ErrorFromErrno(errno, "write the journal") : written.error();
-    ::unlinkat(folder, temporary.c_str(), 0);
-    return std::unexpected(std::move(error));
-  }
+  if (auto written = WriteJournal(JournalText(head, ManifestLine(pending.record_))); !written)
+    return written;
   pending.journaled_ = true;
-  if (::fsync(folder) != 0) return FailedTo("flush the move folder");
   Reached(Step::kJournaled);
   return {};
 }
@@ -524,18 +551,16 @@ Result<UniqueFd> PosixMoveFolder::OpenStored(const MoveRecord& record) {
 
 Result<Restored> PosixMoveFolder::PutBack(const ManifestEntry& entry,
                                          const ManifestContents& contents) {
-  const std::size_t line = entry.line;
   const MoveRecord& record = entry.record;
   Result<UniqueFd> stored = OpenStored(record);
   if (!stored) return std::unexpected(stored.error());
 
   const std::optional<WindowsPath> path = ParseWindowsPath(record.path);
-  const std::filesystem::path* root = path ? drives_.Find(path->drive) : nullptr;
-  if (root == nullptr) return Fail(ErrorCode::kNotFound, "its drive is not mapped");
+  const UniqueFd drive = path ? DriveRoot(path->drive) : UniqueFd(-1);
+  if (!path || drive.get() < 0) return Fail(ErrorCode::kNotFound, "its drive is not mapped");
   Result<std::string> host_path = HostPathToPutBack(record, *path);
   if (!host_path) return std::unexpected(host_path.error());
-  UniqueFd drive(::open(root->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (drive.get() < 0) return FailedTo("open the drive's folder");
+  RestoreRecord restore = RecordOf(entry, contents);
   Result<PutBackPlace> place = FreePlace(drive.get(), *host_path);
   if (!place) {
     // A restore that stopped between naming the file and writing its line left the file
@@ -543,22 +568,14 @@ Result<Restored> PosixMoveFolder::PutBack(const ManifestEntry& entry,
     if (place.error().code != ErrorCode::kNotEmpty ||
         !HoldsAlready(drive.get(), *host_path, record))
       return std::unexpected(place.error());
-  } else if (auto put = PutInPlace(*place, stored->get(), record.sha256, record.metadata); !put) {
+  } else if (auto put = PutInPlace(*place, stored->get(), record.sha256, record.metadata,
+                                   JournaledSteps(restore, path->drive, place->path,
+                                                  place->name.bytes()));
+             !put) {
+    if (restore.journaled) RemoveJournal();
     return std::unexpected(put.error());
   }
-  // The file is back: a line that cannot go in says only that the manifest lags behind.
-  if (auto recorded = AppendLine(RestoredLine(line, record, std::chrono::system_clock::now()));
-      !recorded)
-    return Restored{.unrecorded = recorded.error().host_words.empty()
-                                              ? "the manifest cannot be written"
-                                              : recorded.error().host_words};
-  // The copy goes once no other file kept has its content.
-  const bool shared = ContentKeptForAnother(contents, line, record.sha256);
-  if (!shared) {
-    ::unlinkat(folder_.get(), StoredName(record.sha256).c_str(), 0);
-    ::fsync(folder_.get());
-  }
-  return {};
+  return Record(restore);
 }
 
 void PosixMoveFolder::TakeBack(Pending& pending) {
@@ -573,7 +590,7 @@ void PosixMoveFolder::TakeBack(Pending& pending) {
         static_cast<std::uint64_t>(st.st_ino) == pending.copy_.inode)
       ::unlinkat(folder, name.c_str(), 0);
   }
-  if (pending.journaled_) ::unlinkat(folder, kJournalName, 0);
+  if (pending.journaled_) RemoveJournal();
   ::fsync(folder);
 }
 

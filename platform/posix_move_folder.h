@@ -52,9 +52,6 @@ class PosixMoveFolder : public MoveFolder {
 
   // The steps of a move (see move_folder.h).
   using Step = MoveStep;
-  // `hook` is called as each step of a move is reached, from then on: tests stop a move
-  // there to show that a crash at any step loses nothing.
-  void SetStepHook(std::function<void(Step)> hook) { step_hook_ = std::move(hook); }
 
   // One file on its way in: stored, its line in the journal, while its drive still holds
   // it. Dropped before Finish(), it takes back all it did and lets the folder go.
@@ -115,22 +112,26 @@ class PosixMoveFolder : public MoveFolder {
   // True when a trusted file already holds `name` (see the header; made 0600 if it was not);
   // false when nothing does.
   Result<bool> HeldByTrustedFile(const std::string& name, std::string_view sha256);
-  // Appends `line` to the manifest, on a line of its own.
-  MoveFolderResult<void> AppendLine(std::string_view line);
+  MoveFolderResult<void> AppendLine(std::string_view line) override;
   MoveFolderResult<std::string> ManifestText() override;
+  MoveFolderResult<void> SettleOwnMove(const JournalHead& head, const std::string& line) override;
+  PlaceNow Examine(char16_t drive, std::string_view host_path, bool digest) override;
+  bool RemoveTemporary(char16_t drive, std::string_view folder, std::string_view name) override;
+  void RemoveStored(const std::string& name) override;
+  bool HoldsStored(const std::string& name, std::string_view sha256) override;
+  Result<void> WriteJournal(std::string_view text) override;
+  void RemoveJournal() override;
+  // The folder of drive `letter`, open; none when it is not mapped.
+  UniqueFd DriveRoot(char16_t letter) const;
   // The stored file of `record`, open, when it still has its digest.
   Result<UniqueFd> OpenStored(const MoveRecord& record);
   Result<Restored> PutBack(const ManifestEntry& entry,
                                    const ManifestContents& contents) override;
   void TakeBack(Pending& pending);
-  void Reached(Step step) const {
-    if (step_hook_) step_hook_(step);
-  }
 
   UniqueFd folder_;
   UniqueFd manifest_;
   DriveMap drives_;
-  std::function<void(Step)> step_hook_;
 };
 
 }  // namespace orvinta

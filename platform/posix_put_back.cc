@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/host_name.h"
@@ -20,6 +21,8 @@ namespace orvinta {
 namespace {
 
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Tries at a free temporary name before giving up.
+constexpr int kTemporaryNameTries = 16;
 // A file put back without the metadata a manifest of an earlier version did not keep.
 constexpr mode_t kPlainMode = 0644;
 // The permission bits a file gets back: set-user-ID, set-group-ID and sticky never come
@@ -72,16 +75,21 @@ std::unexpected<Error> Taken(std::string_view path) {
   return Fail(ErrorCode::kNotEmpty, "its place is taken: " + EscapeHostPath(path));
 }
 
-}  // namespace
 
-Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path) {
-  std::optional<std::vector<PosixCallName>> names = CallNames(host_path);
-  if (!names) return Fail(ErrorCode::kNotFound, "no place on a drive: " + EscapeHostPath(host_path));
+// A folder reached from the drive's folder, and the host path of the names walked to it.
+struct WalkedFolder {
+  UniqueFd fd;
+  std::string path;  // "windows/system32/", each name followed by "/"; "" for the drive's folder
+};
+
+// Walks from `drive_root` through the folders `names`, each by its exact name or, where that
+// is missing, the first that differs only in letter case; with `make`, a folder missing
+// altogether is made (mode 0755), else it fails with kNotFound. No link is passed.
+Result<WalkedFolder> WalkToFolder(int drive_root, std::span<const PosixCallName> names, bool make) {
   UniqueFd at(::fcntl(drive_root, F_DUPFD_CLOEXEC, 0));
   if (at.get() < 0) return FailedTo("open the drive's folder");
   std::string walked;
-  for (std::size_t i = 0; i + 1 < names->size(); ++i) {
-    PosixCallName name = (*names)[i];
+  for (PosixCallName name : names) {
     struct stat st;
     if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) return FailedTo("examine " + EscapeHostPath(walked + name.bytes()));
@@ -89,6 +97,8 @@ Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path) {
       if (!folded) return std::unexpected(folded.error());
       if (*folded) {
         name = std::move(**folded);
+      } else if (!make) {
+        return Fail(ErrorCode::kNotFound, "no folder " + EscapeHostPath(walked + name.bytes()));
       } else if (::mkdirat(at.get(), name.c_str(), 0755) != 0 && errno != EEXIST) {
         return FailedTo("make the folder " + EscapeHostPath(walked + name.bytes()));
       }
@@ -103,15 +113,81 @@ Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path) {
     if (next.get() < 0) return FailedTo("open the folder " + EscapeHostPath(walked));
     at = std::move(next);
   }
-  const PosixCallName& name = names->back();
+  return WalkedFolder{std::move(at), std::move(walked)};
+}
+
+// The entry of `folder` named `name`, or the first that differs only in letter case; nullopt
+// when there is none.
+Result<std::optional<PosixCallName>> EntryOf(int folder, const PosixCallName& name) {
   struct stat st;
-  if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-    return Taken(walked + name.bytes());
-  if (errno != ENOENT) return FailedTo("examine " + EscapeHostPath(walked + name.bytes()));
-  Result<std::optional<PosixCallName>> folded = FindFolded(at.get(), name);
-  if (!folded) return std::unexpected(folded.error());
-  if (*folded) return Taken(walked + (*folded)->bytes());
-  return PutBackPlace{std::move(at), name};
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  if (errno != ENOENT) return FailedTo("examine " + EscapeHostPath(name.bytes()));
+  return FindFolded(folder, name);
+}
+
+}  // namespace
+
+Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path) {
+  std::optional<std::vector<PosixCallName>> names = CallNames(host_path);
+  if (!names) return Fail(ErrorCode::kNotFound, "no place on a drive: " + EscapeHostPath(host_path));
+  Result<WalkedFolder> folder =
+      WalkToFolder(drive_root, std::span(*names).first(names->size() - 1), /*make=*/true);
+  if (!folder) return std::unexpected(folder.error());
+  const PosixCallName& name = names->back();
+  Result<std::optional<PosixCallName>> taker = EntryOf(folder->fd.get(), name);
+  if (!taker) return std::unexpected(taker.error());
+  if (*taker) return Taken(folder->path + (*taker)->bytes());
+  std::string folder_path = folder->path;
+  if (!folder_path.empty()) folder_path.pop_back();
+  return PutBackPlace{std::move(folder->fd), name, std::move(folder_path)};
+}
+
+PlaceNow ExaminePlace(int drive_root, std::string_view host_path, bool digest) {
+  using Kind = PlaceNow::Kind;
+  const std::optional<std::vector<PosixCallName>> names = CallNames(host_path);
+  if (!names) return PlaceNow::Of(Kind::kOther);
+  Result<WalkedFolder> folder =
+      WalkToFolder(drive_root, std::span(*names).first(names->size() - 1), /*make=*/false);
+  if (!folder) {
+    return PlaceNow::Of(folder.error().code == ErrorCode::kNotFound ? Kind::kNoFolder : Kind::kOther);
+  }
+  Result<std::optional<PosixCallName>> entry = EntryOf(folder->fd.get(), names->back());
+  if (!entry) return PlaceNow::Of(Kind::kOther);
+  if (!*entry) return PlaceNow::Of(Kind::kAbsent);
+  UniqueFd file(::openat(folder->fd.get(), (*entry)->c_str(),
+                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st;
+  if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    return PlaceNow::Of(Kind::kOther);
+  PlaceNow now = PlaceNow::Of(Kind::kPlainFile);
+  now.file = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  now.size = static_cast<std::uint64_t>(st.st_size);
+  now.mtime = {st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec)};
+  if (digest) {
+    std::uint64_t size = 0;
+    Result<std::string> sha = DigestOf(file.get(), size);
+    if (!sha) return PlaceNow::Of(Kind::kOther);
+    now.sha256 = std::move(*sha);
+  }
+  return now;
+}
+
+void RemoveTemporaryAt(int drive_root, std::string_view folder, std::string_view name) {
+  std::vector<PosixCallName> names;
+  if (!folder.empty()) {
+    std::optional<std::vector<PosixCallName>> folder_names = CallNames(folder);
+    if (!folder_names) return;
+    names = std::move(*folder_names);
+  }
+  const std::optional<PosixCallName> temporary = PosixCallName::Of(name);
+  Result<WalkedFolder> walked = WalkToFolder(drive_root, names, /*make=*/false);
+  struct stat st;
+  if (!temporary || !walked ||
+      ::fstatat(walked->fd.get(), temporary->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(st.st_mode))
+    return;
+  ::unlinkat(walked->fd.get(), temporary->c_str(), 0);
+  ::fsync(walked->fd.get());
 }
 
 bool HoldsAlready(int drive_root, std::string_view host_path, const MoveRecord& record) {
@@ -138,16 +214,20 @@ bool HoldsAlready(int drive_root, std::string_view host_path, const MoveRecord& 
 }
 
 Result<void> PutInPlace(const PutBackPlace& place, int stored, std::string_view sha256,
-                        const std::optional<KeptMetadata>& metadata) {
+                        const std::optional<KeptMetadata>& metadata, const PutSteps& steps) {
   const int folder = place.folder.get();
-  // An unnamed file where the host has them, so a crash leaves nothing on the drive.
+  // An unnamed file where the host has them, so a crash leaves nothing on the drive. Where it
+  // has none (ntfs-3g), a temporary name the journal names first, so that whoever next holds
+  // the move folder removes what a crash left.
   std::string temporary;
   UniqueFd file(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-  if (file.get() < 0) {
+  for (int tries = 0; file.get() < 0; ++tries) {
     temporary = TemporaryName();
+    if (auto journaled = steps.journal(temporary, std::nullopt); !journaled) return journaled;
     file = UniqueFd(::openat(folder, temporary.c_str(),
                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (file.get() < 0) return FailedTo("make a file in the folder");
+    if (file.get() < 0 && (errno != EEXIST || tries + 1 == kTemporaryNameTries))
+      return FailedTo("make a file in the folder");
   }
   auto drop = [&](std::unexpected<Error> error) {
     if (!temporary.empty()) ::unlinkat(folder, temporary.c_str(), 0);
@@ -171,6 +251,17 @@ Result<void> PutInPlace(const PutBackPlace& place, int stored, std::string_view 
   if (::fchmod(file.get(), ModeToPutBack(metadata)) != 0 ||
       ::futimens(file.get(), times) != 0 || ::fsync(file.get()) != 0)
     return drop(FailedTo("finish the file"));
+  if (!temporary.empty()) {
+    // The journal knows the file it wrote before its name appears: a crash after that is
+    // finished by whoever next holds the move folder.
+    struct stat st;
+    if (::fstat(file.get(), &st) != 0) return drop(FailedTo("examine the file"));
+    if (auto journaled = steps.journal(temporary, JournaledFile{static_cast<std::uint64_t>(st.st_dev),
+                                                                static_cast<std::uint64_t>(st.st_ino)});
+        !journaled)
+      return drop(std::unexpected(journaled.error()));
+  }
+  steps.reached(MoveStep::kPutting);
   // The name last, and never over another.
   int named;
   if (temporary.empty()) {
@@ -191,6 +282,7 @@ Result<void> PutInPlace(const PutBackPlace& place, int stored, std::string_view 
   if (!temporary.empty()) ::unlinkat(folder, temporary.c_str(), 0);  // left by a second name
   UniqueFd flush(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (flush.get() < 0 || ::fsync(flush.get()) != 0) return FailedTo("flush the folder");
+  steps.reached(MoveStep::kPut);
   return {};
 }
 

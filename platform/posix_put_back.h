@@ -15,6 +15,7 @@
 
 #include "platform/call_name.h"
 #include "platform/error.h"
+#include "platform/move_folder.h"
 #include "platform/move_manifest.h"
 #include "platform/posix_drive.h"
 
@@ -23,6 +24,7 @@ namespace orvinta {
 struct PutBackPlace {
   UniqueFd folder;     // the folder the file goes in
   PosixCallName name;  // its host name there
+  std::string path;    // the host path of that folder below the drive's, as walked
 };
 
 // The free place for the file at `host_path` ("windows/system32/help.hta") below the drive
@@ -39,8 +41,16 @@ bool HoldsAlready(int drive_root, std::string_view host_path, const MoveRecord& 
 // permission bits but set-id and sticky, its owner when root restores, its modification time,
 // and the extended attributes a drive uses, no other), flushed to the disk, and checks it
 // against `sha256` before the name appears; fails with kNotEmpty when the name was taken
-// meanwhile.
+// meanwhile. The file is written unnamed where the host can (O_TMPFILE); where it cannot,
+// under a temporary name that `steps` journals first.
 Result<void> PutInPlace(const PutBackPlace& place, int stored, std::string_view sha256,
-                        const std::optional<KeptMetadata>& metadata);
+                        const std::optional<KeptMetadata>& metadata, const PutSteps& steps);
+
+// What lies at `host_path` below the drive folder `drive_root` (see MoveFolder::Examine).
+PlaceNow ExaminePlace(int drive_root, std::string_view host_path, bool digest);
+
+// Removes the plain file `name` (a temporary name) from the folder at the host path `folder`
+// below the drive folder `drive_root`, reached without a link; nothing when it is not there.
+void RemoveTemporaryAt(int drive_root, std::string_view folder, std::string_view name);
 
 }  // namespace orvinta

@@ -236,32 +236,80 @@ MoveFolderResult<void> Win32MoveFolder::Recover() {
   Result<std::string> text = ReadSmall(journal.get(), kLargestJournal);
   journal = Win32Handle();
   if (!text) return Refuse(MoveFolderProblem::kJournalCannotBeRead, {}, text.error().detail);
-  if (auto parsed = ParseJournal(*text)) {
-    const auto& [head, line] = *parsed;
-    Win32Handle drive_file = OpenNoFollow(Wide(std::string_view(head.path)), FILE_READ_ATTRIBUTES, kShareAll);
-    Result<HandleFacts> now =
-        drive_file ? FactsOf(drive_file.get()) : Fail(ErrorCode::kNotFound, "");
-    const bool untouched = now && now->volume == head.volume && now->index == head.file &&
-                           now->size == head.size && now->write_time == head.time;
-    if (untouched) {
-      // The move never took the file: the copy it made goes, the line never was.
-      RemoveIfStill(Wide(Utf16FromUtf8(head.stored)),
-                    HandleFacts{.volume = head.copy_volume, .index = head.copy_file});
-    } else {
-      // The file left its drive: its line goes into the manifest, unless it is there.
-      Result<std::string> manifest =
-          ReadSmall(manifest_.get(), std::numeric_limits<std::size_t>::max() / 2);
-      if (!manifest)
-        return Refuse(MoveFolderProblem::kManifestCannotBeRead, {}, manifest.error().detail);
-      if (!manifest->ends_with(line)) {
-        if (auto appended = AppendLine(line); !appended) return appended;
-      }
-    }
-  }
+  if (auto settled = SettleJournal(*text); !settled) return settled;
   if (!::DeleteFileW(PathOf(kJournalName).c_str()))
     return RefuseByHost(MoveFolderProblem::kJournalCannotBeOpened);
   return {};
 }
+
+MoveFolderResult<void> Win32MoveFolder::SettleOwnMove(const JournalHead& head,
+                                                      const std::string& line) {
+  Win32Handle drive_file =
+      OpenNoFollow(Wide(std::string_view(head.path)), FILE_READ_ATTRIBUTES, kShareAll);
+  Result<HandleFacts> now = drive_file ? FactsOf(drive_file.get()) : Fail(ErrorCode::kNotFound, "");
+  const bool untouched = now && now->volume == head.volume && now->index == head.file &&
+                         now->size == head.size && now->write_time == head.time;
+  if (!untouched) return AppendIfMissing(line);  // the file left its drive
+  // The move never took the file: the copy it made goes, the line never was.
+  RemoveIfStill(Wide(Utf16FromUtf8(head.stored)),
+                HandleFacts{.volume = head.copy_volume, .index = head.copy_file});
+  return {};
+}
+
+std::wstring Win32MoveFolder::DriveRoot(char16_t letter) const {
+  const std::filesystem::path* root = drives_.Find(letter);
+  if (root == nullptr) return {};
+  std::wstring path = LongPath(*root);
+  while (path.ends_with(L'\\')) path.pop_back();
+  return path;
+}
+
+PlaceNow Win32MoveFolder::Examine(char16_t drive, std::string_view host_path, bool digest) {
+  const std::wstring root = DriveRoot(drive);
+  if (root.empty()) return PlaceNow::Of(PlaceNow::Kind::kNoDrive);
+  return ExaminePlace(root, host_path, digest);
+}
+
+bool Win32MoveFolder::RemoveTemporary(char16_t drive, std::string_view folder,
+                                      std::string_view name) {
+  const std::wstring root = DriveRoot(drive);
+  if (root.empty()) return false;
+  RemoveTemporaryAt(root, folder, name);
+  return true;
+}
+
+void Win32MoveFolder::RemoveStored(const std::string& name) {
+  ::DeleteFileW(PathOf(Wide(Utf16FromUtf8(name))).c_str());
+}
+
+bool Win32MoveFolder::HoldsStored(const std::string& name, std::string_view sha256) {
+  const Result<bool> held = HeldByTrustedFile(Wide(Utf16FromUtf8(name)), sha256);
+  return held && *held;
+}
+
+Result<void> Win32MoveFolder::WriteJournal(std::string_view text) {
+  const std::wstring temporary = TemporaryName();
+  Win32Handle journal(::CreateFileW(PathOf(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!journal) return FailedTo("make the journal");
+  // Whole or not at all: it takes its name only once it is written and flushed.
+  Result<void> written = WriteAt(journal.get(), 0, text);
+  const bool flushed = written && ::FlushFileBuffers(journal.get());
+  const DWORD flush_error = ::GetLastError();
+  journal = Win32Handle();
+  if (!written || !flushed ||
+      !::MoveFileExW(PathOf(temporary).c_str(), PathOf(kJournalName).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    Error error = !written  ? written.error()
+                  : !flushed ? ErrorFromWin32(flush_error, "write the journal")
+                             : ErrorFromWin32(::GetLastError(), "write the journal");
+    ::DeleteFileW(PathOf(temporary).c_str());
+    return std::unexpected(std::move(error));
+  }
+  return {};
+}
+
+void Win32MoveFolder::RemoveJournal() { ::DeleteFileW(PathOf(kJournalName).c_str()); }
 
 Win32MoveFolder::Pending::~Pending() {
   if (!finished_) folder_.TakeBack(*this);
@@ -286,7 +334,7 @@ void Win32MoveFolder::Pending::Finish() {
   folder_.Reached(MoveStep::kUnlinked);
   if (!folder_.AppendLine(ManifestLine(record_))) return;  // the journal keeps it
   folder_.Reached(MoveStep::kRecorded);
-  ::DeleteFileW(folder_.PathOf(kJournalName).c_str());
+  folder_.RemoveJournal();
 }
 
 Result<std::unique_ptr<Win32MoveFolder::Pending>> Win32MoveFolder::Begin(
@@ -375,24 +423,8 @@ Result<void> Win32MoveFolder::Journal(Pending& pending) {
                    .copy_file = pending.copy_.index,
                    .stored = StoredName(pending.record_.sha256),
                    .path = Bytes(pending.source_path_)};
-  const std::wstring temporary = TemporaryName();
-  Win32Handle journal(::CreateFileW(PathOf(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!journal) return FailedTo("make the journal");
-  // Whole or not at all: it takes its name only once it is written and flushed.
-  Result<void> written = WriteAt(journal.get(), 0, JournalText(head, ManifestLine(pending.record_)));
-  const bool flushed = written && ::FlushFileBuffers(journal.get());
-  const DWORD flush_error = ::GetLastError();
-  journal = Win32Handle();
-  if (!written || !flushed ||
-      !::MoveFileExW(PathOf(temporary).c_str(), PathOf(kJournalName).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    Error error = !written  ? written.error()
-                  : !flushed ? ErrorFromWin32(flush_error, "write the journal")
-                             : ErrorFromWin32(::GetLastError(), "write the journal");
-    ::DeleteFileW(PathOf(temporary).c_str());
-    return std::unexpected(std::move(error));
-  }
+  if (auto written = WriteJournal(JournalText(head, ManifestLine(pending.record_))); !written)
+    return written;
   pending.journaled_ = true;
   Reached(MoveStep::kJournaled);
   return {};
@@ -504,18 +536,16 @@ Result<Win32Handle> Win32MoveFolder::OpenStored(const MoveRecord& record) {
 
 Result<Restored> Win32MoveFolder::PutBack(const ManifestEntry& entry,
                                          const ManifestContents& contents) {
-  const std::size_t line = entry.line;
   const MoveRecord& record = entry.record;
   Result<Win32Handle> stored = OpenStored(record);
   if (!stored) return std::unexpected(stored.error());
 
   const std::optional<WindowsPath> path = ParseWindowsPath(record.path);
-  const std::filesystem::path* root = path ? drives_.Find(path->drive) : nullptr;
-  if (root == nullptr) return Fail(ErrorCode::kNotFound, "its drive is not mapped");
+  const std::wstring drive_root = path ? DriveRoot(path->drive) : std::wstring();
+  if (drive_root.empty()) return Fail(ErrorCode::kNotFound, "its drive is not mapped");
   Result<std::string> host_path = HostPathToPutBack(record, *path);
   if (!host_path) return std::unexpected(host_path.error());
-  std::wstring drive_root = LongPath(*root);
-  while (drive_root.ends_with(L'\\')) drive_root.pop_back();
+  RestoreRecord restore = RecordOf(entry, contents);
   Result<PutBackPlace> place = FreePlace(drive_root, *host_path);
   if (!place) {
     // A restore that stopped between naming the file and writing its line left the file
@@ -523,20 +553,15 @@ Result<Restored> Win32MoveFolder::PutBack(const ManifestEntry& entry,
     if (place.error().code != ErrorCode::kNotEmpty ||
         !HoldsAlready(drive_root, *host_path, record))
       return std::unexpected(place.error());
-  } else if (auto put = PutInPlace(*place, stored->get(), record.sha256, record.metadata); !put) {
+  } else if (auto put = PutInPlace(*place, stored->get(), record.sha256, record.metadata,
+                                   JournaledSteps(restore, path->drive, place->path,
+                                                  HostPathNames(*host_path).back()));
+             !put) {
+    if (restore.journaled) RemoveJournal();
     return std::unexpected(put.error());
   }
   stored = Win32Handle();
-  // The file is back: a line that cannot go in says only that the manifest lags behind.
-  if (auto recorded = AppendLine(RestoredLine(line, record, std::chrono::system_clock::now()));
-      !recorded)
-    return Restored{.unrecorded = recorded.error().host_words.empty()
-                                              ? "the manifest cannot be written"
-                                              : recorded.error().host_words};
-  // The copy goes once no other file kept has its content.
-  const bool shared = ContentKeptForAnother(contents, line, record.sha256);
-  if (!shared) ::DeleteFileW(PathOf(Wide(Utf16FromUtf8(StoredName(record.sha256)))).c_str());
-  return {};
+  return Record(restore);
 }
 
 void Win32MoveFolder::TakeBack(Pending& pending) {
@@ -544,7 +569,7 @@ void Win32MoveFolder::TakeBack(Pending& pending) {
   // Only the copy this move put there: a name that leads elsewhere by now is left alone.
   if (pending.created_)
     RemoveIfStill(Wide(Utf16FromUtf8(StoredName(pending.record_.sha256))), pending.copy_);
-  if (pending.journaled_) ::DeleteFileW(PathOf(kJournalName).c_str());
+  if (pending.journaled_) RemoveJournal();
 }
 
 }  // namespace orvinta

@@ -57,10 +57,6 @@ class Win32MoveFolder : public MoveFolder {
   static MoveFolderResult<std::shared_ptr<Win32MoveFolder>> Open(
       const std::filesystem::path& folder, const DriveMap& drives, bool make_missing = true);
 
-  // `hook` is called as each step of a move is reached, from then on: tests stop a move
-  // there to show that a crash at any step loses nothing.
-  void SetStepHook(std::function<void(MoveStep)> hook) { step_hook_ = std::move(hook); }
-
   // One file on its way in: stored, its line in the journal, while its drive still holds
   // it. Dropped before Finish(), it takes back all it did and lets the folder go.
   class Pending {
@@ -120,9 +116,18 @@ class Win32MoveFolder : public MoveFolder {
   Result<void> NameCopy(Pending& pending);
   // True when a trusted file already holds `name`; false when nothing does.
   Result<bool> HeldByTrustedFile(const std::wstring& name, std::string_view sha256);
-  // Appends `line` to the manifest, on a line of its own.
-  MoveFolderResult<void> AppendLine(std::string_view line);
+  MoveFolderResult<void> AppendLine(std::string_view line) override;
   MoveFolderResult<std::string> ManifestText() override;
+  MoveFolderResult<void> SettleOwnMove(const JournalHead& head, const std::string& line) override;
+  PlaceNow Examine(char16_t drive, std::string_view host_path, bool digest) override;
+  bool RemoveTemporary(char16_t drive, std::string_view folder, std::string_view name) override;
+  void RemoveStored(const std::string& name) override;
+  bool HoldsStored(const std::string& name, std::string_view sha256) override;
+  Result<void> WriteJournal(std::string_view text) override;
+  void RemoveJournal() override;
+  // The long path of the folder of drive `letter`, without a final separator; "" when it is
+  // not mapped.
+  std::wstring DriveRoot(char16_t letter) const;
   // The stored file of `record`, open, when it still has its digest.
   Result<Win32Handle> OpenStored(const MoveRecord& record);
   Result<Restored> PutBack(const ManifestEntry& entry,
@@ -130,15 +135,11 @@ class Win32MoveFolder : public MoveFolder {
   void TakeBack(Pending& pending);
   // Removes the stored file at `name` only when it is still `copy`.
   void RemoveIfStill(const std::wstring& name, const HandleFacts& copy);
-  void Reached(MoveStep step) const {
-    if (step_hook_) step_hook_(step);
-  }
 
   std::wstring path_;  // long form, no final separator
   Win32Handle folder_;
   Win32Handle manifest_;
   DriveMap drives_;
-  std::function<void(MoveStep)> step_hook_;
 };
 
 }  // namespace orvinta

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/error.h"
+#include "platform/move_folder.h"
 #include "platform/move_manifest.h"
 #include "platform/win32_file_copy.h"
 
@@ -29,6 +30,7 @@ KeptMetadata MetadataOf(const HandleFacts& facts);
 struct PutBackPlace {
   std::wstring folder;  // long path of the folder the file goes in
   std::wstring name;    // its name there
+  std::string path;     // the host path of that folder below the drive's
 };
 
 // The free place for the file at `host_path` ("windows/system32/help.hta") below the drive
@@ -44,8 +46,17 @@ bool HoldsAlready(const std::wstring& drive_root, std::string_view host_path,
 // Writes the content of `stored` at `place` with `metadata` (where given: last-write time and
 // DOS attributes; from a POSIX host's line, read-only is the mode's missing write bits),
 // flushed to the disk and checked against `sha256` before the name appears; fails with
-// kNotEmpty when the name was taken meanwhile.
+// kNotEmpty when the name was taken meanwhile. The file is written under a temporary name
+// that `steps` journals first.
 Result<void> PutInPlace(const PutBackPlace& place, void* stored, std::string_view sha256,
-                        const std::optional<KeptMetadata>& metadata);
+                        const std::optional<KeptMetadata>& metadata, const PutSteps& steps);
+
+// What lies at `host_path` below the drive folder `drive_root` (see MoveFolder::Examine).
+PlaceNow ExaminePlace(const std::wstring& drive_root, std::string_view host_path, bool digest);
+
+// Removes the file `name` (a temporary name) from the folder at the host path `folder` below
+// the drive folder `drive_root`, passing no reparse point; nothing when it is not there.
+void RemoveTemporaryAt(const std::wstring& drive_root, std::string_view folder,
+                       std::string_view name);
 
 }  // namespace orvinta

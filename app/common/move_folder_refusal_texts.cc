@@ -38,6 +38,9 @@ constexpr std::array kRefusalWords = std::to_array<RefusalWords>({
     {MoveFolderProblem::kJournalNotPlainFile, Msg("its .orvq-journal is not a plain file with one name")},
     {MoveFolderProblem::kOthersMayWriteByRights, Msg("its permissions let others write in it ({0})")},
     {MoveFolderProblem::kManifestOthersMayWrite, Msg("the permissions of its manifest.jsonl let others write in it ({0})")},
+    {MoveFolderProblem::kJournalNewer, Msg("its .orvq-journal was written by a later version of the program, which must open the folder first")},
+    {MoveFolderProblem::kJournalDriveNotMapped, Msg("a move or restore that died left work on drive {0}, which is not mapped; map it with --drive")},
+    {MoveFolderProblem::kForeignMoveUnsettled, Msg("a move by the other build (Windows or Linux) died moving {0}, and another file is there now; open the folder with that build first")},
 });
 // clang-format on
 

@@ -43,6 +43,9 @@ TEST(MoveFolderRefusal, EveryReasonInBothLanguagesWithTheHostsWordsAfter) {
       {{MoveFolderProblem::kJournalNotPlainFile, "", ""}, "its .orvq-journal is not a plain file with one name", "её .orvq-journal — не обычный файл с одним именем"},
       {{MoveFolderProblem::kOthersMayWriteByRights, "Everyone, S-1-1-0", ""}, "its permissions let others write in it (Everyone, S-1-1-0)", "её разрешения позволяют записывать в неё другим (Everyone, S-1-1-0)"},
       {{MoveFolderProblem::kManifestOthersMayWrite, "BUILTIN\\Users, S-1-5-32-545", ""}, "the permissions of its manifest.jsonl let others write in it (BUILTIN\\Users, S-1-5-32-545)", "разрешения её manifest.jsonl позволяют записывать в него другим (BUILTIN\\Users, S-1-5-32-545)"},
+      {{MoveFolderProblem::kJournalNewer, "", ""}, "its .orvq-journal was written by a later version of the program, which must open the folder first", "её .orvq-journal записан более новой версией программы, которая и должна открыть папку первой"},
+      {{MoveFolderProblem::kJournalDriveNotMapped, "C:", ""}, "a move or restore that died left work on drive C:, which is not mapped; map it with --drive", "прерванный перенос или возврат оставил незаконченное на диске C:, который не подключён; подключите его параметром --drive"},
+      {{MoveFolderProblem::kForeignMoveUnsettled, "c:\\x.exe", ""}, "a move by the other build (Windows or Linux) died moving c:\\x.exe, and another file is there now; open the folder with that build first", "перенос другой сборкой (для Windows или Linux) прервался на c:\\x.exe, и теперь там другой файл; сначала откройте папку той сборкой"},
   };
   // clang-format on
   std::set<MoveFolderProblem> seen;

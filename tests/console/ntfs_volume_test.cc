@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/access_gate.h"
+#include "tests/support/live_program.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -345,6 +347,50 @@ TEST_F(NtfsVolumeTest, FilesMovedOffTheVolumeArePutBackAsTheyWere) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "{\"event\":\"summary\",\"restored\":0,\"unrecorded\":0,\"not_restored\":0}\n");
+}
+
+// ntfs-3g has no unnamed files, so a restore writes the file under a temporary name beside
+// its place first. Killed while it does, it leaves that file on the volume: the next holder
+// of the move folder removes it, and the restore then goes as it would have.
+TEST_F(NtfsVolumeTest, ARestoreKilledOnTheVolumeLeavesNothingThere) {
+  folder_.Write(ntfs_drive_ / "Program Files/Orvinta AV 2007/bd.orv", "\xC1\xE0\xE7\xE0");
+  folder_.Write(ntfs_drive_ / "Program Files/Orvinta AV 2007/bd1.orv", "");
+  const fs::path system32 = ntfs_drive_ / "windows/system32";
+  folder_.Write(system32 / "help.hta", std::string(5000, 'x'));
+  const fs::path moved = root_ / "moved";
+  ASSERT_EQ(Scan(ntfs_drive_, {"--answer", "yes", "--move", moved.string()}).status, 1);
+  ASSERT_FALSE(fs::exists(system32 / "help.hta"));
+  const auto temporaries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(system32)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".orvq-")) names.push_back(name);
+    }
+    return names;
+  };
+
+  auto gate = testing::AccessGate::Open(moved, true);
+  if (!gate) GTEST_SKIP() << "holding a program at a read needs root and fanotify";
+  testing::LiveProgram restore(
+      folder_, ORVINTA_SCAN_BINARY,
+      {"--drive", "C=" + ntfs_drive_.string(), "--restore", moved.string()},
+      {"WINEPREFIX=" + (root_ / "no-prefix").string(), "HOME=" + root_.string()});
+  // The kept copy is read for its digest, then again as it is copied to its place: held
+  // there, once the file it is copied into is on the volume.
+  const auto copying = [&](const std::string& path) {
+    return path.ends_with(".orvq") && !temporaries().empty();
+  };
+  ASSERT_TRUE(gate->Hold(copying)) << "the kept copy was never copied";
+  restore.Signal(SIGKILL);
+  gate.reset();
+  EXPECT_EQ(restore.Wait().status, -1);
+  ASSERT_EQ(temporaries().size(), 1u) << "the killed restore was writing no file on the volume";
+
+  const testing::ProgramRun again = Scan(ntfs_drive_, {"--restore", moved.string()});
+  EXPECT_EQ(again.status, 0) << again.out << again.err;
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+  std::ifstream in(system32 / "help.hta", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(5000, 'x'));
 }
 
 }  // namespace

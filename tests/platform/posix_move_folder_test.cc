@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/move_journal.h"
 #include "platform/posix_file_system.h"
 #include "tests/platform/test_drive.h"
 
@@ -140,6 +142,80 @@ TEST_F(PosixMoveFolderTest, AKillAtAnyStepOfAMoveLosesNothingAndRecordsNothingFa
       EXPECT_EQ(drive.ManifestLines(), std::vector<std::string>{});
     }
   }
+}
+
+// Run by the Linux/Windows cross-check in a process of its own, killed at the step it is
+// told: a move of C:\windows\system32\help.hta from <base>/c into <base>/moved, whose
+// journal the other build's orvinta-scan then settles.
+TEST(PosixMoveFolderChild, MovesUntilKilledAtTheStepItIsTold) {
+  const char* step = std::getenv("ORVINTA_TEST_KILL_AT_STEP");
+  const char* base = std::getenv("ORVINTA_TEST_KILL_BASE");
+  if (step == nullptr || base == nullptr) GTEST_SKIP() << "run only by the cross-check";
+  DriveMap drives;
+  ASSERT_TRUE(drives.Map(u'C', fs::path(base) / "c").has_value());
+  auto folder = PosixMoveFolder::Open(fs::path(base) / "moved", drives);
+  ASSERT_TRUE(folder.has_value());
+  const int kill_at = std::atoi(step);
+  (*folder)->SetStepHook([&](MoveStep reached) {
+    if (static_cast<int>(reached) == kill_at) ::raise(SIGKILL);
+  });
+  auto service = PosixFileSystemFactory(drives, *folder)();
+  (void)service->Move(service->GetFile(kHelpHta).value(), {u"threat", u"question"});
+  FAIL() << "the move never reached the step";
+}
+
+// What a restore that died left is settled by the next holder of the folder, told by the
+// journal: the file it was writing under a temporary name beside its place goes; a file it
+// had named goes into the manifest and its copy goes; another file in that place is left as
+// it is; a drive the journal names and the folder is not opened with refuses the folder.
+TEST_F(PosixMoveFolderTest, ARestoreThatDiedIsSettledByTheNextHolder) {
+  ASSERT_TRUE(drive_.UseMoveFolder(false));
+  ASSERT_TRUE(MoveHelpHta().has_value());
+  const std::vector<std::string> moved_only = drive_.ManifestLines();
+  const ManifestContents contents = ReadManifest(moved_only.at(0));
+  const std::string restored = RestoredLine(1, contents.moved.at(0).record, {});
+  const fs::path system32 = drive_.HostPath(u"C:\\windows\\system32");
+  const fs::path temporary = system32 / ".orvq-0123456789abcdef.tmp";
+  DriveMap drives;
+  ASSERT_TRUE(drives.Map(u'C', drive_.root()).has_value());
+  const auto settle = [&](const RestoreHead& head, const DriveMap& map) {
+    std::ofstream(drive_.moved() / ".orvq-journal", std::ios::binary) << JournalText(head, restored);
+    return PosixMoveFolder::Open(drive_.moved(), map);
+  };
+  RestoreHead head{.drive = u'C',
+                   .folder = "windows/system32",
+                   .name = "help.hta",
+                   .temporary = temporary.filename().string(),
+                   .written = std::nullopt,
+                   .stored = std::string(kAbcStored)};
+
+  // Killed while it wrote: the temporary goes, nothing else changes.
+  std::ofstream(temporary) << "ab";
+  ASSERT_TRUE(settle(head, drives).has_value());
+  EXPECT_FALSE(fs::exists(temporary));
+  EXPECT_FALSE(fs::exists(drive_.moved() / ".orvq-journal"));
+  EXPECT_EQ(drive_.ManifestLines(), moved_only);
+  EXPECT_EQ(drive_.MoveFolderFiles().size(), 1u);
+
+  // Another file in the place than the one the journal names: nothing is recorded.
+  std::ofstream(drive_.HostPath(kHelpHta)) << "abc";
+  head.written = JournaledFile{0, 0};
+  ASSERT_TRUE(settle(head, drives).has_value());
+  EXPECT_EQ(drive_.ManifestLines(), moved_only);
+  EXPECT_EQ(drive_.MoveFolderFiles().size(), 1u);
+
+  // Killed once it had named its file: the line goes in, the copy goes.
+  const struct stat st = StatusOf(drive_.HostPath(kHelpHta));
+  head.written = JournaledFile{st.st_dev, st.st_ino};
+  DriveMap without_c;
+  auto refused = settle(head, without_c);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().problem, MoveFolderProblem::kJournalDriveNotMapped);
+  EXPECT_EQ(refused.error().argument, "C:");
+  ASSERT_TRUE(PosixMoveFolder::Open(drive_.moved(), drives).has_value());
+  EXPECT_EQ(drive_.ManifestLines(), (std::vector<std::string>{moved_only[0], restored}));
+  EXPECT_EQ(drive_.MoveFolderFiles(), (std::map<std::string, std::string>{}));
+  EXPECT_FALSE(fs::exists(drive_.moved() / ".orvq-journal"));
 }
 
 TEST_F(PosixMoveFolderTest, AFileLargerThanTheRoomLeftIsNotCopied) {

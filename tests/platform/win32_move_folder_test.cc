@@ -106,29 +106,50 @@ TEST_F(Win32MoveFolderTest, TheStoredFileIsACopyOfItsOwn) {
   EXPECT_EQ(ContentOf(layout_.moved() / kAbcStored), "abc");
 }
 
-// Run by the test below in a process of its own, which it kills at the step it is told.
-TEST(Win32MoveFolderChild, MovesUntilKilledAtTheStepItIsTold) {
+// A move folder opened as the child of a test that kills it at the step it is told, from
+// the variables the test sets: nothing when the test runs on its own.
+std::shared_ptr<Win32MoveFolder> FolderToKillIn(const Layout*& layout) {
   wchar_t step[8] = {}, base[MAX_PATH] = {};
   if (!::GetEnvironmentVariableW(kStepVariable, step, 8) ||
       !::GetEnvironmentVariableW(kBaseVariable, base, MAX_PATH))
-    GTEST_SKIP() << "run only as the child of a test that kills it";
-  const Layout layout{fs::path(base)};
-  auto folder = Win32MoveFolder::Open(layout.moved(), layout.drives);
-  ASSERT_TRUE(folder.has_value());
+    return nullptr;
+  static const Layout child_layout{fs::path(base)};
+  layout = &child_layout;
+  auto folder = Win32MoveFolder::Open(child_layout.moved(), child_layout.drives);
+  if (!folder) return nullptr;
   const int kill_at = std::wcstol(step, nullptr, 10);
-  (*folder)->SetStepHook([&](MoveStep reached) {
+  (*folder)->SetStepHook([kill_at](MoveStep reached) {
     if (static_cast<int>(reached) == kill_at) ::TerminateProcess(::GetCurrentProcess(), kKilled);
   });
-  (void)layout.Move(*folder);
+  return *folder;
+}
+
+// Run by the tests below (and the Linux/Windows cross-check) in a process of its own, which
+// they kill at the step they tell.
+TEST(Win32MoveFolderChild, MovesUntilKilledAtTheStepItIsTold) {
+  const Layout* layout = nullptr;
+  const std::shared_ptr<Win32MoveFolder> folder = FolderToKillIn(layout);
+  if (!folder) GTEST_SKIP() << "run only as the child of a test that kills it";
+  (void)layout->Move(folder);
   FAIL() << "the move never reached the step";
 }
 
-// Runs the child test in a new process; answers its exit code.
-DWORD RunChild(MoveStep step, const fs::path& base) {
+// The same for the restore of the file on manifest line 1.
+TEST(Win32MoveFolderChild, RestoresUntilKilledAtTheStepItIsTold) {
+  const Layout* layout = nullptr;
+  const std::shared_ptr<Win32MoveFolder> folder = FolderToKillIn(layout);
+  if (!folder) GTEST_SKIP() << "run only as the child of a test that kills it";
+  (void)folder->Restore(1);
+  FAIL() << "the restore never reached the step";
+}
+
+// Runs the child test `test` in a new process; answers its exit code.
+DWORD RunChild(MoveStep step, const fs::path& base,
+               std::wstring_view test = L"MovesUntilKilledAtTheStepItIsTold") {
   wchar_t program[MAX_PATH];
   ::GetModuleFileNameW(nullptr, program, MAX_PATH);
   std::wstring command = L"\"" + std::wstring(program) +
-                         L"\" --gtest_filter=Win32MoveFolderChild.MovesUntilKilledAtTheStepItIsTold";
+                         L"\" --gtest_filter=Win32MoveFolderChild." + std::wstring(test);
   ::SetEnvironmentVariableW(kStepVariable, std::to_wstring(static_cast<int>(step)).c_str());
   ::SetEnvironmentVariableW(kBaseVariable, base.wstring().c_str());
   STARTUPINFOW startup{};
@@ -177,6 +198,45 @@ TEST_F(Win32MoveFolderTest, AKillAtAnyStepOfAMoveLosesNothingAndRecordsNothingFa
     EXPECT_EQ(ContentOf(layout.help()), "abc");
     EXPECT_EQ(layout.Stored(), (std::map<std::string, std::string>{}));
     EXPECT_EQ(layout.ManifestLines(), std::vector<std::string>{});
+  }
+}
+
+// A restore killed while its file is on the drive under a temporary name (Windows has no
+// unnamed files), or once the file has its name but before the manifest says so: whoever
+// next holds the folder removes the temporary, or writes the line and lets the copy go.
+TEST_F(Win32MoveFolderTest, AKillAtAnyStepOfARestoreLeavesNothingOnTheDrive) {
+  for (const MoveStep step : {MoveStep::kPutting, MoveStep::kPut}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    TempFolder temp("kill-restore");
+    temp.Write("c/windows/system32/help.hta", "abc");
+    const Layout layout{temp.path()};
+    {
+      auto folder = Win32MoveFolder::Open(layout.moved(), layout.drives);
+      ASSERT_TRUE(folder.has_value());
+      ASSERT_TRUE(layout.Move(*folder).has_value());
+    }
+    ASSERT_EQ(RunChild(step, temp.path(), L"RestoresUntilKilledAtTheStepItIsTold"), kKilled);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(layout.help().parent_path()))
+      left.push_back(entry.path().filename().string());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].starts_with(".orvq-"), step == MoveStep::kPutting) << left[0];
+    auto next = Win32MoveFolder::Open(layout.moved(), layout.drives);
+    ASSERT_TRUE(next.has_value());
+    left.clear();
+    for (const auto& entry : fs::directory_iterator(layout.help().parent_path()))
+      left.push_back(entry.path().filename().string());
+    if (step == MoveStep::kPutting) {
+      EXPECT_EQ(left, std::vector<std::string>{}) << "the temporary is still there";
+      EXPECT_EQ(layout.ManifestLines().size(), 1u);
+      ASSERT_TRUE((*next)->Restore(1).has_value());
+    } else {
+      EXPECT_EQ(left, std::vector<std::string>{"help.hta"});
+    }
+    EXPECT_EQ(ContentOf(layout.help()), "abc");
+    ASSERT_EQ(layout.ManifestLines().size(), 2u);
+    EXPECT_TRUE(layout.ManifestLines()[1].starts_with(R"({"restored":1,)"));
+    EXPECT_EQ(layout.Stored(), (std::map<std::string, std::string>{}));
   }
 }
 
