@@ -10,8 +10,11 @@
 #include <fstream>
 #include <map>
 
+#include <csignal>
+
 #include "platform/move_manifest.h"
 #include "tests/console/scan_run_fixture.h"
+#include "tests/support/access_gate.h"
 
 namespace orvinta {
 namespace {
@@ -449,6 +452,27 @@ TEST_F(RestoreRunTest, AListingOrRestoreThatCannotWriteItsOutputSaysSo) {
     EXPECT_EQ(run.status, 3) << c.command;
     EXPECT_EQ(run.err, c.says);
   }
+}
+
+// SIGINT while a restore puts a file back: that file is put back and recorded, the restore
+// stops before the next, and says so in its own terms.
+TEST_F(RestoreRunTest, AStopSignalEndsARestoreBetweenTwoFiles) {
+  folder_.Write("drive/windows/system32/avserve_up.exe", "x");
+  ASSERT_EQ(MoveAll().status, 1);
+  auto gate = testing::AccessGate::Open(moved(), true);
+  if (!gate) GTEST_SKIP() << "holding a program at a read needs root and fanotify";
+  auto restore = Start({"--drive", drive_option(), "--restore", moved().string()});
+  ASSERT_TRUE(gate->Hold([](const std::string& path) { return path.ends_with(".orvq"); }));
+  restore->Signal(SIGINT);
+  gate.reset();
+  const testing::ProgramRun run = restore->Wait();
+  EXPECT_EQ(run.status, 3) << run.out;
+  EXPECT_EQ(run.err,
+            "orvinta-scan: the restore was stopped by SIGINT between two files. What was put "
+            "back before stays back.\n");
+  const bool avserve = fs::exists(drive_ / "windows/system32/avserve_up.exe");
+  EXPECT_NE(avserve, fs::exists(help_hta())) << "one file back, not both";
+  EXPECT_TRUE(Run({"--list", moved().string()}).out.ends_with("1 kept, 1 restored\n"));
 }
 
 // A listing names each file moved in and whether it is back; a restore by name takes only the
