@@ -559,7 +559,8 @@ TEST_F(OrvintaScanTest, AFileWhoseAttributesCannotBeToldIsKept) {
 }
 
 // A failed delete's reason is followed by the host's own words for it, and by nothing when
-// the refusal is the scanner's own (a read-only file): never by the path again.
+// the refusal is the scanner's own (a read-only file): never by the path again. A file without
+// the rights keeps "нет доступа", with a reason code of its own: no program uses it.
 TEST_F(OrvintaScanTest, AFailedDeleteAddsTheHostsWordsOrNothing) {
   const fs::path system32 = drive_ / "windows/system32";
   struct Case {
@@ -567,12 +568,14 @@ TEST_F(OrvintaScanTest, AFailedDeleteAddsTheHostsWordsOrNothing) {
     fs::perms file_mode;
     fs::perms folder_mode;
     const char* reason;
+    const char* code;
     std::optional<std::string> host_words;
   };
   const Case cases[] = {
-      {"a read-only file", fs::perms(0444), fs::perms(0755), "файл только для чтения", {}},
+      {"a read-only file", fs::perms(0444), fs::perms(0755), "файл только для чтения",
+       "read_only", {}},
       {"a folder the user may not write in", fs::perms(0644), fs::perms(0555), "нет доступа",
-       "Permission denied"},
+       "access_denied", "Permission denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -599,6 +602,7 @@ TEST_F(OrvintaScanTest, AFailedDeleteAddsTheHostsWordsOrNothing) {
       json deletion = {{"event", "delete"},
                        {"path", "c:\\windows\\system32\\help.hta"},
                        {"ok", false},
+                       {"reason", c.code},
                        {"error", c.reason}};
       if (c.host_words) deletion["detail"] = *c.host_words;
       EXPECT_EQ(events[2], deletion);
