@@ -49,7 +49,8 @@ class NoUi : public ScanUi {
   void Tell(MessageKind, std::u16string_view) override { ++messages; }
   void SetField(Field, std::u16string_view) override {}
   void SetStartPictureVisible(bool) override {}
-  void DeletionTried(std::u16string_view, const Error*, std::string_view) override {}
+  void DeletionTried(std::u16string_view, const DeletionOutcome&) override {}
+  void ScanLeaves(const LeftToDo&) override {}
 
   std::uint64_t prompts = 0;
   std::uint64_t messages = 0;

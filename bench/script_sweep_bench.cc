@@ -59,7 +59,8 @@ class CountingUi final : public ScanUi {
   void Tell(MessageKind, std::u16string_view) override {}
   void SetField(Field, std::u16string_view) override {}
   void SetStartPictureVisible(bool) override {}
-  void DeletionTried(std::u16string_view, const Error*, std::string_view) override {}
+  void DeletionTried(std::u16string_view, const DeletionOutcome&) override {}
+  void ScanLeaves(const LeftToDo&) override {}
   long prompts = 0;
 };
 

@@ -5,6 +5,7 @@
 // for logs. Nothing in this layer throws across its interface.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <string>
 
@@ -14,6 +15,9 @@ enum class ErrorCode {
   kNotFound,      // no such file or folder on a mapped drive, or the drive is not mapped
   kNotAFile,      // the path names a folder, device, FIFO or socket where a file was asked for
   kAccessDenied,  // the host refused the operation
+  kInUse,         // a running program's image (or a file a program maps): the host deletes it
+                  // only once nothing runs it
+  kHeldOpen,      // another program holds it open without letting it be deleted or renamed
   kReadOnly,      // delete without force on a read-only file
   kChanged,       // the path now names another file than the one fetched, or none by that way
   kThroughLink,   // a folder on the path is a link: the entry is not physically where it is named
@@ -22,6 +26,7 @@ enum class ErrorCode {
   kDecode,             // text that the code page cannot convert, or an unknown code page
   kIo,                 // any other host failure
 };
+inline constexpr std::size_t kErrorCodeCount = static_cast<std::size_t>(ErrorCode::kIo) + 1;
 
 struct Error {
   ErrorCode code;

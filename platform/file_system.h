@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,6 +68,14 @@ struct Finding {
 struct MovedFile {
   std::string stored_path;  // the host path of the kept file, for people and logs (UTF-8)
   std::string sha256;       // of its content: 64 lower-case hexadecimal digits
+};
+
+// Where SetAside took a file, and whether the host deletes it at the next restart.
+struct SetAsideFile {
+  std::string path;  // the host path it has now, for people and logs (UTF-8)
+  // Why the host will not delete it at the next restart (kAccessDenied: only an
+  // administrator may have that done); none when it will.
+  std::optional<Error> not_at_restart;
 };
 
 // Sequential reading of one file in chunks, so a file of any size costs fixed memory.
@@ -130,6 +139,16 @@ class FileSystemService {
   //   names, and is refused (kThroughLink).
   // A link in the file's own place is removed, never its target.
   virtual Result<void> Remove(const FileObject& file) = 0;
+  // For a file Remove refused as kInUse (the image of a running program, which the host
+  // deletes only once nothing runs it): takes it out of its place now and has the host delete
+  // it at the next restart. Every check of Remove comes first; then the file is renamed,
+  // through the very handle that passed them, to a name of its own in a folder of the
+  // services' own on its volume, so nothing starts it again by its old name, and only that
+  // name is handed to the host's deletions at the restart, never one another file could take
+  // meanwhile. Fails, leaving the file in its place, when it cannot be renamed (kHeldOpen:
+  // another program holds it without letting it be). Where a running program's image is an
+  // ordinary file (a POSIX host), Remove never refuses one so, and this refuses every file.
+  virtual Result<SetAsideFile> SetAside(const FileObject& file) = 0;
   // Takes the file off its drive as Remove does, after the very same checks, but keeps it in
   // the move folder the service was made with (see move_manifest.h): stored as
   // "<sha256>.orvq" without execute bits, and recorded in the folder's manifest with

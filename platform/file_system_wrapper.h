@@ -33,6 +33,7 @@ class FileSystemWrapper : public FileSystemService {
     return Target().OpenRead(file);
   }
   Result<void> Remove(const FileObject& file) override { return Target().Remove(file); }
+  Result<SetAsideFile> SetAside(const FileObject& file) override { return Target().SetAside(file); }
   Result<MovedFile> Move(const FileObject& file, const Finding& finding) override {
     return Target().Move(file, finding);
   }

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/win32_error.h"
@@ -23,6 +24,7 @@ constexpr NTSTATUS kNoSuchFile = static_cast<NTSTATUS>(0xC000000F);
 constexpr NTSTATUS kBufferOverflow = static_cast<NTSTATUS>(0x80000005);
 constexpr NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
 constexpr NTSTATUS kBufferTooSmall = static_cast<NTSTATUS>(0xC0000023);
+constexpr NTSTATUS kCannotDelete = static_cast<NTSTATUS>(0xC0000121);
 
 // What an object's name needs beside its text; most names fit this at the first try.
 constexpr ULONG kFirstNameBuffer = 1024;
@@ -97,8 +99,16 @@ Result<void> MarkForDeletion(void* handle, std::string_view what) {
   IO_STATUS_BLOCK io{};
   const NTSTATUS status = ::NtSetInformationFile(handle, &io, &disposition, sizeof disposition,
                                                  FileDispositionInformation);
-  if (!NT_SUCCESS(status)) return std::unexpected(ErrorFromNtStatus(status, what));
-  return {};
+  if (NT_SUCCESS(status)) return {};
+  Error error = ErrorFromNtStatus(status, what);
+  // The system keeps a file while a program runs it or maps it (and a read-only one, which
+  // the callers rule out first). Win32 words it as "access denied", which would belie the
+  // reason the code gives: the code says it all, and the log keeps the rest.
+  if (status == kCannotDelete) {
+    error.code = ErrorCode::kInUse;
+    error.host_words.clear();
+  }
+  return std::unexpected(std::move(error));
 }
 
 RedirectionOff::RedirectionOff() {

@@ -32,7 +32,9 @@ Result<std::u16string> HandleName(void* handle);
 Result<std::int64_t> ChangeTime(void* handle);
 
 // Marks the open file or empty folder for deletion; it goes when its last handle closes.
-// The handle must have been opened with DELETE access.
+// The handle must have been opened with DELETE access. Fails with kInUse where the system
+// keeps the file for a program that runs it (its image) or maps it; it answers so for a
+// read-only file or folder too.
 Result<void> MarkForDeletion(void* handle, std::string_view what);
 
 // While one lives, opens of paths on this thread are not redirected by WoW64 (where the

@@ -94,6 +94,12 @@ class PosixFileSystem : public DriveFileSystem<PosixDrive> {
     return Unlink(*removable, file.path);
   }
 
+  // A running program's image is an ordinary file here: Remove never refuses one as in use.
+  Result<SetAsideFile> SetAside(const FileObject& file) override {
+    return Fail(ErrorCode::kAccessDenied,
+                "nothing is set aside on this host: " + Describe(file.path));
+  }
+
   Result<MovedFile> Move(const FileObject& file, const Finding& finding) override {
     if (!move_folder_) return Fail(ErrorCode::kAccessDenied, "no folder to move files into");
     auto removable = CheckRemovable(file);

@@ -65,6 +65,12 @@ std::wstring LongPath(const std::filesystem::path& folder) {
   return L"\\\\?\\" + full;
 }
 
+std::string ShownPath(std::wstring_view path) {
+  if (path.starts_with(L"\\\\?\\UNC\\")) return "\\\\" + ShownPath(path.substr(8));
+  if (path.starts_with(L"\\\\?\\")) path.remove_prefix(4);
+  return ToDisplayUtf8({reinterpret_cast<const char16_t*>(path.data()), path.size()});
+}
+
 Win32Handle& Win32Handle::operator=(Win32Handle&& other) noexcept {
   if (this != &other) {
     if (*this) ::CloseHandle(handle_);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/error.h"
@@ -42,6 +43,8 @@ class Win32Handle {
 // The "\\?\" form of a full path, which lifts the 260-character limit and takes every name
 // as it stands (no trimming of trailing dots and spaces, no device names such as "CON").
 std::wstring LongPath(const std::filesystem::path& path);
+// A long path as people read it, UTF-8: without its "\\?\" head.
+std::string ShownPath(std::wstring_view path);
 
 class Win32Drive {
  public:

@@ -25,8 +25,8 @@ inline constexpr Win32ErrorRow kWin32ErrorTable[] = {
     {ERROR_DIRECTORY, ErrorCode::kNotFound},  // a file where a folder was seen
     {ERROR_CANT_ACCESS_FILE, ErrorCode::kNotAFile},
     {ERROR_ACCESS_DENIED, ErrorCode::kAccessDenied},
-    {ERROR_SHARING_VIOLATION, ErrorCode::kAccessDenied},
-    {ERROR_LOCK_VIOLATION, ErrorCode::kAccessDenied},
+    {ERROR_SHARING_VIOLATION, ErrorCode::kHeldOpen},
+    {ERROR_LOCK_VIOLATION, ErrorCode::kHeldOpen},
     {ERROR_WRITE_PROTECT, ErrorCode::kAccessDenied},
     {ERROR_DIR_NOT_EMPTY, ErrorCode::kNotEmpty},
 };

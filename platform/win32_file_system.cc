@@ -13,6 +13,7 @@
 #include "platform/win32_drive.h"
 #include "platform/win32_error.h"
 #include "platform/win32_move_folder.h"
+#include "platform/win32_set_aside.h"
 
 namespace orvinta {
 namespace {
@@ -40,7 +41,8 @@ class Win32FileReader : public FileReader {
 class Win32Pin : public FilePin {
  public:
   explicit Win32Pin(Win32Handle handle) : handle_(std::move(handle)) {}
-  // Let go once the delete holds a handle of its own, so the name goes with the delete.
+  // Let go once the file is marked for deletion or has left its place, so the name goes
+  // with the delete's own handle.
   void Release() const { handle_ = Win32Handle(); }
 
  private:
@@ -57,8 +59,11 @@ FileIdentity IdentityOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& info) {
 
 class Win32FileSystem : public DriveFileSystem<Win32Drive> {
  public:
-  Win32FileSystem(DriveMap drives, std::shared_ptr<Win32MoveFolder> move_folder)
-      : DriveFileSystem(std::move(drives)), move_folder_(std::move(move_folder)) {}
+  Win32FileSystem(DriveMap drives, std::shared_ptr<Win32MoveFolder> move_folder,
+                  RestartDeletion delete_at_restart)
+      : DriveFileSystem(std::move(drives)),
+        move_folder_(std::move(move_folder)),
+        delete_at_restart_(std::move(delete_at_restart)) {}
 
   void Pin(FileObject& file) override {
     auto found = FindFile(file.path);
@@ -77,6 +82,20 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
     auto removable = CheckRemovable(file);
     if (!removable) return std::unexpected(std::move(removable.error()));
     return Delete(*removable, file);
+  }
+
+  Result<SetAsideFile> SetAside(const FileObject& file) override {
+    auto removable = CheckRemovable(file);
+    if (!removable) return std::unexpected(std::move(removable.error()));
+    // A link in the file's place would be set aside, and its target stay.
+    if (removable->is_link)
+      return Fail(ErrorCode::kNotAFile, "a link in the file's place: " + Describe(file.path));
+    auto aside =
+        SetAsideUntilRestart(removable->handle.get(), removable->host_path, delete_at_restart_);
+    if (!aside) return Refused(std::move(aside.error()), file.path);
+    if (const auto* pin = dynamic_cast<const Win32Pin*>(file.pin.get())) pin->Release();
+    removable->found.place.folder->names.Forget(removable->found.place.index);
+    return aside;
   }
 
   Result<MovedFile> Move(const FileObject& file, const Finding& finding) override {
@@ -133,8 +152,11 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
       return Fail(ErrorCode::kChanged, "no longer the folder shown: " + Describe(folder.path));
     if (auto marked = MarkForDeletion(handle->get(), "remove folder " + Describe(folder.path));
-        !marked)
+        !marked) {
+      // No program runs a folder: the system keeps it for its read-only mark.
+      if (marked.error().code == ErrorCode::kInUse) marked.error().code = ErrorCode::kAccessDenied;
       return marked;
+    }
     found->place.folder->names.Forget(found->place.index);
     return {};
   }
@@ -181,13 +203,20 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
     return removable;
   }
 
-  // The last step of a delete: the name goes when the checked handle closes.
+  // The last step of a delete: the name goes when the checked handle closes. Refused, the file
+  // stays pinned as it was.
   Result<void> Delete(Removable& removable, const FileObject& file) {
-    if (const auto* pin = dynamic_cast<const Win32Pin*>(file.pin.get())) pin->Release();
-    if (auto marked =
-            MarkForDeletion(removable.handle.get(), "delete " + Describe(file.path));
-        !marked)
+    if (auto marked = MarkForDeletion(removable.handle.get(), "delete " + Describe(file.path));
+        !marked) {
+      // The system keeps a read-only file too: one made so since the checks is told as such.
+      BY_HANDLE_FILE_INFORMATION info;
+      if (marked.error().code == ErrorCode::kInUse &&
+          (!::GetFileInformationByHandle(removable.handle.get(), &info) ||
+           (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)))
+        return Fail(ErrorCode::kReadOnly, Describe(file.path));
       return marked;
+    }
+    if (const auto* pin = dynamic_cast<const Win32Pin*>(file.pin.get())) pin->Release();
     removable.found.place.folder->names.Forget(removable.found.place.index);
     return {};
   }
@@ -242,14 +271,17 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
   }
 
   std::shared_ptr<Win32MoveFolder> move_folder_;
+  RestartDeletion delete_at_restart_;
 };
 
 }  // namespace
 
 FileSystemFactory Win32FileSystemFactory(DriveMap drives,
-                                         std::shared_ptr<Win32MoveFolder> move_folder) {
-  return [drives = std::move(drives), move_folder = std::move(move_folder)] {
-    return std::make_unique<Win32FileSystem>(drives, move_folder);
+                                         std::shared_ptr<Win32MoveFolder> move_folder,
+                                         RestartDeletion delete_at_restart) {
+  return [drives = std::move(drives), move_folder = std::move(move_folder),
+          delete_at_restart = std::move(delete_at_restart)] {
+    return std::make_unique<Win32FileSystem>(drives, move_folder, delete_at_restart);
   };
 }
 

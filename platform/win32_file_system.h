@@ -8,7 +8,10 @@
 // path without following a reparse point, must still be the very file fetched (volume
 // serial, file id, change time) inside the drive, and must not be read-only. A move makes the
 // same checks, keeps a copy in the move folder (see win32_move_folder.h), and makes them
-// again before the file's name goes.
+// again before the file's name goes. A running program's image, which the system deletes only
+// once nothing runs it, is set aside instead (see win32_set_aside.h): renamed through the
+// checked handle into a folder of the program's own on its volume, and deleted at the next
+// restart.
 //
 //   DriveMap drives;
 //   drives.Map(u'C', L"E:\\");
@@ -19,14 +22,17 @@
 
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
+#include "platform/win32_set_aside.h"
 
 namespace orvinta {
 
 class Win32MoveFolder;
 
 // With `move_folder`, Move keeps files there (see win32_move_folder.h); without, it refuses.
+// SetAside hands the names it sets aside to `delete_at_restart` (tests give one of their own).
 FileSystemFactory Win32FileSystemFactory(DriveMap drives,
-                                         std::shared_ptr<Win32MoveFolder> move_folder = nullptr);
+                                         std::shared_ptr<Win32MoveFolder> move_folder = nullptr,
+                                         RestartDeletion delete_at_restart = DeleteAtRestart);
 
 // The machine's own drive letters, each mapped onto its root ("C:\").
 DriveMap MachineDriveMap();

@@ -59,13 +59,6 @@ std::wstring Wide(std::string_view bytes) {
 
 std::wstring Wide(std::u16string_view text) { return {text.begin(), text.end()}; }
 
-// A long path as people read it: without its "\\?\" head.
-std::string Shown(std::wstring_view path) {
-  if (path.starts_with(L"\\\\?\\UNC\\")) return "\\\\" + Shown(path.substr(8));
-  if (path.starts_with(L"\\\\?\\")) path.remove_prefix(4);
-  return ToDisplayUtf8({reinterpret_cast<const char16_t*>(path.data()), path.size()});
-}
-
 // The system's words for the Win32 error just set.
 std::string HostWords() {
   return ErrorFromWin32(::GetLastError(), "").detail.substr(2);  // after ": "
@@ -317,7 +310,7 @@ Win32MoveFolder::Pending::~Pending() {
 }
 
 std::string Win32MoveFolder::Pending::stored_path() const {
-  return Shown(folder_.PathOf(Wide(Utf16FromUtf8(StoredName(record_.sha256)))));
+  return ShownPath(folder_.PathOf(Wide(Utf16FromUtf8(StoredName(record_.sha256)))));
 }
 
 Result<void> Win32MoveFolder::Pending::Unchanged() const {
@@ -435,7 +428,7 @@ Result<void> Win32MoveFolder::NameCopy(Pending& pending) {
   Result<bool> held = HeldByTrustedFile(name, pending.record_.sha256);
   if (!held) return std::unexpected(held.error());
   if (!*held && pending.temporary_.empty())
-    return Fail(ErrorCode::kIo, "the stored name came and went: " + Shown(name));
+    return Fail(ErrorCode::kIo, "the stored name came and went: " + ShownPath(name));
   if (!*held) {
     // Never over another file: a name taken meanwhile is looked at like any other.
     if (::MoveFileExW(PathOf(pending.temporary_).c_str(), PathOf(name).c_str(),
@@ -448,7 +441,7 @@ Result<void> Win32MoveFolder::NameCopy(Pending& pending) {
     } else {
       held = HeldByTrustedFile(name, pending.record_.sha256);
       if (!held) return std::unexpected(held.error());
-      if (!*held) return Fail(ErrorCode::kIo, "the stored name came and went: " + Shown(name));
+      if (!*held) return Fail(ErrorCode::kIo, "the stored name came and went: " + ShownPath(name));
     }
   }
   // None needed: the temporary copy goes.
@@ -463,17 +456,17 @@ Result<bool> Win32MoveFolder::HeldByTrustedFile(const std::wstring& name,
   Win32Handle file = OpenNoFollow(PathOf(name), GENERIC_READ, FILE_SHARE_READ);
   if (!file) {
     if (Missing(::GetLastError())) return false;
-    return Fail(ErrorCode::kIo, "something else holds the stored name " + Shown(name));
+    return Fail(ErrorCode::kIo, "something else holds the stored name " + ShownPath(name));
   }
   Result<HandleFacts> facts = FactsOf(file.get());
   if (!facts) return std::unexpected(facts.error());
   if (!PlainWithOneName(file.get(), *facts))
-    return Fail(ErrorCode::kIo, "the stored name is held by no plain file: " + Shown(name));
+    return Fail(ErrorCode::kIo, "the stored name is held by no plain file: " + ShownPath(name));
   std::uint64_t size = 0;
   Result<std::string> digest = DigestOf(file.get(), size);
   if (!digest) return std::unexpected(digest.error());
   if (*digest != sha256)
-    return Fail(ErrorCode::kIo, "another content holds the stored name " + Shown(name));
+    return Fail(ErrorCode::kIo, "another content holds the stored name " + ShownPath(name));
   return true;
 }
 

@@ -16,6 +16,8 @@ constexpr FailureReason kFailureReasons[] = {
     {ErrorCode::kNotFound, u"файл не найден"},
     {ErrorCode::kNotAFile, u"это не обычный файл"},
     {ErrorCode::kAccessDenied, u"нет доступа"},
+    {ErrorCode::kInUse, u"файл используется запущенной программой"},
+    {ErrorCode::kHeldOpen, u"файл открыт другой программой"},
     {ErrorCode::kReadOnly, u"файл только для чтения"},
     {ErrorCode::kChanged, u"файл заменён после проверки"},
     {ErrorCode::kThroughLink, u"путь проходит через ссылку на другую папку"},
@@ -30,7 +32,7 @@ constexpr bool RowsFollowErrorCodeOrder() {
   for (std::size_t i = 0; i < std::size(kFailureReasons); ++i) {
     if (kFailureReasons[i].code != static_cast<ErrorCode>(i)) return false;
   }
-  return std::size(kFailureReasons) == static_cast<std::size_t>(ErrorCode::kIo) + 1;
+  return std::size(kFailureReasons) == kErrorCodeCount;
 }
 static_assert(RowsFollowErrorCodeOrder(), "one reason per ErrorCode, in ErrorCode order");
 

@@ -21,27 +21,36 @@ std::u16string FolderPrompt(const KnownFolder& entry, std::size_t file_count) {
   return text;
 }
 
-// Deletes, with force off, the files the listing showed and then the folder if nothing else
-// is in it. Answers true when every listed file went.
-bool DeleteListedFiles(RunContext& run, const FolderObject& folder,
-                       const Result<std::vector<FileRecord>>& listed, FailedDeletions& left) {
+// How far a Yes for a folder got with the files its listing showed.
+enum class Cleared {
+  kAllGone,     // every file went
+  kAllLeft,     // every file left its place, some only for the next restart
+  kSomeStayed,  // some are still there
+};
+
+// Deletes, with force off, the files the listing showed; each that stays is added to `left`.
+Cleared DeleteListedFiles(RunContext& run, const FolderObject& folder,
+                          const Result<std::vector<FileRecord>>& listed, FailedDeletions& left) {
   if (!listed) {
     left.Add(folder.path, listed.error());
-    return false;
+    return Cleared::kSomeStayed;
   }
-  bool all_gone = true;
+  Cleared cleared = Cleared::kAllGone;
   for (const FileRecord& record : *listed) {
     if (!record.file) {
       left.Add(record.path, record.file.error());
-      all_gone = false;
+      cleared = Cleared::kSomeStayed;
       continue;
     }
-    if (Result<void> removed = run.TryRemove(*record.file); !removed) {
+    Result<bool> removed = run.TryRemove(*record.file);
+    if (!removed) {
       left.Add(record.path, removed.error());
-      all_gone = false;
+      cleared = Cleared::kSomeStayed;
+    } else if (!*removed && cleared == Cleared::kAllGone) {
+      cleared = Cleared::kAllLeft;
     }
   }
-  return all_gone;
+  return cleared;
 }
 
 // The files the folder's listing shows, each counted as checked and fetched.
@@ -76,14 +85,17 @@ void CheckFolder(RunContext& run, const KnownFolder& entry) {
   if (run.item_answer() != ItemAnswer::kYes) return;
 
   FailedDeletions left;
-  if (DeleteListedFiles(run, *folder, listed, left)) {
-    run.CountDeletion();
+  const Cleared cleared = DeleteListedFiles(run, *folder, listed, left);
+  // The folder counts as deleted when all its files are gone; it goes when they have all left
+  // it, those of running programs to go at the restart.
+  if (cleared == Cleared::kAllGone) run.CountDeletion();
+  if (cleared != Cleared::kSomeStayed) {
     // Only an empty folder is removed; one that still holds hidden files or subfolders stays,
-    // which is no failure: everything the user was told about is gone.
+    // which is no failure: everything the user was told about has left it.
     Result<void> removed = fs.RemoveFolder(*folder);
     const bool left_standing = !removed && removed.error().code == ErrorCode::kNotEmpty;
     if (!left_standing) {
-      run.ui().DeletionTried(entry.path, removed ? nullptr : &removed.error(), {});
+      run.ui().DeletionTried(entry.path, {.error = removed ? nullptr : &removed.error()});
       if (!removed) left.Add(entry.path, removed.error());
     }
   }

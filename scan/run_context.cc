@@ -1,5 +1,8 @@
 #include "scan/run_context.h"
 
+#include <utility>
+
+#include "platform/utf8.h"
 #include "scan/failed_deletions.h"
 
 namespace orvinta {
@@ -49,27 +52,80 @@ void RunContext::Prompt(PromptKind kind, std::u16string_view text, std::u16strin
 
 bool RunContext::DecideDeletion(const FileObject& file) {
   if (answer_ != ItemAnswer::kYes) return false;
-  if (Result<void> removed = TryRemove(file); !removed) {
+  Result<bool> removed = TryRemove(file);
+  if (!removed) {
     FailedDeletions failed;
     failed.Add(file.path, removed.error());
     failed.Report(ui_);
     return false;
   }
+  if (!*removed) return false;
   ++counters_.deleted;
   return true;
 }
 
-Result<void> RunContext::TryRemove(const FileObject& file) {
+Result<bool> RunContext::TryRemove(const FileObject& file) {
   if (disposal_ == Disposal::kMove) {
     Result<MovedFile> moved = fs_.Move(file, {threat_, prompt_});
-    ui_.DeletionTried(file.path, moved ? nullptr : &moved.error(),
-                      moved ? std::string_view(moved->stored_path) : std::string_view());
-    if (!moved) return std::unexpected(std::move(moved.error()));
-    return {};
+    DeletionOutcome outcome;
+    if (moved) {
+      outcome.moved_to = moved->stored_path;
+    } else {
+      outcome.error = &moved.error();
+    }
+    ui_.DeletionTried(file.path, outcome);
+    if (!moved) {
+      NoteStays(file.path, moved.error());
+      return std::unexpected(std::move(moved.error()));
+    }
+    return true;
   }
   Result<void> removed = fs_.Remove(file);
-  ui_.DeletionTried(file.path, removed ? nullptr : &removed.error(), {});
-  return removed;
+  if (!removed && removed.error().code == ErrorCode::kInUse)
+    return SetAside(file, std::move(removed.error()));
+  ui_.DeletionTried(file.path, {.error = removed ? nullptr : &removed.error()});
+  if (!removed) {
+    NoteStays(file.path, removed.error());
+    return std::unexpected(std::move(removed.error()));
+  }
+  return true;
+}
+
+Result<bool> RunContext::SetAside(const FileObject& file, Error in_use) {
+  Result<SetAsideFile> aside = fs_.SetAside(file);
+  if (!aside) {
+    // A check that failed now says best why the file stays (it was replaced, made
+    // read-only...); a rename that failed leaves it in use, with what failed in the detail.
+    switch (aside.error().code) {
+      case ErrorCode::kAccessDenied:
+      case ErrorCode::kInUse:
+      case ErrorCode::kDecode:
+      case ErrorCode::kIo:
+        in_use.detail += "; not set aside: " + aside.error().detail;
+        break;
+      default:
+        in_use = std::move(aside.error());
+    }
+    ui_.DeletionTried(file.path, {.error = &in_use});
+    NoteStays(file.path, in_use);
+    return std::unexpected(std::move(in_use));
+  }
+  const Error* not_at_restart = aside->not_at_restart ? &*aside->not_at_restart : nullptr;
+  ui_.DeletionTried(
+      file.path, {.error = &in_use, .set_aside_to = aside->path, .not_at_restart = not_at_restart});
+  if (not_at_restart == nullptr) {
+    left_to_do_.at_restart.push_back(file.path);
+    return false;
+  }
+  const std::u16string now_at = Utf16FromUtf8(aside->path);
+  left_to_do_.after_restart.push_back({file.path, now_at});
+  ui_.Tell(MessageKind::kWarning, NotAtRestartMessage(file.path, now_at, *not_at_restart));
+  return false;
+}
+
+void RunContext::NoteStays(std::u16string_view path, const Error& error) {
+  if (error.code == ErrorCode::kInUse || error.code == ErrorCode::kHeldOpen)
+    left_to_do_.in_use.emplace_back(path);
 }
 
 void RunContext::ShowChecked() {

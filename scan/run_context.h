@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "scan/disposal.h"
 #include "scan/file_record.h"
+#include "scan/left_to_do.h"
 #include "scan/scan_counters.h"
 #include "scan/scan_ui.h"
 #include "scan/unchecked_places.h"
@@ -61,9 +62,13 @@ class RunContext {
   bool DecideDeletion(const FileObject& file);
 
   // Deletes (or moves), with force off, one file the user agreed to delete and tells the
-  // front end of the attempt. Touches no counter and shows no message: the caller words any
-  // failure.
-  Result<void> TryRemove(const FileObject& file);
+  // front end of the attempt. Answers true when the file is gone, false when it is the image
+  // of a running program that has left its place for the next restart instead (see
+  // FileSystemService::SetAside); a file that stays in its place comes back with why. Touches
+  // no counter and shows no message, the caller words a failure, but for a file out of its
+  // place that the host will not delete at the restart: that is said at once. Each file
+  // that goes only at the restart or stays because a program uses it is kept for the end.
+  Result<bool> TryRemove(const FileObject& file);
   // An item of several files has been deleted whole.
   void CountDeletion() { ++counters_.deleted; }
 
@@ -75,6 +80,8 @@ class RunContext {
   bool FolderToCheck(std::u16string_view path);
   // The message naming the places not checked, when there are any.
   void ReportUnchecked() const { unchecked_.Report(ui_); }
+  // What the run leaves the user to do.
+  const LeftToDo& left_to_do() const { return left_to_do_; }
 
   // The checked figure: checked + records.
   void ShowChecked();
@@ -82,6 +89,11 @@ class RunContext {
   void RefreshFigures();
 
  private:
+  // A running program's image that Remove refused for `in_use`, set aside until the restart.
+  Result<bool> SetAside(const FileObject& file, Error in_use);
+  // Keeps a file that stays in its place because a program runs it or holds it open.
+  void NoteStays(std::u16string_view path, const Error& error);
+
   FileSystemService& fs_;
   ScanUi& ui_;
   ScanCounters counters_;
@@ -89,6 +101,7 @@ class RunContext {
   Disposal disposal_;
   ItemAnswer answer_ = ItemAnswer::kNone;
   UncheckedPlaces unchecked_;
+  LeftToDo left_to_do_;
   std::u16string prompt_;  // the text of the current item's last prompt
   std::u16string threat_;  // and the threat it names
 };

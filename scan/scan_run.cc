@@ -31,6 +31,7 @@ void EndRun(RunContext& run) {
   ui.SetField(Field::kSuspicious, ToDigits(counters.suspicious));
   ui.SetField(Field::kStatus, texts::kStatusDone);
   run.ReportUnchecked();
+  if (!run.left_to_do().empty()) ui.ScanLeaves(run.left_to_do());
   ui.Tell(MessageKind::kInformation, texts::kScanFinished);
   ui.SetStartPictureVisible(true);
 }

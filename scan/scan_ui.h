@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/error.h"
+#include "scan/left_to_do.h"
 
 namespace orvinta {
 
@@ -34,6 +35,19 @@ enum class MessageKind { kWarning, kInformation };
 // The kinds of pass a scan runs, in their order: four folder sweeps, then one of each other.
 enum class ScanPass { kFolderSweep, kKnownFolderCheck, kScriptSweep, kDatabasePass };
 
+// What came of a deletion the user agreed to.
+struct DeletionOutcome {
+  // Why the file has not left its drive; null when it has (deleted, or moved).
+  const Error* error = nullptr;
+  // Where a move keeps it (a host path); "" otherwise.
+  std::string_view moved_to = {};
+  // A running program's image (error kInUse) that left its place all the same: the host path
+  // it has now, in a folder of the file services' own; "" otherwise.
+  std::string_view set_aside_to = {};
+  // Why such a file will not be deleted at the next restart; null when it will.
+  const Error* not_at_restart = nullptr;
+};
+
 class ScanUi {
  public:
   virtual ~ScanUi() = default;
@@ -46,11 +60,12 @@ class ScanUi {
   virtual void SetField(Field field, std::u16string_view text) = 0;
   // The start picture (Image1): hidden for the whole of a scan.
   virtual void SetStartPictureVisible(bool visible) = 0;
-  // A deletion the user agreed to has been tried on `path`; `error` is null when it worked.
-  // When the file was moved rather than deleted, `moved_to` is the host path it is kept
-  // under ("" otherwise). Called before any message about a failure is shown.
-  virtual void DeletionTried(std::u16string_view path, const Error* error,
-                             std::string_view moved_to) = 0;
+  // A deletion the user agreed to has been tried on `path`, with `outcome`. Called before any
+  // message about a failure is shown.
+  virtual void DeletionTried(std::u16string_view path, const DeletionOutcome& outcome) = 0;
+  // What a scan leaves the user to finish: called at its end, before the final message, when
+  // there is anything.
+  virtual void ScanLeaves(const LeftToDo& left) = 0;
   // A pass begins. Nothing the window shows depends on it; a front end that shows how far a
   // long scan has come may use it.
   virtual void PassStarted(ScanPass /*pass*/) {}

@@ -1,6 +1,7 @@
 #include "app/common/visible_text.h"
 
 #include "platform/host_name.h"
+#include "platform/utf8.h"
 
 namespace orvinta {
 
@@ -59,6 +60,17 @@ std::string EscapeControls(std::string_view text) {
 }
 
 std::string VisibleText(std::u16string_view text) { return EscapeControls(ToDisplayUtf8(text)); }
+
+LeftToDo WithVisiblePaths(LeftToDo left) {
+  auto visible = [](std::u16string& path) { path = Utf16FromUtf8(VisibleText(path)); };
+  for (std::u16string& path : left.at_restart) visible(path);
+  for (LeftToDo::SetAside& file : left.after_restart) {
+    visible(file.path);
+    visible(file.now_at);
+  }
+  for (std::u16string& path : left.in_use) visible(path);
+  return left;
+}
 
 StartFailure WithVisibleNames(StartFailure failure) {
   for (std::string& name : failure.names) name = EscapeControls(name);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/common/start_failure.h"
+#include "scan/left_to_do.h"
 
 namespace orvinta {
 
@@ -21,6 +22,10 @@ std::string EscapeControls(std::string_view text);
 // console's report and in the window's boxes alike: UTF-8 with a visible replacement character
 // for each lone surrogate, and control characters and direction marks escaped as above.
 std::string VisibleText(std::u16string_view text);
+
+// `left` with every path as VisibleText shows it, for DescribeLeftToDo: its own line breaks
+// stay.
+LeftToDo WithVisiblePaths(LeftToDo left);
 
 // `failure` with the control characters of its names escaped (a folder, an option's text),
 // for a message on a terminal; the message's own line breaks stay.

@@ -1,5 +1,6 @@
 #include "app/console/console_streams.h"
 
+#include "app/common/translation.h"
 #include "platform/host_name.h"
 #include "platform/utf8.h"
 
@@ -104,6 +105,33 @@ std::size_t TerminalWidth(int fd) {
   return width > 0 ? static_cast<std::size_t>(width) : kUsualWidth;
 }
 
+bool OwnsItsConsole() {
+  if (!IsConsole(::GetStdHandle(STD_INPUT_HANDLE))) return false;
+  // The programs attached to the console: only this one in a console made for it. The call is
+  // looked up, not imported: not every XP has it.
+  using ProcessList = DWORD(WINAPI*)(LPDWORD, DWORD);
+  const auto list = reinterpret_cast<ProcessList>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetConsoleProcessList")));
+  if (list != nullptr) {
+    DWORD ids[2];
+    return list(ids, 2) == 1;
+  }
+  // Without it: a console made for the program still has its cursor at the top left.
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  return ::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info) &&
+         info.dwCursorPosition.X == 0 && info.dwCursorPosition.Y == 0;
+}
+
+void WaitForAKey() {
+  std::cerr << Tr("Press any key to close this window.") << std::flush;
+  const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  ::FlushConsoleInputBuffer(in);
+  INPUT_RECORD record;
+  DWORD read = 0;
+  while (::ReadConsoleInputW(in, &record, 1, &read) && read == 1)
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+}
+
 void UseUtf8Streams() {
   for (FILE* stream : {stdin, stdout, stderr}) ::_setmode(::_fileno(stream), _O_BINARY);
   const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
@@ -137,6 +165,10 @@ std::size_t TerminalWidth(int fd) {
 }
 
 void UseUtf8Streams() {}
+
+bool OwnsItsConsole() { return false; }
+
+void WaitForAKey() {}
 
 #endif
 

@@ -27,6 +27,14 @@ bool TakesTerminalEscapes(int fd);
 // The width in columns of the terminal on `fd`; 80 when it cannot be told.
 std::size_t TerminalWidth(int fd);
 
+// Whether the program reads from a console window of its own, which closes as it ends: on
+// Windows, one started from the desktop rather than from a command prompt. Asked before
+// anything is written.
+bool OwnsItsConsole();
+// Asks on standard error for a key and waits until one is pressed on the console: the report
+// stays on the screen to be read. A key typed before does not count.
+void WaitForAKey();
+
 // UTF-8 written to it goes to `write` as UTF-16 whole characters: a character whose bytes
 // come in two writes goes out once, whole, with the second.
 class Utf16WritingBuf : public std::streambuf {

@@ -28,10 +28,9 @@ void ConsoleUi::SetField(Field field, std::u16string_view text) {
   fields_[static_cast<std::size_t>(field)] = text;
 }
 
-void ConsoleUi::DeletionTried(std::u16string_view path, const Error* error,
-                              std::string_view moved_to) {
+void ConsoleUi::DeletionTried(std::u16string_view path, const DeletionOutcome& outcome) {
   ClearProgress();
-  report_.Deletion(path, error, moved_to);
+  report_.Deletion(path, outcome);
   ThrowIfStopped();  // the file that was under way is told of first
 }
 

@@ -27,14 +27,16 @@ class ConsoleUi : public ScanUi {
   void Tell(MessageKind kind, std::u16string_view text) override;
   void SetField(Field field, std::u16string_view text) override;
   void SetStartPictureVisible(bool) override {}
-  void DeletionTried(std::u16string_view path, const Error* error,
-                     std::string_view moved_to) override;
+  void DeletionTried(std::u16string_view path, const DeletionOutcome& outcome) override;
+  void ScanLeaves(const LeftToDo& left) override { left_ = left; }
   void PassStarted(ScanPass pass) override;
   void AnotherQuestionFollows() override { decides_ = false; }
 
   // The field's text as last set; "" for a field never set.
   const std::u16string& field(Field field) const;
   FigureTexts figures() const;
+  // What the scan left the user to do; nothing before its end.
+  const LeftToDo& left_to_do() const { return left_; }
   // How many DetectionPrompts were shown.
   std::uint64_t prompts() const { return prompts_; }
 
@@ -45,6 +47,7 @@ class ConsoleUi : public ScanUi {
   std::array<std::u16string, kFieldCount> fields_;  // indexed by Field
   std::uint64_t prompts_ = 0;
   bool decides_ = true;  // whether the next answer decides what becomes of its file
+  LeftToDo left_;
 
   void ClearProgress();
 };

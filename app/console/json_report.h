@@ -4,13 +4,20 @@
 //   {"event":"question","kind":"found"|"suspicious","text":...}
 //       (a prompt whose answer is read from standard input, before it is read)
 //   {"event":"prompt","kind":"found"|"suspicious","text":...,"answer":"yes"|"no"}
-//   {"event":"delete","path":...,"ok":true|false,"moved_to":...,"error":...,"detail":...}
-//       (moved_to, the host path the file is kept under, only when it was moved; error, the
-//       reason in the user's words, and detail, the host's own words, only when not ok)
+//   {"event":"delete","path":...,"ok":true|false,"moved_to":...,"reason":...,"error":...,
+//    "detail":...,"set_aside_to":...,"at_restart":true|false,"restart_reason":...,
+//    "restart_detail":...}
+//       (moved_to, the host path the file is kept under, only when it was moved; reason, a
+//       word for programs (ReasonCode), error, the reason in the user's words, and detail,
+//       the host's own words, only when not ok; set_aside_to, where a running program's image
+//       went instead, and at_restart, whether it is deleted at the next restart, only for
+//       such a file; restart_reason and restart_detail, why not, only when it is not)
 //   {"event":"message","icon":"exclamation"|"information","text":...}
-//   {"event":"figures","checked":...,"found":...,"suspicious":...,"deleted":...,"status":...}
+//   {"event":"figures","checked":...,"found":...,"suspicious":...,"deleted":...,"status":...,
+//    "at_restart":[...],"after_restart":[{"path":...,"now_at":...}],"in_use":[...]}
+//       (the lists of what the scan leaves the user to do, each only when it holds a file)
 //
-// Every value is a string except "ok"; every line is valid UTF-8.
+// Every value is a string but "ok", "at_restart" and the lists; every line is valid UTF-8.
 #pragma once
 
 #include <ostream>
@@ -19,15 +26,18 @@
 
 namespace orvinta {
 
+// The reason of a failure as programs read it ("access_denied", "in_use", "held_open"...).
+std::string_view ReasonCode(ErrorCode code);
+
 class JsonReport : public RunReport {
  public:
   explicit JsonReport(std::ostream& out) : out_(out) {}
   void Database(std::u16string_view line) override;
   void Question(PromptKind kind, std::u16string_view text) override;
   void Prompt(PromptKind kind, std::u16string_view text, bool yes, bool decides) override;
-  void Deletion(std::u16string_view path, const Error* error, std::string_view moved_to) override;
+  void Deletion(std::u16string_view path, const DeletionOutcome& outcome) override;
   void Message(MessageKind kind, std::u16string_view text) override;
-  void Figures(const FigureTexts& figures) override;
+  void Figures(const FigureTexts& figures, const LeftToDo& left) override;
 
  private:
   std::ostream& out_;

@@ -120,7 +120,7 @@ int Main(int argc, char** argv, bool& scan_started) {
     scan_started = true;
     RunScan(ConsoleFactory(make_fs, progress.get()), ui, code_page, setup->disposal);
     if (progress) progress->Clear();
-    report->Figures(ui.figures());
+    report->Figures(ui.figures(), ui.left_to_do());
   } catch (const ReportBroken& broken) {
     return BrokeOff({StartProblem::kReportBroken, {broken.what()}}, progress.get());
   } catch (const ScanStopped& stopped) {
@@ -149,12 +149,17 @@ int Escaped(const StartFailure& failure, int status) noexcept {
 }  // namespace orvinta
 
 int main(int argc, char** argv) {
+  // A console made for the program (a double click) closes as it ends: it waits for a key, so
+  // what it said can be read. Told before anything is written.
+  const bool own_console = orvinta::OwnsItsConsole();
 #ifndef _WIN32
   // A report whose reader has gone fails its write, as a full disk does, and the scan stops
   // there (ReportBroken) rather than the program being killed half-way through a move.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
-  return orvinta::RunTellingEscapes(
+  const int status = orvinta::RunTellingEscapes(
       [&](bool& scan_started) { return orvinta::Main(argc, argv, scan_started); },
       orvinta::Escaped);
+  if (own_console) orvinta::WaitForAKey();
+  return status;
 }

@@ -7,6 +7,8 @@
 
 #include "app/common/translation.h"
 #include "app/common/visible_text.h"
+#include "platform/host_name.h"
+#include "scan/left_to_do.h"
 #include "scan/texts.h"
 
 namespace orvinta {
@@ -42,11 +44,23 @@ void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes, bool
 // A deletion shows nothing at once: the window shows none either, and a failed one comes
 // with its message, under which its detail goes. A move says at once where the file is kept,
 // under the prompt it answers: only this report can tell the person where to find it.
-void ReadableReport::Deletion(std::u16string_view, const Error* error, std::string_view moved_to) {
-  if (error != nullptr) {
+void ReadableReport::Deletion(std::u16string_view, const DeletionOutcome& outcome) {
+  if (!outcome.set_aside_to.empty()) {
+    // A running program's image out of its place: where it went, and whether it goes at the
+    // restart; a warning follows when it does not, under which its words go.
+    const std::string set_aside_to = EscapeControls(outcome.set_aside_to);
+    out_ << "    "
+         << (outcome.not_at_restart
+                 ? Tr("set aside as {0}", set_aside_to)
+                 : Tr("set aside as {0}, to be deleted at the restart", set_aside_to))
+         << '\n';
+    if (outcome.not_at_restart && !outcome.not_at_restart->host_words.empty())
+      failure_details_.push_back(outcome.not_at_restart->host_words);
+    FlushReport(out_);
+  } else if (const Error* error = outcome.error) {
     if (!error->host_words.empty()) failure_details_.push_back(error->host_words);
-  } else if (!moved_to.empty()) {
-    out_ << "    " << Tr("moved to {0}", EscapeControls(moved_to)) << '\n';
+  } else if (!outcome.moved_to.empty()) {
+    out_ << "    " << Tr("moved to {0}", EscapeControls(outcome.moved_to)) << '\n';
     FlushReport(out_);
   }
 }
@@ -59,7 +73,7 @@ void ReadableReport::Message(MessageKind kind, std::u16string_view text) {
   FlushReport(out_);
 }
 
-void ReadableReport::Figures(const FigureTexts& figures) {
+void ReadableReport::Figures(const FigureTexts& figures, const LeftToDo& left) {
   const std::array<std::pair<std::u16string_view, const std::u16string*>, 4> rows = {{
       {texts::kCaptionChecked, &figures.checked},
       {texts::kCaptionFound, &figures.found},
@@ -75,6 +89,9 @@ void ReadableReport::Figures(const FigureTexts& figures) {
     if (!value->empty()) out_ << std::string(width - caption.size() + 2, ' ') << VisibleText(*value);
     out_ << '\n';
   }
+  // Its paths shown escaped, its own line breaks kept.
+  if (!left.empty())
+    out_ << '\n' << ToDisplayUtf8(DescribeLeftToDo(WithVisiblePaths(left))) << '\n';
   FlushReport(out_);
 }
 

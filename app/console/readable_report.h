@@ -1,11 +1,12 @@
 // The run as text for a person: the database line, each prompt with its answer and each
 // message as the window would show them, then a summary block with the status line and
-// the four figures under the window's captions. A failed delete adds the host's own words
-// for the failure, when it gave any, indented, under the message that gives its reason. Where
-// the answers are read from input that no terminal asks for, each question is a line of its
-// own, ending in the hint, out before its answer is read; the answer comes under it,
-// indented. Under an answer that another question about the same file overrides, a line
-// says so.
+// the four figures under the window's captions, and what the scan leaves the user to do. A
+// failed delete adds the host's own words for the failure, when it gave any, indented, under
+// the message that gives its reason; a move or a running program's image set aside for the
+// restart says at once where the file went. Where the answers are read from input that no
+// terminal asks for, each question is a line of its own, ending in the hint, out before its
+// answer is read; the answer comes under it, indented. Under an answer that another question
+// about the same file overrides, a line says so.
 #pragma once
 
 #include <ostream>
@@ -26,9 +27,9 @@ class ReadableReport : public RunReport {
   void Database(std::u16string_view line) override;
   void Question(PromptKind kind, std::u16string_view text) override;
   void Prompt(PromptKind kind, std::u16string_view text, bool yes, bool decides) override;
-  void Deletion(std::u16string_view path, const Error* error, std::string_view moved_to) override;
+  void Deletion(std::u16string_view path, const DeletionOutcome& outcome) override;
   void Message(MessageKind kind, std::u16string_view text) override;
-  void Figures(const FigureTexts& figures) override;
+  void Figures(const FigureTexts& figures, const LeftToDo& left) override;
 
  private:
   std::ostream& out_;

@@ -46,14 +46,12 @@ class RunReport {
   // A DetectionPrompt, once answered. `decides` is false when another question about the
   // same file follows, whose answer counts instead.
   virtual void Prompt(PromptKind kind, std::u16string_view text, bool yes, bool decides) = 0;
-  // A deletion tried; `error` is null when it worked; `moved_to` is where the file is kept
-  // when it was moved instead ("" otherwise).
-  virtual void Deletion(std::u16string_view path, const Error* error,
-                        std::string_view moved_to) = 0;
+  // A deletion tried, and what came of it.
+  virtual void Deletion(std::u16string_view path, const DeletionOutcome& outcome) = 0;
   // An OK message box.
   virtual void Message(MessageKind kind, std::u16string_view text) = 0;
-  // The end of the run.
-  virtual void Figures(const FigureTexts& figures) = 0;
+  // The end of the run: the figures, and what the scan leaves the user to do.
+  virtual void Figures(const FigureTexts& figures, const LeftToDo& left) = 0;
 };
 
 }  // namespace orvinta

@@ -33,6 +33,7 @@ void FormUi::Tell(MessageKind kind, std::u16string_view text) {
   // The report at the end of a scan.
   if (kind == MessageKind::kInformation && !moved_folder_.empty())
     shown += std::u16string(kMovedMessage[0]) + moved_folder_ + std::u16string(kMovedMessage[1]);
+  if (kind == MessageKind::kInformation && !left_to_do_.empty()) shown += u"\n\n" + left_to_do_;
   dialog_.Show(shown, ButtonsOf(kind), texts::kTitle);
 }
 
@@ -46,15 +47,22 @@ void FormUi::SetField(Field field, std::u16string_view text) {
 }
 
 void FormUi::SetStartPictureVisible(bool visible) {
-  // A scan starts: what an earlier one moved is no longer its news.
-  if (!visible) moved_folder_.clear();
+  // A scan starts: what an earlier one moved or left is no longer its news.
+  if (!visible) {
+    moved_folder_.clear();
+    left_to_do_.clear();
+  }
   form_.SetStartPictureVisible(visible);
 }
 
-void FormUi::DeletionTried(std::u16string_view, const Error* error, std::string_view moved_to) {
-  if (error != nullptr || moved_to.empty()) return;
-  moved_folder_ = Utf16FromUtf8(EscapeControls(FolderOf(moved_to)));
+void FormUi::DeletionTried(std::u16string_view, const DeletionOutcome& outcome) {
+  if (outcome.error != nullptr || outcome.moved_to.empty()) return;
+  moved_folder_ = Utf16FromUtf8(EscapeControls(FolderOf(outcome.moved_to)));
   ShowStatus();
+}
+
+void FormUi::ScanLeaves(const LeftToDo& left) {
+  left_to_do_ = DescribeLeftToDo(WithVisiblePaths(left));
 }
 
 void FormUi::ShowStatus() {

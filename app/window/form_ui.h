@@ -6,6 +6,8 @@
 // own (a failure reaches the user as the engine's message), except where a file was moved
 // rather than deleted: from then on until the next scan the status line, and the message at
 // the end of the scan, say after their own text which folder the moved files are kept in.
+// What a scan leaves the user to do (files that go at the restart, files still in use) follows
+// in the message at its end.
 // The start-up check uses it directly; a scan reaches it through WorkerUi.
 #pragma once
 
@@ -25,8 +27,8 @@ class FormUi : public ScanUi {
   void Tell(MessageKind kind, std::u16string_view text) override;
   void SetField(Field field, std::u16string_view text) override;
   void SetStartPictureVisible(bool visible) override;
-  void DeletionTried(std::u16string_view path, const Error* error,
-                     std::string_view moved_to) override;
+  void DeletionTried(std::u16string_view path, const DeletionOutcome& outcome) override;
+  void ScanLeaves(const LeftToDo& left) override;
 
  private:
   void ShowStatus();
@@ -35,6 +37,7 @@ class FormUi : public ScanUi {
   MessageDialog& dialog_;
   std::u16string status_;        // the status line as the engine set it last
   std::u16string moved_folder_;  // where this scan's moved files are kept, shown; "" if none
+  std::u16string left_to_do_;    // what this scan leaves the user to do, shown; "" if nothing
 };
 
 }  // namespace orvinta::window

@@ -9,7 +9,7 @@ std::unexpected<Error> Stopped() { return Fail(ErrorCode::kAccessDenied, "the wi
 bool IsStopped(const std::atomic<bool>& stop) { return stop.load(std::memory_order_acquire); }
 
 // What the scan sees once the window is closed: nothing exists, nothing can be fetched, read,
-// deleted or moved.
+// deleted, set aside or moved.
 class ClosedDrive : public FileSystemService {
  public:
   bool FileExists(std::u16string_view) override { return false; }
@@ -27,6 +27,7 @@ class ClosedDrive : public FileSystemService {
   Result<std::string> ReadAll(const FileObject&) override { return Stopped(); }
   Result<std::unique_ptr<FileReader>> OpenRead(const FileObject&) override { return Stopped(); }
   Result<void> Remove(const FileObject&) override { return Stopped(); }
+  Result<SetAsideFile> SetAside(const FileObject&) override { return Stopped(); }
   Result<MovedFile> Move(const FileObject&, const Finding&) override { return Stopped(); }
   Result<void> RemoveFolder(const FolderObject&) override { return Stopped(); }
 };

@@ -40,9 +40,12 @@ void WorkerUi::Tell(MessageKind kind, std::u16string_view text) {
   Serve([&] { window_ui_.Tell(kind, text); });
 }
 
-void WorkerUi::DeletionTried(std::u16string_view path, const Error* error,
-                             std::string_view moved_to) {
-  Serve([&] { window_ui_.DeletionTried(path, error, moved_to); });
+void WorkerUi::DeletionTried(std::u16string_view path, const DeletionOutcome& outcome) {
+  Serve([&] { window_ui_.DeletionTried(path, outcome); });
+}
+
+void WorkerUi::ScanLeaves(const LeftToDo& left) {
+  Serve([&] { window_ui_.ScanLeaves(left); });
 }
 
 void WorkerUi::SetField(Field field, std::u16string_view text) {

@@ -34,9 +34,9 @@ class WorkerUi : public ScanUi {
   void Tell(MessageKind kind, std::u16string_view text) override;
   void SetField(Field field, std::u16string_view text) override;
   void SetStartPictureVisible(bool visible) override;
-  // Waits, as a prompt does, until the window has taken note of it.
-  void DeletionTried(std::u16string_view path, const Error* error,
-                     std::string_view moved_to) override;
+  // Each waits, as a prompt does, until the window has taken note of it.
+  void DeletionTried(std::u16string_view path, const DeletionOutcome& outcome) override;
+  void ScanLeaves(const LeftToDo& left) override;
 
   // Called on the window's thread when the window closes.
   void Stop();

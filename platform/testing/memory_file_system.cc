@@ -37,6 +37,7 @@ struct MemoryDrive::Store {
     bool vanish_after_listing = false;
     bool replace_after_fetch = false;
     std::optional<ErrorCode> refuse_remove;
+    std::optional<ErrorCode> refuse_set_aside;
     std::optional<ErrorCode> refuse_read;
     std::optional<ErrorCode> refuse_listing;
     std::optional<ErrorCode> refuse_lookups;
@@ -71,6 +72,10 @@ struct MemoryDrive::Store {
   std::array<std::unique_ptr<Node>, 26> drives;
   std::vector<std::unique_ptr<Node>> moved_out;
   std::optional<MoveFolder> move_folder;
+  // What SetAside took, by the host path it answered, and why none of it goes at the restart.
+  std::map<std::string, std::string> set_aside;
+  std::vector<std::string> due_at_restart;
+  std::optional<ErrorCode> refuse_restart_deletions;
   std::uint64_t next_inode = 1;
 
   static std::unique_ptr<Node>& DriveRoot(Store& store, char16_t letter) {
@@ -311,6 +316,25 @@ class MemoryFileSystem : public FileSystemService {
     return {};
   }
 
+  // Renamed into a folder of its own: the entry leaves the drive, its content is kept.
+  Result<SetAsideFile> SetAside(const FileObject& file) override {
+    auto place = CheckRemovable(file);
+    if (!place) return std::unexpected(std::move(place.error()));
+    const Store::Node& node = *place->node;
+    if (node.refuse_set_aside) return Fail(*node.refuse_set_aside, "rename refused");
+    if (node.refuse_remove && *node.refuse_remove != ErrorCode::kInUse)
+      return Fail(*node.refuse_remove, "rename refused");
+    SetAsideFile aside{"/aside/" + std::to_string(store_->set_aside.size() + 1) + ".del", {}};
+    store_->set_aside.emplace(aside.path, node.file->content);
+    if (store_->refuse_restart_deletions) {
+      aside.not_at_restart = Error{*store_->refuse_restart_deletions, "restart deletions refused"};
+    } else {
+      store_->due_at_restart.push_back(aside.path);
+    }
+    Store::Erase(*place);
+    return aside;
+  }
+
   // The host's steps in memory: the file is stored under its digest and recorded, then
   // removed by Remove with all its checks; a failure at any step takes back the earlier ones.
   Result<MovedFile> Move(const FileObject& file, const Finding& finding) override {
@@ -493,6 +517,16 @@ MemoryDrive& MemoryDrive::RefuseRemove(std::u16string_view path, ErrorCode code)
   return *this;
 }
 
+MemoryDrive& MemoryDrive::RefuseSetAside(std::u16string_view path, ErrorCode code) {
+  store_->ExistingFile(path).refuse_set_aside = code;
+  return *this;
+}
+
+MemoryDrive& MemoryDrive::RefuseRestartDeletions(ErrorCode code) {
+  store_->refuse_restart_deletions = code;
+  return *this;
+}
+
 MemoryDrive& MemoryDrive::RefuseRead(std::u16string_view path, ErrorCode code) {
   store_->Existing(path).refuse_read = code;
   return *this;
@@ -559,6 +593,10 @@ bool MemoryDrive::MovedOut(std::u16string_view name) const {
   return std::ranges::any_of(store_->moved_out,
                              [&](const auto& node) { return node->name == name; });
 }
+
+std::map<std::string, std::string> MemoryDrive::SetAsideFiles() const { return store_->set_aside; }
+
+std::vector<std::string> MemoryDrive::DueAtRestart() const { return store_->due_at_restart; }
 
 std::map<std::string, std::string> MemoryDrive::MoveFolderFiles() const {
   return store_->move_folder ? store_->move_folder->files : std::map<std::string, std::string>{};

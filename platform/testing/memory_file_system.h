@@ -10,7 +10,8 @@
 // vanishes after its folder is listed, a refused delete, an unreadable file, a file replaced
 // between fetch and delete, a folder that cannot be listed or entered, attributes that
 // cannot be told; and the shapes a real disk takes: links to folders, files with two names,
-// folders moved out of the drive. Files a Yes moves go to a move folder in memory.
+// folders moved out of the drive. Files a Yes moves go to a move folder in memory, files
+// SetAside takes out of their places to a folder of their own.
 //
 //   MemoryDrive drive;
 //   drive.AddFile(u"C:\\windows\\system32\\help.hta", std::string(5000, 'x'))
@@ -69,8 +70,15 @@ class MemoryDrive {
   // Faults. Each one names an entry added before it.
   // The file is gone as soon as a listing of its folder has named it.
   MemoryDrive& VanishAfterListing(std::u16string_view path);
-  // Remove (or RemoveFolder) fails with `code` and leaves the entry in place.
+  // Remove (or RemoveFolder) fails with `code` and leaves the entry in place; SetAside fails
+  // with it too, but for kInUse, the image of a running program, which SetAside takes out of
+  // its place.
   MemoryDrive& RefuseRemove(std::u16string_view path, ErrorCode code = ErrorCode::kAccessDenied);
+  // SetAside fails with `code` (the file cannot be renamed) and leaves the file in place.
+  MemoryDrive& RefuseSetAside(std::u16string_view path, ErrorCode code = ErrorCode::kAccessDenied);
+  // Files SetAside takes out of their places will not go at the next restart, for `code`
+  // (kAccessDenied: the user may not have that done).
+  MemoryDrive& RefuseRestartDeletions(ErrorCode code = ErrorCode::kAccessDenied);
   // ReadAll and OpenRead fail with `code`.
   MemoryDrive& RefuseRead(std::u16string_view path, ErrorCode code = ErrorCode::kAccessDenied);
   // Right after the next GetFile of this file it is replaced by another one, so a Remove of
@@ -97,6 +105,11 @@ class MemoryDrive {
   std::optional<std::string> Content(std::u16string_view path) const;
   // Whether an entry named `name` was moved out of the drive by MoveOut and is still there.
   bool MovedOut(std::u16string_view name) const;
+  // What SetAside took out of the drive: each file's host path (SetAsideFile::path) with its
+  // content.
+  std::map<std::string, std::string> SetAsideFiles() const;
+  // Of those, the ones the host deletes at the next restart, in the order set aside.
+  std::vector<std::string> DueAtRestart() const;
   // What the move folder holds: each stored name with its content; and its manifest lines.
   std::map<std::string, std::string> MoveFolderFiles() const;
   std::vector<std::string> ManifestLines() const;

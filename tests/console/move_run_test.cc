@@ -77,7 +77,8 @@ class MoveRunTest : public OrvintaScanTest {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(
         run.out.find("{\"event\":\"delete\",\"path\":\"c:\\\\windows\\\\system32\\\\help.hta\","
-                     "\"ok\":false,\"error\":\"файл заменён после проверки\"}"),
+                     "\"ok\":false,\"reason\":\"changed\",\"error\":\"файл заменён после "
+                     "проверки\"}"),
         std::string::npos)
         << run.out;
     EXPECT_TRUE(fs::exists(help_hta()));

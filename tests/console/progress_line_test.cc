@@ -176,7 +176,7 @@ TEST_F(ProgressLineTest, ConsoleUiClearsTheLineBeforeWritingToTheTerminal) {
   now += 100ms;
   ui.PassStarted(ScanPass::kDatabasePass);
   Written();
-  ui.DeletionTried(u"C:\\x.exe", nullptr, {});
+  ui.DeletionTried(u"C:\\x.exe", {});
   EXPECT_EQ(Written(), "\r\x1b[K");
   now += 100ms;
   ui.PassStarted(ScanPass::kDatabasePass);

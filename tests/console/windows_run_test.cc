@@ -4,6 +4,7 @@
 // right to have files deleted at the restart, and the console of its own that a double click
 // gives the program.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <sddl.h>
 
 #include <gtest/gtest.h>
@@ -178,7 +179,7 @@ class NoAdministratorRights {
       return;
     PSECURITY_DESCRIPTOR read_only = nullptr;
     if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;WD)", SDDL_REVISION_1,
-                                                              &read_only, nullptr))
+                                                                &read_only, nullptr))
       return;
     applied_ = ::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, read_only) == ERROR_SUCCESS;
     ::LocalFree(read_only);
@@ -222,8 +223,8 @@ class WindowsRunTest : public ::testing::Test {
     arguments.insert(arguments.begin(), {L"--drive", L"C=" + drive().wstring()});
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     const fs::path out_path = folder_.path() / ("out" + std::to_string(++runs_) + ".txt");
-    HANDLE in = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE in =
+        ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
     HANDLE out = ::CreateFileW(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                                CREATE_ALWAYS, 0, nullptr);
     ScanRun run;
@@ -318,7 +319,8 @@ TEST_F(WindowsRunTest, WithoutAdministratorRightsTheUserIsToldWhatIsLeftToDo) {
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events[events.size() - 3]["text"],
             "Не удалось удалить c:\\windows\\retadpu1.exe: файл используется запущенной "
-            "программой. Он убран со своего места в " + aside +
+            "программой. Он убран со своего места в " +
+                aside +
                 ", но удалить его при перезагрузке нельзя: на это нужны права администратора. "
                 "Удалите этот файл после перезагрузки компьютера.");
   EXPECT_EQ(events[events.size() - 2]["text"], kFinished);
@@ -347,9 +349,10 @@ TEST_F(WindowsRunTest, AFileHeldOpenStaysWithItsTrueReason) {
   EXPECT_FALSE(deleted.contains("set_aside_to"));
   EXPECT_EQ(json_run.Events().back()["in_use"], json::array({"c:\\windows\\toolbar.exe"}));
   EXPECT_TRUE(fs::exists(held()));
-  EXPECT_EQ(readable.out,
-            "Антивирусная база: База\n"
-            "C:\\Windows\\toolbar.exe  возможно   Trojan.Par.Small.2.j.1. Удалить? [Да]\n"
+  // From the message on: the answer before it is said in the user's language.
+  const std::size_t message = readable.out.find("(!) ");
+  ASSERT_NE(message, std::string::npos) << readable.out;
+  EXPECT_EQ(readable.out.substr(message),
             "(!) Не удалось удалить c:\\windows\\toolbar.exe: файл открыт другой программой.\n" +
                 ("    " + deleted.value("detail", "") + "\n") +
                 "(i) Сканирование успешно завершено.\n"
@@ -375,8 +378,9 @@ TEST_F(WindowsRunTest, InAConsoleOfItsOwnTheProgramWaitsForAKey) {
   EXPECT_FALSE(scan.Wait(3'000)) << "ended without waiting for a key";
   ::FreeConsole();
   ASSERT_TRUE(::AttachConsole(scan.id())) << ::GetLastError();
-  HANDLE input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE input =
+      ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   INPUT_RECORD key[2] = {};
   for (int i = 0; i < 2; ++i) {
     key[i].EventType = KEY_EVENT;

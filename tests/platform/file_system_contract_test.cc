@@ -315,6 +315,84 @@ TEST_P(FileSystemContract, RefusesToRemoveAFileReplacedSinceItWasFetched) {
   EXPECT_TRUE(next->Remove(*again).has_value());
 }
 
+// A file a program maps (its own image, while it runs) is not deleted but leaves its place, and
+// only the name it was set aside as goes on the list of deletions at the restart.
+TEST_P(FileSystemContract, AFileAProgramMapsLeavesItsPlaceForTheRestart) {
+  drive_->AddFile(u"C:\\r\\run.exe", "MZ program");
+  drive_->AddFile(u"C:\\r\\b.exe", "b");
+  if (!drive_->MapAsProgram(u"C:\\r\\run.exe"))
+    GTEST_SKIP() << "a running program's image is an ordinary file here";
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "the list refuses it" : "the list takes it");
+    if (refused) {
+      drive_->AddFile(u"C:\\r\\run.exe", "MZ program");
+      drive_->MapAsProgram(u"C:\\r\\run.exe");
+      drive_->RefuseRestartDeletions();
+    }
+    auto fs = Service();
+    ASSERT_TRUE(fs->ListFiles(u"C:\\r").has_value());  // fills any folder cache first
+    auto file = fs->GetFile(u"C:\\r\\run.exe");
+    ASSERT_TRUE(file.has_value());
+    fs->Pin(*file);
+    auto removed = fs->Remove(*file);
+    ASSERT_FALSE(removed.has_value());
+    EXPECT_EQ(removed.error().code, ErrorCode::kInUse) << removed.error().detail;
+    EXPECT_TRUE(drive_->HasEntry(u"C:\\r\\run.exe"));
+    auto aside = fs->SetAside(*file);
+    ASSERT_TRUE(aside.has_value()) << aside.error().detail;
+    EXPECT_EQ(aside->not_at_restart.has_value(), refused);
+    if (refused) {
+      EXPECT_EQ(aside->not_at_restart->code, ErrorCode::kAccessDenied);
+    }
+    EXPECT_FALSE(drive_->HasEntry(u"C:\\r\\run.exe"));
+    EXPECT_FALSE(fs->FileExists(u"C:\\r\\run.exe"));
+    EXPECT_EQ(ShowAll(fs->ListFiles(u"C:\\r").value()), ShowAll({u"b.exe"}));
+    EXPECT_EQ(drive_->SetAsideContent(aside->path), "MZ program");
+    const std::vector<std::string> due = drive_->DueAtRestart();
+    ASSERT_FALSE(due.empty());
+    EXPECT_EQ(due.size(), 1u);
+    EXPECT_EQ(due.back() == aside->path, !refused);
+  }
+}
+
+// Setting a file aside makes every check of a delete first: a file replaced since it was
+// shown, one made read-only, or one another program holds without letting it be renamed
+// stays where it is, and nothing goes on the list.
+TEST_P(FileSystemContract, SetAsideMakesTheChecksOfRemoveFirst) {
+  drive_->AddFile(u"C:\\r\\mapped.exe", "m");
+  if (!drive_->MapAsProgram(u"C:\\r\\mapped.exe")) GTEST_SKIP() << "nothing is set aside here";
+  drive_->AddFile(u"C:\\r\\replaced.exe", "old");
+  drive_->AddFile(u"C:\\r\\read-only.exe", "r");
+  drive_->RemoveWriteBits(u"C:\\r\\read-only.exe");
+  drive_->AddFile(u"C:\\r\\held.exe", "h");
+  drive_->MakeUndeletable(u"C:\\r\\held.exe");
+  auto fs = Service();
+  auto replaced = fs->GetFile(u"C:\\r\\replaced.exe");
+  ASSERT_TRUE(replaced.has_value());
+  drive_->ReplaceFile(u"C:\\r\\replaced.exe", "new");
+  struct Case {
+    std::u16string_view path;
+    ErrorCode code;
+  };
+  const Case cases[] = {
+      {u"C:\\r\\replaced.exe", ErrorCode::kChanged},
+      {u"C:\\r\\read-only.exe", ErrorCode::kReadOnly},
+      {u"C:\\r\\held.exe", drive_->UndeletableReason()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.path));
+    auto file = c.code == ErrorCode::kChanged ? replaced : fs->GetFile(c.path);
+    ASSERT_TRUE(file.has_value());
+    const std::string failures = drive_->RunUnprivileged([&](Checks& check) {
+      auto aside = fs->SetAside(*file);
+      check.Expect(!aside && aside.error().code == c.code, "refused for its reason");
+    });
+    EXPECT_EQ(failures, "");
+    EXPECT_TRUE(drive_->HasEntry(c.path));
+  }
+  EXPECT_TRUE(drive_->DueAtRestart().empty());
+}
+
 TEST_P(FileSystemContract, NothingIsRemovedThroughALinkToAFolder) {
   if (!drive_->HoldsFolderLinks()) GTEST_SKIP() << "no link to a folder can be made here";
   drive_->AddFile(u"C:\\Documents and Settings\\Owner\\My Documents\\letter.doc", "mine");

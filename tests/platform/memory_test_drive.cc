@@ -56,6 +56,18 @@ class MemoryTestDrive : public TestDrive {
   }
   std::vector<std::string> ManifestLines() const override { return drive_.ManifestLines(); }
   void MakeUndeletable(std::u16string_view path) override { drive_.RefuseRemove(path); }
+  bool MapAsProgram(std::u16string_view path) override {
+    drive_.RefuseRemove(path, ErrorCode::kInUse);
+    return true;
+  }
+  std::vector<std::string> DueAtRestart() const override { return drive_.DueAtRestart(); }
+  std::optional<std::string> SetAsideContent(const std::string& path) const override {
+    const std::map<std::string, std::string> files = drive_.SetAsideFiles();
+    auto found = files.find(path);
+    if (found == files.end()) return std::nullopt;
+    return found->second;
+  }
+  void RefuseRestartDeletions() override { drive_.RefuseRestartDeletions(); }
   FileSystemFactory Factory() const override { return drive_.Factory(); }
 
  private:

@@ -175,7 +175,7 @@ TEST_P(MoveContract, AFailedDeleteAtTheEndTakesTheMoveBack) {
   drive_->MakeUndeletable(u"C:\\r\\x.exe");
   const std::string failures = drive_->RunUnprivileged([&](Checks& check) {
     auto moved = MoveAt(u"C:\\r\\x.exe");
-    check.Expect(!moved && moved.error().code == ErrorCode::kAccessDenied,
+    check.Expect(!moved && moved.error().code == drive_->UndeletableReason(),
                  "the move fails as the delete does");
   });
   EXPECT_EQ(failures, "");

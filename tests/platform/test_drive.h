@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -83,8 +84,20 @@ class TestDrive {
   virtual std::map<std::string, std::string> MoveFolderFiles() const = 0;
   virtual std::vector<std::string> ManifestLines() const = 0;
   // The last step of a delete (the host's unlink) fails for this file, and only for
-  // unprivileged checks on a host drive (see RunUnprivileged).
+  // unprivileged checks on a host drive (see RunUnprivileged), with UndeletableReason().
   virtual void MakeUndeletable(std::u16string_view path) = 0;
+  virtual ErrorCode UndeletableReason() const { return ErrorCode::kAccessDenied; }
+
+  // A program maps the file, as one maps its own image while it runs: the host deletes it only
+  // once nothing maps it, but it may be renamed. False when the host deletes such a file all
+  // the same (a POSIX host); the caller skips.
+  virtual bool MapAsProgram(std::u16string_view path) = 0;
+  // The names the services of Factory() have put on the list of deletions at the restart so
+  // far, each as SetAsideFile::path gives it; and the content of the file at such a path.
+  virtual std::vector<std::string> DueAtRestart() const = 0;
+  virtual std::optional<std::string> SetAsideContent(const std::string& path) const = 0;
+  // From now on the list refuses them, as it does a user without administrator rights.
+  virtual void RefuseRestartDeletions() = 0;
 
   virtual FileSystemFactory Factory() const = 0;
 
@@ -146,6 +159,12 @@ class PosixTestDrive : public TestDrive {
   std::map<std::string, std::string> MoveFolderFiles() const override;
   std::vector<std::string> ManifestLines() const override;
   void MakeUndeletable(std::u16string_view path) override;
+  bool MapAsProgram(std::u16string_view) override { return false; }
+  std::vector<std::string> DueAtRestart() const override { return {}; }
+  std::optional<std::string> SetAsideContent(const std::string&) const override {
+    return std::nullopt;
+  }
+  void RefuseRestartDeletions() override {}
   FileSystemFactory Factory() const override;
   std::string RunUnprivileged(const std::function<void(Checks&)>& body) const override;
 

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/move_manifest.h"
@@ -75,8 +78,11 @@ class Win32TestDrive : public TestDrive {
   // By "\\?\" paths first: the folder's own clean-up would leave names ending in a dot.
   ~Win32TestDrive() override {
     in_use_.clear();
+    for (const void* view : mapped_) ::UnmapViewOfFile(view);
     move_folder_.reset();
     RemoveTree(Long(base_.path()));
+    // What the services set aside lies in their folder at the volume's root, on no list.
+    for (const std::string& path : restart_->set_aside) ::DeleteFileW(WidePath(path).c_str());
   }
 
   void AddFolder(std::u16string_view path) override { fs::create_directories(HostPath(path)); }
@@ -164,10 +170,38 @@ class Win32TestDrive : public TestDrive {
     if (held == INVALID_HANDLE_VALUE) std::abort();
     in_use_.emplace_back(held);
   }
+  ErrorCode UndeletableReason() const override { return ErrorCode::kHeldOpen; }
+  // Mapped for reading as a program maps its image, and kept so.
+  bool MapAsProgram(std::u16string_view path) override {
+    Win32Handle file(::CreateFileW(Long(HostPath(path)).c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Win32Handle mapping(
+        file ? ::CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr);
+    const void* view = mapping ? ::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0) : nullptr;
+    if (view == nullptr) std::abort();
+    mapped_.push_back(view);
+    return true;
+  }
+  std::vector<std::string> DueAtRestart() const override { return restart_->due; }
+  std::optional<std::string> SetAsideContent(const std::string& path) const override {
+    std::ifstream in(WidePath(path), std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void RefuseRestartDeletions() override { restart_->refuse = true; }
+  // The list of deletions at the restart is this drive's own: the system's is not touched.
   FileSystemFactory Factory() const override {
     DriveMap drives;
     (void)drives.Map(u'C', root_);
-    return Win32FileSystemFactory(drives, move_folder_);
+    return Win32FileSystemFactory(drives, move_folder_,
+                                  [restart = restart_](const std::wstring& path) -> Result<void> {
+                                    restart->set_aside.push_back(ShownPath(path));
+                                    if (restart->refuse)
+                                      return Fail(ErrorCode::kAccessDenied, "refused by the test");
+                                    restart->due.push_back(ShownPath(path));
+                                    return {};
+                                  });
   }
   bool KeepsNamesApartByCase() const override { return false; }
   bool HoldsByteNames() const override { return false; }
@@ -182,6 +216,17 @@ class Win32TestDrive : public TestDrive {
   int LargeFolderCount() const override { return UnderWine() ? 2'000 : 32'800; }
 
  private:
+  // What the services handed to the list of deletions at the restart.
+  struct RestartList {
+    std::vector<std::string> set_aside;  // every name handed on
+    std::vector<std::string> due;        // those the list took
+    bool refuse = false;
+  };
+
+  static fs::path WidePath(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+  }
+
   fs::path HostPath(std::u16string_view path) const {
     std::optional<WindowsPath> parsed = ParseWindowsPath(path);
     if (!parsed || parsed->drive != u'C') std::abort();
@@ -196,6 +241,8 @@ class Win32TestDrive : public TestDrive {
   fs::path moved_ = base_.path() / "moved";
   std::shared_ptr<Win32MoveFolder> move_folder_;
   std::vector<Win32Handle> in_use_;
+  std::vector<const void*> mapped_;
+  std::shared_ptr<RestartList> restart_ = std::make_shared<RestartList>();
 };
 
 }  // namespace

@@ -22,6 +22,8 @@ TEST(FailureReason, EveryKindOfFailureInTheUsersWords) {
       {ErrorCode::kNotFound, "файл не найден"},
       {ErrorCode::kNotAFile, "это не обычный файл"},
       {ErrorCode::kAccessDenied, "нет доступа"},
+      {ErrorCode::kInUse, "файл используется запущенной программой"},
+      {ErrorCode::kHeldOpen, "файл открыт другой программой"},
       {ErrorCode::kReadOnly, "файл только для чтения"},
       {ErrorCode::kChanged, "файл заменён после проверки"},
       {ErrorCode::kThroughLink, "путь проходит через ссылку на другую папку"},
@@ -35,7 +37,7 @@ TEST(FailureReason, EveryKindOfFailureInTheUsersWords) {
     EXPECT_EQ(Utf8(DescribeFailure(Error{c.code, "detail"})), c.reason);
   }
   // Every kind of failure has its row.
-  EXPECT_EQ(std::size(cases), static_cast<std::size_t>(ErrorCode::kIo) + 1);
+  EXPECT_EQ(std::size(cases), kErrorCodeCount);
 }
 
 TEST(FailedDeletions, OneMessageNamesEveryFileLeftWithItsReason) {

@@ -13,6 +13,8 @@
 //   "start hidden"                 "start shown"
 //   "delete PATH: ok"              "delete PATH: failed"
 //   "delete PATH: ok, moved to HOST_PATH"
+//   "delete PATH: failed, set aside as HOST_PATH, at the restart" (or ", not at the restart")
+//   "left to do: TEXT" (DescribeLeftToDo's, its lines kept)
 #pragma once
 
 #include <deque>
@@ -66,11 +68,16 @@ class RecordingUi : public ScanUi {
   void SetStartPictureVisible(bool visible) override {
     Record(visible ? "start shown" : "start hidden");
   }
-  void DeletionTried(std::u16string_view path, const Error* error,
-                     std::string_view moved_to) override {
-    std::string line = "delete " + Utf8(path) + (error ? ": failed" : ": ok");
-    if (!moved_to.empty()) (line += ", moved to ") += moved_to;
+  void DeletionTried(std::u16string_view path, const DeletionOutcome& outcome) override {
+    std::string line = "delete " + Utf8(path) + (outcome.error ? ": failed" : ": ok");
+    if (!outcome.moved_to.empty()) (line += ", moved to ") += outcome.moved_to;
+    if (!outcome.set_aside_to.empty())
+      ((line += ", set aside as ") += outcome.set_aside_to) +=
+          outcome.not_at_restart ? ", not at the restart" : ", at the restart";
     Record(std::move(line));
+  }
+  void ScanLeaves(const LeftToDo& left) override {
+    Record("left to do: " + Utf8(DescribeLeftToDo(left)));
   }
   // Kept apart from log(), which holds what the window shows.
   void PassStarted(ScanPass pass) override { passes_.push_back({pass, prompts_.size()}); }

@@ -201,9 +201,9 @@ TEST_P(WindowProgramTest, AMovedFileIsToldWhereItWentUntilTheNextScan) {
     if (runs == 1) {
       const Error refused{ErrorCode::kReadOnly, "read-only"};
       EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\b.exe. Удалить?"));
-      ui.DeletionTried(u"C:\\b.exe", &refused, "");
+      ui.DeletionTried(u"C:\\b.exe", {.error = &refused});
       EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\a.exe. Удалить?"));
-      ui.DeletionTried(u"C:\\a.exe", nullptr, "/srv/q\x1b/0a1b.orvq");
+      ui.DeletionTried(u"C:\\a.exe", {.moved_to = "/srv/q\x1b/0a1b.orvq"});
       ui.SetField(Field::kDeleted, u"1");
     }
     ui.SetField(Field::kStatus, texts::kStatusDone);
@@ -225,6 +225,26 @@ TEST_P(WindowProgramTest, AMovedFileIsToldWhereItWentUntilTheNextScan) {
   ASSERT_EQ(dialog_->shown.size(), 4u);
   EXPECT_EQ(dialog_->shown[3].text, u"Сканирование успешно завершено.");
   EXPECT_EQ(Text(Field::kStatus), u"Сканирование завершено");
+}
+
+// A running program answered Yes: the message at the end of the scan says after its own text
+// what is left to do, and asks for a restart; the next scan's says nothing of it.
+TEST_P(WindowProgramTest, WhatIsLeftToDoFollowsTheFinalMessageOfItsScanOnly) {
+  MemoryDrive drive = InstalledDrive();
+  drive.RefuseRemove(kHelpHta, ErrorCode::kInUse);
+  Open(drive, /*yes=*/true);
+  ClickAndWait();
+  ASSERT_EQ(dialog_->shown.size(), 2u);
+  EXPECT_EQ(dialog_->shown[1].text,
+            u"Сканирование успешно завершено.\n\nПри перезагрузке компьютера будут удалены "
+            u"запущенные программы, уже убранные со своих мест (файлов: 1):\n"
+            u"c:\\windows\\system32\\help.hta\nПерезагрузите компьютер.");
+  EXPECT_EQ(Text(Field::kDeleted), u"0");
+  EXPECT_FALSE(drive_.Contains(kHelpHta));
+
+  ClickAndWait();
+  ASSERT_EQ(dialog_->shown.size(), 3u);
+  EXPECT_EQ(dialog_->shown[2].text, u"Сканирование успешно завершено.");
 }
 
 // Which database files are there, and what the start-up check makes of it.

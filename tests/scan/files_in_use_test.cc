@@ -1,0 +1,208 @@
+// Files a Yes could not simply delete because a program uses them: a running program's image
+// leaves its place for the next restart, a file held open stays, and the end of the run says
+// what is left to do. Over the in-memory drive, whose faults stand for the host's refusals.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "platform/testing/memory_file_system.h"
+#include "recording_ui.h"
+#include "scan/scan_run.h"
+#include "scan/texts.h"
+
+namespace orvinta {
+namespace {
+
+using testing::RecordingUi;
+using testing::Utf8;
+
+constexpr std::u16string_view kRunning = u"C:\\windows\\retadpu1.exe";
+constexpr std::u16string_view kOther = u"C:\\windows\\system32\\help.hta";
+
+// The lines of a run's log that tell what became of the files and what is left to do.
+std::vector<std::string> Outcomes(const RecordingUi& ui) {
+  std::vector<std::string> lines;
+  for (const std::string& line : ui.log())
+    if (line.starts_with("delete ") || line.starts_with("tell ") || line.starts_with("left to do"))
+      lines.push_back(line);
+  return lines;
+}
+
+class FilesInUseTest : public ::testing::Test {
+ protected:
+  FilesInUseTest() {
+    drive.AddFile(texts::kBd1Path).AddFile(kRunning, "MZ").AddFile(kOther, std::string(5000, 'x'));
+  }
+
+  void Run(Disposal disposal = Disposal::kDelete) {
+    ui.answers = {true, true};
+    RunScan(drive.Factory(), ui, *CodePage::Open(kDefaultCodePage), disposal);
+  }
+
+  MemoryDrive drive;
+  RecordingUi ui;
+};
+
+// Each way a program can keep a file answered Yes, and what the user is told: at once, and
+// at the end beside the final message. help.hta, deleted, comes first.
+TEST_F(FilesInUseTest, WhatBecomesOfAFileAProgramUses) {
+  struct Case {
+    const char* name;
+    std::function<void(MemoryDrive&)> setup;
+    bool left_its_place;
+    std::vector<std::string> outcomes;  // after help.hta's deletion
+  };
+  const std::string final_message = "tell information: Сканирование успешно завершено.";
+  const Case cases[] = {
+      {"a running program's image goes at the restart",
+       [](MemoryDrive& d) { d.RefuseRemove(kRunning, ErrorCode::kInUse); },
+       true,
+       {"delete c:\\windows\\retadpu1.exe: failed, set aside as /aside/1.del, at the restart",
+        "left to do: При перезагрузке компьютера будут удалены запущенные программы, уже "
+        "убранные со своих мест (файлов: 1):\nc:\\windows\\retadpu1.exe\nПерезагрузите "
+        "компьютер.",
+        final_message}},
+      {"without the right to have it deleted at the restart, the user is told what to do",
+       [](MemoryDrive& d) { d.RefuseRemove(kRunning, ErrorCode::kInUse).RefuseRestartDeletions(); },
+       true,
+       {"delete c:\\windows\\retadpu1.exe: failed, set aside as /aside/1.del, not at the restart",
+        "tell exclamation: Не удалось удалить c:\\windows\\retadpu1.exe: файл используется "
+        "запущенной программой. Он убран со своего места в /aside/1.del, но удалить его при "
+        "перезагрузке нельзя: на это нужны права администратора. Удалите этот файл после "
+        "перезагрузки компьютера.",
+        "left to do: Убраны со своих мест, но при перезагрузке не удалятся (файлов: 1):\n"
+        "c:\\windows\\retadpu1.exe — теперь /aside/1.del\nУдалите эти файлы после "
+        "перезагрузки.\nПерезагрузите компьютер.",
+        final_message}},
+      {"another failure to have it deleted at the restart is named",
+       [](MemoryDrive& d) {
+         d.RefuseRemove(kRunning, ErrorCode::kInUse).RefuseRestartDeletions(ErrorCode::kIo);
+       },
+       true,
+       {"delete c:\\windows\\retadpu1.exe: failed, set aside as /aside/1.del, not at the restart",
+        "tell exclamation: Не удалось удалить c:\\windows\\retadpu1.exe: файл используется "
+        "запущенной программой. Он убран со своего места в /aside/1.del, но удалить его при "
+        "перезагрузке нельзя: ошибка ввода-вывода. Удалите этот файл после перезагрузки "
+        "компьютера.",
+        "left to do: Убраны со своих мест, но при перезагрузке не удалятся (файлов: 1):\n"
+        "c:\\windows\\retadpu1.exe — теперь /aside/1.del\nУдалите эти файлы после "
+        "перезагрузки.\nПерезагрузите компьютер.",
+        final_message}},
+      {"a running program's image that cannot be renamed stays, in use",
+       [](MemoryDrive& d) {
+         d.RefuseRemove(kRunning, ErrorCode::kInUse).RefuseSetAside(kRunning, ErrorCode::kIo);
+       },
+       false,
+       {"delete c:\\windows\\retadpu1.exe: failed",
+        "tell exclamation: Не удалось удалить c:\\windows\\retadpu1.exe: файл используется "
+        "запущенной программой.",
+        "left to do: Остались на месте, пока их держат другие программы (файлов: 1):\n"
+        "c:\\windows\\retadpu1.exe\nЗакройте эти программы и запустите проверку снова или "
+        "перезагрузите компьютер и проверьте снова.",
+        final_message}},
+      {"one replaced before it is set aside is told as replaced, and is no file in use",
+       [](MemoryDrive& d) {
+         d.RefuseRemove(kRunning, ErrorCode::kInUse).RefuseSetAside(kRunning, ErrorCode::kChanged);
+       },
+       false,
+       {"delete c:\\windows\\retadpu1.exe: failed",
+        "tell exclamation: Не удалось удалить c:\\windows\\retadpu1.exe: файл заменён после "
+        "проверки.",
+        final_message}},
+      {"a file held open by another program stays, and can be neither deleted nor renamed",
+       [](MemoryDrive& d) { d.RefuseRemove(kRunning, ErrorCode::kHeldOpen); },
+       false,
+       {"delete c:\\windows\\retadpu1.exe: failed",
+        "tell exclamation: Не удалось удалить c:\\windows\\retadpu1.exe: файл открыт другой "
+        "программой.",
+        "left to do: Остались на месте, пока их держат другие программы (файлов: 1):\n"
+        "c:\\windows\\retadpu1.exe\nЗакройте эти программы и запустите проверку снова или "
+        "перезагрузите компьютер и проверьте снова.",
+        final_message}},
+      {"a file without the rights keeps its reason and is nothing left to do",
+       [](MemoryDrive& d) { d.RefuseRemove(kRunning, ErrorCode::kAccessDenied); },
+       false,
+       {"delete c:\\windows\\retadpu1.exe: failed",
+        "tell exclamation: Не удалось удалить c:\\windows\\retadpu1.exe: нет доступа.",
+        final_message}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive = MemoryDrive();
+    drive.AddFile(texts::kBd1Path).AddFile(kRunning, "MZ").AddFile(kOther, std::string(5000, 'x'));
+    c.setup(drive);
+    ui = RecordingUi();
+    Run();
+    std::vector<std::string> want = {"delete c:\\windows\\system32\\help.hta: ok"};
+    want.insert(want.end(), c.outcomes.begin(), c.outcomes.end());
+    EXPECT_EQ(Outcomes(ui), want);
+    EXPECT_EQ(drive.Contains(kRunning), !c.left_its_place);
+    EXPECT_EQ(drive.SetAsideFiles().size(), c.left_its_place ? 1u : 0u);
+    // Only what is gone counts as deleted: a file out of its place is still on the disk.
+    EXPECT_EQ(Utf8(ui.field(Field::kDeleted)), "1");
+  }
+}
+
+// Several files of each kind: each list names all of its own, in the order met, with their
+// number.
+TEST_F(FilesInUseTest, TheEndNamesEveryFileLeftToDoWithTheirNumber) {
+  drive.AddFile(u"C:\\windows\\retadpu2.exe", "MZ")
+      .AddFile(u"C:\\windows\\toolbar.exe", std::string(11001, 'x'))
+      .RefuseRemove(kRunning, ErrorCode::kInUse)
+      .RefuseRemove(u"C:\\windows\\retadpu2.exe", ErrorCode::kInUse)
+      .RefuseRemove(u"C:\\windows\\toolbar.exe", ErrorCode::kHeldOpen)
+      .RefuseRemove(kOther, ErrorCode::kHeldOpen);
+  ui.answers = {true, true, true, true};
+  RunScan(drive.Factory(), ui, *CodePage::Open(kDefaultCodePage));
+  const std::vector<std::string>& log = ui.log();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3],
+            "left to do: При перезагрузке компьютера будут удалены запущенные программы, уже "
+            "убранные со своих мест (файлов: 2):\nc:\\windows\\retadpu1.exe\n"
+            "c:\\windows\\retadpu2.exe\nОстались на месте, пока их держат другие программы "
+            "(файлов: 2):\nc:\\windows\\system32\\help.hta\nc:\\windows\\toolbar.exe\nЗакройте "
+            "эти программы и запустите проверку снова или перезагрузите компьютер и проверьте "
+            "снова.\nПерезагрузите компьютер.");
+  EXPECT_EQ(log[log.size() - 2], "tell information: Сканирование успешно завершено.");
+  EXPECT_EQ(Utf8(ui.field(Field::kDeleted)), "0");
+}
+
+// A move keeps a copy of what it takes: a running program's image is never set aside by it
+// (the file would go at the restart with no copy kept); it stays, with its true reason.
+TEST_F(FilesInUseTest, AMoveSetsNothingAside) {
+  drive.UseMoveFolder("/moved").RefuseRemove(kRunning, ErrorCode::kInUse);
+  Run(Disposal::kMove);
+  EXPECT_TRUE(drive.Contains(kRunning));
+  EXPECT_TRUE(drive.SetAsideFiles().empty());
+  EXPECT_THAT(ui.log(), ::testing::Contains("tell exclamation: Не удалось удалить "
+                                            "c:\\windows\\retadpu1.exe: файл используется "
+                                            "запущенной программой."));
+  EXPECT_EQ(drive.MoveFolderFiles().size(), 1u);  // help.hta's
+}
+
+// A known folder whose files have all left it, one only for the restart: the folder goes, but
+// counts as deleted only once everything in it is gone.
+TEST_F(FilesInUseTest, AKnownFolderWithARunningProgramGoesButIsNotCountedDeleted) {
+  drive.AddFile(u"C:\\Program Files\\ISTsvc\\a.exe", "a")
+      .AddFile(u"C:\\Program Files\\ISTsvc\\b.dll", "b")
+      .RefuseRemove(u"C:\\Program Files\\ISTsvc\\a.exe", ErrorCode::kInUse);
+  ui.answers = {false, false, true};
+  RunScan(drive.Factory(), ui, *CodePage::Open(kDefaultCodePage));
+  EXPECT_FALSE(drive.Contains(u"C:\\Program Files\\ISTsvc"));
+  EXPECT_EQ(drive.SetAsideFiles().size(), 1u);
+  EXPECT_EQ(Utf8(ui.field(Field::kDeleted)), "0");
+  EXPECT_THAT(Outcomes(ui),
+              ::testing::ElementsAre(
+                  "delete C:\\Program Files\\ISTsvc\\a.exe: failed, set aside as /aside/1.del, at "
+                  "the restart",
+                  "delete C:\\Program Files\\ISTsvc\\b.dll: ok",
+                  "delete C:\\Program Files\\ISTsvc: ok", ::testing::StartsWith("left to do: "),
+                  "tell information: Сканирование успешно завершено."));
+}
+
+}  // namespace
+}  // namespace orvinta
