@@ -100,8 +100,7 @@ TEST(JsonReport, FilesInUseAndWhatIsLeftToDo) {
   FixedAnswers yes(true);
   ConsoleUi ui(yes, report);
   const Error in_use{ErrorCode::kInUse, "delete c:\\r1.exe: Access denied", "Access denied"};
-  const Error held{ErrorCode::kHeldOpen, "open c:\\h.exe: Sharing violation",
-                   "Sharing violation"};
+  const Error held{ErrorCode::kHeldOpen, "open c:\\h.exe: Sharing violation", "Sharing violation"};
   const Error no_right{ErrorCode::kAccessDenied, "have C:\\aside\\2.del deleted: Access denied",
                        "Access denied"};
   ui.DeletionTried(u"c:\\r1.exe", {.error = &in_use, .set_aside_to = "C:\\aside\\1.del"});
