@@ -7,7 +7,11 @@
 
 #include <cstddef>
 #include <expected>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/message.h"
 
 namespace orvinta {
 
@@ -34,8 +38,13 @@ struct Error {
   // What the user is shown after the reason the code gives: the host's own words for the
   // failed call (its error text), or, for a check of the move folder that stands in for such
   // a call (no room for a copy, a copy read back wrong), its own. Empty where the code says
-  // it all (a refusal of this program's own, such as a read-only file). Names no path.
+  // it all (a refusal of this program's own, such as a read-only file). Names no path, but
+  // where a restore's own words say where its way back went wrong.
   std::string host_words = {};
+  // Where those words are this program's own: the marked text and what is put in, so that a
+  // front end says them in its user's language (host_words holds them in English).
+  std::optional<Message> own_words = std::nullopt;
+  std::vector<std::string> own_names = {};
 };
 
 template <class T>
@@ -46,9 +55,11 @@ inline std::unexpected<Error> Fail(ErrorCode code, std::string detail = {}) {
 }
 
 // A failure that a check of ours finds where a host call would have failed: its words are
-// both the detail and what the user is shown.
-inline std::unexpected<Error> OwnWords(ErrorCode code, std::string words) {
-  return std::unexpected(Error{code, words, words});
+// both the detail and what the user is shown, `names` put in.
+inline std::unexpected<Error> OwnWords(ErrorCode code, Message words,
+                                       std::vector<std::string> names = {}) {
+  std::string english = FillIn(words.english(), names);
+  return std::unexpected(Error{code, english, english, words, std::move(names)});
 }
 
 }  // namespace orvinta

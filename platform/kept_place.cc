@@ -37,12 +37,12 @@ Result<std::string> HostPathToPutBack(const MoveRecord& record, const WindowsPat
   std::string host_path = record.host_path;
   for (std::size_t i = 0; host_path.empty() && i < path.components.size(); ++i) {
     std::optional<std::string> name = EncodeHostName(path.components[i]);
-    if (!name) return Fail(ErrorCode::kNotFound, "no host name for its path");
+    if (!name) return OwnWords(ErrorCode::kNotFound, Msg("no host name for its path"));
     host_path += (i == 0 ? "" : "/") + *name;
   }
   if (!ShowsTheSamePlace(host_path, path))
-    return Fail(ErrorCode::kNotFound,
-                "its line leads elsewhere than its path: " + EscapeHostPath(host_path));
+    return OwnWords(ErrorCode::kNotFound, Msg("its line leads elsewhere than its path: {0}"),
+                    {EscapeHostPath(host_path)});
   return host_path;
 }
 

@@ -70,9 +70,7 @@ Result<Restored> MoveFolder::Record(const RestoreRecord& record) {
   // The file is back: a line that cannot go in says only that the manifest lags behind, and
   // the journal stays for the next holder of the folder to write it.
   if (auto recorded = AppendLine(record.line); !recorded)
-    return Restored{.unrecorded = recorded.error().host_words.empty()
-                                      ? "the manifest cannot be written"
-                                      : recorded.error().host_words};
+    return Restored{.unrecorded = std::move(recorded.error())};
   if (!record.stored.empty()) RemoveStored(record.stored);
   if (record.journaled) RemoveJournal();
   return {};

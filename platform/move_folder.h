@@ -60,7 +60,8 @@ struct PutSteps {
 // file is back all the same and its kept copy stays: the next restore finds it at its place
 // and records it then.
 struct Restored {
-  std::string unrecorded;  // why the line could not be written; "" when it was
+  // Why the line saying so could not be written, when it could not.
+  std::optional<MoveFolderRefusal> unrecorded;
 };
 
 // The two operations are the same on every host: the folder is held (one program at a time),

@@ -330,8 +330,8 @@ std::string ManifestCache::CatchUp(const std::string& text) {
 Result<const ManifestEntry*> MoveToPutBack(const ManifestContents& contents, std::size_t line) {
   auto entry = std::ranges::find(contents.moved, line, &ManifestEntry::line);
   if (entry == contents.moved.end())
-    return Fail(ErrorCode::kNotFound, "line " + std::to_string(line) + " records no move");
-  if (entry->restored) return Fail(ErrorCode::kNotFound, "it was put back already");
+    return OwnWords(ErrorCode::kNotFound, Msg("line {0} records no move"), {std::to_string(line)});
+  if (entry->restored) return OwnWords(ErrorCode::kNotFound, Msg("it was put back already"));
   return &*entry;
 }
 

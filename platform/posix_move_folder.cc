@@ -381,8 +381,9 @@ Result<void> PosixMoveFolder::CopyIn(Pending& pending) {
     Result<bool> held = HeldByTrustedFile(StoredName(record.sha256), record.sha256);
     if (!held) return std::unexpected(held.error());
     if (*held) return {};
-    return OwnWords(ErrorCode::kIo, "the move folder has room for " + std::to_string(free_bytes) +
-                                        " bytes, the file holds " + std::to_string(needed));
+    return OwnWords(ErrorCode::kIo,
+                    Msg("the move folder has room for {0} bytes, the file holds {1}"),
+                    {std::to_string(free_bytes), std::to_string(needed)});
   }
 
   UniqueFd copy;
@@ -419,7 +420,7 @@ Result<void> PosixMoveFolder::CopyIn(Pending& pending) {
   Result<std::string> read_back = DigestOf(copy.get(), copied_size);
   if (!read_back) return std::unexpected(read_back.error());
   if (*read_back != record.sha256 || copied_size != record.size)
-    return OwnWords(ErrorCode::kIo, "the copy read back differs from the file");
+    return OwnWords(ErrorCode::kIo, Msg("the copy read back differs from the file"));
   Reached(Step::kCopied);
   return {};
 }
@@ -535,7 +536,8 @@ Result<UniqueFd> PosixMoveFolder::OpenStored(const MoveRecord& record) {
   UniqueFd fd(::openat(folder_.get(), name.c_str(),
                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) {
-    if (errno == ENOENT) return Fail(ErrorCode::kNotFound, "its kept copy is gone: " + name);
+    if (errno == ENOENT)
+      return OwnWords(ErrorCode::kNotFound, Msg("its kept copy is gone: {0}"), {name});
     return FailedTo("open its kept copy " + name);
   }
   struct stat st;
@@ -545,7 +547,8 @@ Result<UniqueFd> PosixMoveFolder::OpenStored(const MoveRecord& record) {
       OwnPlainFile(st) ? DigestOf(fd.get(), size) : Fail(ErrorCode::kChanged, "");
   if (!sha && sha.error().code != ErrorCode::kChanged) return std::unexpected(sha.error());
   if (!sha || *sha != record.sha256 || size != record.size)
-    return Fail(ErrorCode::kChanged, "its kept copy no longer matches its digest: " + name);
+    return OwnWords(ErrorCode::kChanged, Msg("its kept copy no longer matches its digest: {0}"),
+                    {name});
   return fd;
 }
 
@@ -557,7 +560,8 @@ Result<Restored> PosixMoveFolder::PutBack(const ManifestEntry& entry,
 
   const std::optional<WindowsPath> path = ParseWindowsPath(record.path);
   const UniqueFd drive = path ? DriveRoot(path->drive) : UniqueFd(-1);
-  if (!path || drive.get() < 0) return Fail(ErrorCode::kNotFound, "its drive is not mapped");
+  if (!path || drive.get() < 0)
+    return OwnWords(ErrorCode::kNotFound, Msg("its drive is not mapped"));
   Result<std::string> host_path = HostPathToPutBack(record, *path);
   if (!host_path) return std::unexpected(host_path.error());
   RestoreRecord restore = RecordOf(entry, contents);

@@ -72,7 +72,7 @@ std::optional<std::vector<PosixCallName>> CallNames(std::string_view host_path) 
 }
 
 std::unexpected<Error> Taken(std::string_view path) {
-  return Fail(ErrorCode::kNotEmpty, "its place is taken: " + EscapeHostPath(path));
+  return OwnWords(ErrorCode::kNotEmpty, Msg("its place is taken: {0}"), {EscapeHostPath(path)});
 }
 
 
@@ -98,7 +98,8 @@ Result<WalkedFolder> WalkToFolder(int drive_root, std::span<const PosixCallName>
       if (*folded) {
         name = std::move(**folded);
       } else if (!make) {
-        return Fail(ErrorCode::kNotFound, "no folder " + EscapeHostPath(walked + name.bytes()));
+        return OwnWords(ErrorCode::kNotFound, Msg("no folder {0}"),
+                        {EscapeHostPath(walked + name.bytes())});
       } else if (::mkdirat(at.get(), name.c_str(), 0755) != 0 && errno != EEXIST) {
         return FailedTo("make the folder " + EscapeHostPath(walked + name.bytes()));
       }
@@ -107,7 +108,8 @@ Result<WalkedFolder> WalkToFolder(int drive_root, std::span<const PosixCallName>
     }
     walked += name.bytes() + "/";
     if (S_ISLNK(st.st_mode))
-      return Fail(ErrorCode::kThroughLink, "a link on the way: " + EscapeHostPath(walked));
+      return OwnWords(ErrorCode::kThroughLink, Msg("a link on the way: {0}"),
+                      {EscapeHostPath(walked)});
     if (!S_ISDIR(st.st_mode)) return Taken(walked);
     UniqueFd next(::openat(at.get(), name.c_str(), kFolderFlags));
     if (next.get() < 0) return FailedTo("open the folder " + EscapeHostPath(walked));
@@ -129,7 +131,9 @@ Result<std::optional<PosixCallName>> EntryOf(int folder, const PosixCallName& na
 
 Result<PutBackPlace> FreePlace(int drive_root, std::string_view host_path) {
   std::optional<std::vector<PosixCallName>> names = CallNames(host_path);
-  if (!names) return Fail(ErrorCode::kNotFound, "no place on a drive: " + EscapeHostPath(host_path));
+  if (!names)
+    return OwnWords(ErrorCode::kNotFound, Msg("no place on a drive: {0}"),
+                    {EscapeHostPath(host_path)});
   Result<WalkedFolder> folder =
       WalkToFolder(drive_root, std::span(*names).first(names->size() - 1), /*make=*/true);
   if (!folder) return std::unexpected(folder.error());
@@ -236,7 +240,7 @@ Result<void> PutInPlace(const PutBackPlace& place, int stored, std::string_view 
   Result<CopiedContent> copied = CopyContent(stored, file.get());
   if (!copied) return drop(std::unexpected(copied.error()));
   if (copied->sha256 != sha256)
-    return drop(Fail(ErrorCode::kChanged, "the kept copy changed while it was put back"));
+    return drop(OwnWords(ErrorCode::kChanged, Msg("the kept copy changed while it was put back")));
   if (metadata) {
     if (::geteuid() == 0 && ::fchown(file.get(), metadata->uid, metadata->gid) != 0)
       return drop(FailedTo("give the file its owner"));

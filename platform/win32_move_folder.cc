@@ -369,8 +369,8 @@ Result<void> Win32MoveFolder::CopyIn(Pending& pending) {
     if (!held) return std::unexpected(held.error());
     if (*held) return {};
     return OwnWords(ErrorCode::kIo,
-                    "the move folder has room for " + std::to_string(free_bytes.QuadPart) +
-                        " bytes, the file holds " + std::to_string(pending.status_.size));
+                    Msg("the move folder has room for {0} bytes, the file holds {1}"),
+                    {std::to_string(free_bytes.QuadPart), std::to_string(pending.status_.size)});
   }
 
   Win32Handle copy;
@@ -402,7 +402,7 @@ Result<void> Win32MoveFolder::CopyIn(Pending& pending) {
   Result<std::string> read_back = DigestOf(copy.get(), copied_size);
   if (!read_back) return std::unexpected(read_back.error());
   if (*read_back != record.sha256 || copied_size != record.size)
-    return OwnWords(ErrorCode::kIo, "the copy read back differs from the file");
+    return OwnWords(ErrorCode::kIo, Msg("the copy read back differs from the file"));
   Reached(MoveStep::kCopied);
   return {};
 }
@@ -512,7 +512,7 @@ Result<Win32Handle> Win32MoveFolder::OpenStored(const MoveRecord& record) {
   Win32Handle file = OpenNoFollow(PathOf(Wide(Utf16FromUtf8(name))), GENERIC_READ, FILE_SHARE_READ);
   if (!file) {
     if (Missing(::GetLastError()))
-      return Fail(ErrorCode::kNotFound, "its kept copy is gone: " + name);
+      return OwnWords(ErrorCode::kNotFound, Msg("its kept copy is gone: {0}"), {name});
     return FailedTo("open its kept copy " + name);
   }
   Result<HandleFacts> facts = FactsOf(file.get());
@@ -523,7 +523,8 @@ Result<Win32Handle> Win32MoveFolder::OpenStored(const MoveRecord& record) {
                                 : Fail(ErrorCode::kChanged, "");
   if (!sha && sha.error().code != ErrorCode::kChanged) return std::unexpected(sha.error());
   if (!sha || *sha != record.sha256 || size != record.size)
-    return Fail(ErrorCode::kChanged, "its kept copy no longer matches its digest: " + name);
+    return OwnWords(ErrorCode::kChanged, Msg("its kept copy no longer matches its digest: {0}"),
+                    {name});
   return file;
 }
 
@@ -535,7 +536,7 @@ Result<Restored> Win32MoveFolder::PutBack(const ManifestEntry& entry,
 
   const std::optional<WindowsPath> path = ParseWindowsPath(record.path);
   const std::wstring drive_root = path ? DriveRoot(path->drive) : std::wstring();
-  if (drive_root.empty()) return Fail(ErrorCode::kNotFound, "its drive is not mapped");
+  if (drive_root.empty()) return OwnWords(ErrorCode::kNotFound, Msg("its drive is not mapped"));
   Result<std::string> host_path = HostPathToPutBack(record, *path);
   if (!host_path) return std::unexpected(host_path.error());
   RestoreRecord restore = RecordOf(entry, contents);

@@ -51,7 +51,7 @@ DWORD KeptAttributesOf(const KeptMetadata& metadata) {
 }
 
 std::unexpected<Error> Taken(std::string_view path) {
-  return Fail(ErrorCode::kNotEmpty, "its place is taken: " + std::string(path));
+  return OwnWords(ErrorCode::kNotEmpty, Msg("its place is taken: {0}"), {std::string(path)});
 }
 
 // The names of `host_path` as the system's calls take them; nullopt when one is no place on a
@@ -88,7 +88,8 @@ KeptMetadata MetadataOf(const HandleFacts& facts) {
 Result<PutBackPlace> FreePlace(const std::wstring& drive_root, std::string_view host_path) {
   std::optional<std::vector<std::wstring>> names = WindowsNames(host_path);
   if (!names)
-    return Fail(ErrorCode::kNotFound, "no place on a drive: " + EscapeHostPath(host_path));
+    return OwnWords(ErrorCode::kNotFound, Msg("no place on a drive: {0}"),
+                    {EscapeHostPath(host_path)});
   std::wstring at = drive_root;
   std::string walked;
   for (std::size_t i = 0; i + 1 < names->size(); ++i) {
@@ -101,7 +102,7 @@ Result<PutBackPlace> FreePlace(const std::wstring& drive_root, std::string_view 
     Result<HandleFacts> facts = FactsOf(folder.get());
     if (!facts) return FailedTo("examine " + walked);
     if (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-      return Fail(ErrorCode::kThroughLink, "a link on the way: " + walked);
+      return OwnWords(ErrorCode::kThroughLink, Msg("a link on the way: {0}"), {walked});
     if (!(facts->attributes & FILE_ATTRIBUTE_DIRECTORY)) return Taken(walked);
   }
   const std::wstring place = at + L"\\" + names->back();
@@ -226,7 +227,7 @@ Result<void> PutInPlace(const PutBackPlace& place, void* stored, std::string_vie
   Result<CopiedContent> copied = CopyContent(stored, file.get());
   if (!copied) return drop(std::unexpected(copied.error()));
   if (copied->sha256 != sha256)
-    return drop(Fail(ErrorCode::kChanged, "the kept copy changed while it was put back"));
+    return drop(OwnWords(ErrorCode::kChanged, Msg("the kept copy changed while it was put back")));
   if (metadata) {
     const FILETIME written = FileTimeOf(metadata->mtime);
     if (!::SetFileTime(file.get(), nullptr, nullptr, &written))

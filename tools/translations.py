@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The programs' catalogue of translations, from the marks in the code to what they carry.
 
-  translations.py template ROOT OUT.pot   the template: every text that app/ marks with Tr("...")
-                                          or Msg("..."), by xgettext, each text with a
-                                          placeholder flagged python-brace-format, so that
-                                          msgfmt --check finds a translation that lost one
+  translations.py template ROOT OUT.pot   the template: every text that app/ or platform/
+                                          marks with Tr("...") or Msg("..."), by xgettext, each
+                                          text with a placeholder flagged python-brace-format,
+                                          so that msgfmt --check finds a translation that lost
+                                          one
   translations.py compile PO OUT.cc       PO's translations as C++ (app/common/catalogue.h),
                                           after msgfmt --check; refuses a translation whose
                                           placeholders are not its text's
@@ -36,10 +37,11 @@ def placeholders(text):
 
 def marked_sources(root):
     sources = []
-    for folder, _, files in os.walk(os.path.join(root, "app")):
-        for name in files:
-            if name.endswith((".h", ".cc")):
-                sources.append(os.path.relpath(os.path.join(folder, name), root))
+    for top in ("app", "platform"):
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for name in files:
+                if name.endswith((".h", ".cc")):
+                    sources.append(os.path.relpath(os.path.join(folder, name), root))
     return sorted(sources)
 
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/common/error_words.h"
 #include "app/common/front_end_texts.h"
 #include "app/common/move_folder_refusal_texts.h"
 #include "platform/host_file_system.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr std::size_t kHelpColumn = 24;
 
 // The option parser's failure in our own words: which argument or option was wrong, and how.
-std::string OwnWords(const CLI::ParseError& error, const CLI::App& app,
+std::string InOurWords(const CLI::ParseError& error, const CLI::App& app,
                      std::span<const std::string> args) {
   const std::string what = error.what();
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
@@ -93,7 +94,7 @@ std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& comman
     return std::unexpected(EarlyExit{kExitNoPrompt, std::string(version.what()) + "\n", false, {}});
   } catch (const CLI::ParseError& error) {
     return std::unexpected(
-        CannotStartEarly(program, {StartProblem::kBadOption, {OwnWords(error, app, args)}}));
+        CannotStartEarly(program, {StartProblem::kBadOption, {InOurWords(error, app, args)}}));
   }
 
   // An empty or blank folder (an unset variable, say) is no option left out: taken for one, a
@@ -142,7 +143,8 @@ StartFailure DatabasesNotReadFailure(const DatabasesNotRead& why, const ScanSetu
   std::string folder_text(folder.begin(), folder.end());
   if (why.missing.empty()) {
     const Error unread = why.unread.value_or(Error{ErrorCode::kIo, "not read"});
-    const std::string& words = unread.host_words.empty() ? unread.detail : unread.host_words;
+    std::string words = WordsOf(unread);
+    if (words.empty()) words = unread.detail;
     return {StartProblem::kDatabaseUnread,
             {ToDisplayUtf8(texts::kBdPath), std::move(folder_text), words}};
   }

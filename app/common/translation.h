@@ -1,7 +1,8 @@
 // The programs' own texts in the user's language. The system's own texts (scan/texts.h) are
 // Russian for everyone and never pass through here.
 //
-// A text is written once, in English, where it is used, marked so that xgettext finds it:
+// A text is written once, in English, where it is used, marked so that xgettext finds it
+// (Message and Msg are platform/message.h's, where the platform marks words of its own):
 //   Tr("the folder {0} given for drive {1} does not exist", folder, drive)  said at once;
 //   inline constexpr Message kJsonHelp = Msg("Writes JSON Lines ...");     a constant, said
 //     with Tr(kJsonHelp), or with Translated(row.text) from a table walked at run time.
@@ -19,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "platform/message.h"
 
 namespace orvinta {
 
@@ -40,55 +43,6 @@ class LanguageScope {
  private:
   Language before_;
 };
-
-namespace translation_detail {
-
-inline constexpr int kMostPlaceholders = 10;
-
-// How many placeholders `text` has, {0} to {N-1}, each at least once; -1 when a brace is not
-// part of one or a number is skipped.
-constexpr int PlaceholderCount(std::string_view text) {
-  bool seen[kMostPlaceholders] = {};
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '}') return -1;
-    if (text[i] != '{') continue;
-    if (i + 2 >= text.size() || text[i + 1] < '0' || text[i + 1] > '9' || text[i + 2] != '}')
-      return -1;
-    seen[text[i + 1] - '0'] = true;
-    i += 2;
-  }
-  int count = 0;
-  while (count < kMostPlaceholders && seen[count]) ++count;
-  for (int n = count; n < kMostPlaceholders; ++n) {
-    if (seen[n]) return -1;
-  }
-  return count;
-}
-
-}  // namespace translation_detail
-
-// A text marked for translation: its English form, which is also its key in the catalogue.
-class Message {
- public:
-  constexpr std::string_view english() const { return english_; }
-  constexpr int placeholders() const { return placeholders_; }
-
- private:
-  friend consteval Message Msg(std::string_view english);
-  constexpr Message(std::string_view english, int placeholders)
-      : english_(english), placeholders_(placeholders) {}
-  std::string_view english_;
-  int placeholders_;
-};
-
-// Marks `english` for translation, to be said later (xgettext's keyword Msg).
-consteval Message Msg(std::string_view english) {
-  const int placeholders = translation_detail::PlaceholderCount(english);
-  // Throwing here stops the compiler with this line.
-  if (english.empty()) throw "an empty text is no message";
-  if (placeholders < 0) throw "braces in a text are placeholders {0}, {1} ..., none skipped";
-  return Message(english, placeholders);
-}
 
 namespace translation_detail {
 
@@ -118,10 +72,6 @@ inline std::string Named(std::integral auto number) { return std::to_string(numb
 // `text` in the spoken language: its form in the catalogue, or the English where it has none.
 std::string_view Translated(Message text);
 std::string_view Translated(Message text, Language language);
-
-// `text` with names[i] in place of each {i}. A placeholder without a name becomes nothing;
-// nothing inside a name is ever read as a placeholder.
-std::string FillIn(std::string_view text, std::span<const std::string> names);
 
 // `text` in the spoken language with `names` put in: strings or whole numbers.
 template <class... Names>

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/error_words.h"
 #include "app/common/exit_status.h"
 #include "app/common/move_folder_refusal_texts.h"
 #include "app/common/translation.h"
@@ -92,6 +93,37 @@ bool Names(std::string_view name, const ManifestEntry& entry) {
   return given && kept && UpperCase(JoinWindowsPath(*given)) == UpperCase(JoinWindowsPath(*kept));
 }
 
+// What a host's own reason for failing to put a file back is, before its words for it.
+struct RestoreReason {
+  ErrorCode code;
+  Message words;
+};
+constexpr RestoreReason kRestoreReasons[] = {
+    {ErrorCode::kAccessDenied, Msg("the system refused access")},
+    {ErrorCode::kNotFound, Msg("something on its way is not there")},
+    {ErrorCode::kNotEmpty, Msg("its place is taken")},
+};
+constexpr Message kCouldNotRestore = Msg("the system could not put it back");
+
+// Why a file was not put back, in the user's language: this program's own words for it, or
+// what the code says with the host's words after.
+std::string WhyNotRestored(const Error& error) {
+  if (error.own_words) return WordsOf(error);
+  const auto row = std::ranges::find(kRestoreReasons, error.code, &RestoreReason::code);
+  std::string why(Translated(row == std::end(kRestoreReasons) ? kCouldNotRestore : row->words));
+  if (!error.host_words.empty()) why += ": " + error.host_words;
+  return why;
+}
+
+constexpr Message kManifestNotWritten = Msg("the manifest cannot be written");
+
+// Why a file back on its drive is not yet in the manifest: the host's words, or ours in the
+// given language (JSON Lines' in English, the same in every language).
+std::string Unrecorded(const MoveFolderRefusal& refusal, Language language) {
+  return refusal.host_words.empty() ? std::string(Translated(kManifestNotWritten, language))
+                                    : refusal.host_words;
+}
+
 }  // namespace
 
 std::expected<int, StartFailure> ListMoveFolder(const ConsoleOptions& options,
@@ -165,7 +197,7 @@ std::expected<int, StartFailure> RestoreFromMoveFolder(const ConsoleOptions& opt
     ThrowIfStopped();
     const Result<Restored> put = (*folder)->Restore(entry.line);
     put ? ++restored : ++refused;
-    const bool recorded = put && put->unrecorded.empty();
+    const bool recorded = put && !put->unrecorded;
     if (put && !recorded) ++unrecorded;
     if (writer.json()) {
       ordered_json event = {{"event", "restore"},
@@ -174,17 +206,19 @@ std::expected<int, StartFailure> RestoreFromMoveFolder(const ConsoleOptions& opt
                             {"ok", put.has_value()}};
       if (!put) event["error"] = put.error().detail;
       if (put) event["recorded"] = recorded;
-      if (put && !recorded) event["detail"] = put->unrecorded;
+      if (put && !recorded) event["detail"] = Unrecorded(*put->unrecorded, Language::kEnglish);
       writer.Event(event);
     } else if (recorded) {
       writer.Line(Tr("restored {0}", VisibleText(entry.record.path)));
     } else if (put) {
-      writer.Line(Tr("restored {0}, but the manifest could not say so ({1}): the next restore "
-                     "records it and lets the kept copy go",
-                     VisibleText(entry.record.path), EscapeControls(put->unrecorded)));
+      writer.Line(
+          Tr("restored {0}, but the manifest could not say so ({1}): the next restore "
+             "records it and lets the kept copy go",
+             VisibleText(entry.record.path),
+             EscapeControls(Unrecorded(*put->unrecorded, SpokenLanguage()))));
     } else {
       writer.Line(Tr("not restored {0}: {1}", VisibleText(entry.record.path),
-                     EscapeControls(put.error().detail)));
+                     EscapeControls(WhyNotRestored(put.error()))));
     }
   }
   if (writer.json()) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/common/error_words.h"
 #include "app/common/translation.h"
 #include "app/common/visible_text.h"
 #include "platform/host_name.h"
@@ -54,11 +55,13 @@ void ReadableReport::Deletion(std::u16string_view, const DeletionOutcome& outcom
                  ? Tr("set aside as {0}", set_aside_to)
                  : Tr("set aside as {0}, to be deleted at the restart", set_aside_to))
          << '\n';
-    if (outcome.not_at_restart && !outcome.not_at_restart->host_words.empty())
-      failure_details_.push_back(outcome.not_at_restart->host_words);
+    if (outcome.not_at_restart) {
+      if (std::string words = WordsOf(*outcome.not_at_restart); !words.empty())
+        failure_details_.push_back(words);
+    }
     FlushReport(out_);
   } else if (const Error* error = outcome.error) {
-    if (!error->host_words.empty()) failure_details_.push_back(error->host_words);
+    if (std::string words = WordsOf(*error); !words.empty()) failure_details_.push_back(words);
   } else if (!outcome.moved_to.empty()) {
     out_ << "    " << Tr("moved to {0}", EscapeControls(outcome.moved_to)) << '\n';
     FlushReport(out_);

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "app/common/catalogue.h"
+#include "app/common/error_words.h"
 #include "app/common/users_language.h"
 #include "platform/ui_language.h"
 
 namespace orvinta {
 namespace {
-
-using translation_detail::PlaceholderCount;
 
 // What a mark may hold, as the compiler is told (a count below 0 does not compile).
 static_assert(PlaceholderCount("no names") == 0);
@@ -63,6 +62,23 @@ TEST(Translation, EachLanguageHasItsFormAndATextWithoutOneStaysEnglish) {
     EXPECT_EQ(Tr(kUnknown, 7), "a text no catalogue has 7");
   }
   EXPECT_EQ(SpokenLanguage(), Language::kEnglish);
+}
+
+// A failure of the platform is told after its reason in the spoken language where the words
+// are the program's own; the host's own words stay as the host gave them.
+TEST(Translation, APlatformFailuresOwnWordsAreSaidInTheSpokenLanguage) {
+  const Error own =
+      OwnWords(ErrorCode::kNotEmpty, Msg("its place is taken: {0}"), {"windows/a.exe"}).error();
+  const Error host{ErrorCode::kIo, "write the line: No space left on device",
+                   "No space left on device"};
+  EXPECT_EQ(own.detail, "its place is taken: windows/a.exe");
+  EXPECT_EQ(own.host_words, "its place is taken: windows/a.exe");
+  EXPECT_EQ(WordsOf(own), "its place is taken: windows/a.exe");
+  EXPECT_EQ(WordsOf(host), "No space left on device");
+  const LanguageScope russian(Language::kRussian);
+  EXPECT_EQ(WordsOf(own), "его место занято: windows/a.exe");
+  EXPECT_EQ(WordsOf(host), "No space left on device");
+  EXPECT_EQ(WordsOf(Error{ErrorCode::kReadOnly, "c:\\a.exe"}), "");
 }
 
 // Looked up by halving, the catalogue must stay in byte order with one entry a text.

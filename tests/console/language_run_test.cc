@@ -78,6 +78,8 @@ TEST_F(LanguageRunTest, EveryWordInTheLanguageTheLocaleAsksFor) {
                     {"--drive", drive_option(), "--answer", "yes", "--move", moved().string()})
                 .status,
             1);
+  // Another file in the moved one's place: a restore is refused.
+  folder_.Write("drive/windows/system32/help.hta", "mine");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -98,13 +100,21 @@ TEST_F(LanguageRunTest, EveryWordInTheLanguageTheLocaleAsksFor) {
        "orvinta-scan: Путь " + missing + ", указанный для диска C:, не существует.",
        "orvinta-scan: the folder " + missing + " given for drive C: does not exist"},
       {{"--list", moved().string()}, 0, "хранится: 1, возвращено: 0", "1 kept, 0 restored"},
+      {{"--drive", drive_option(), "--restore", moved().string()},
+       1,
+       "не возвращён c:\\windows\\system32\\help.hta: его место занято: "
+       "windows/system32/help.hta",
+       "not restored c:\\windows\\system32\\help.hta: its place is taken: "
+       "windows/system32/help.hta"},
   };
-  const std::vector<std::string> given = {missing, moved().string(),
+  const std::vector<std::string> given = {missing, moved().string(), drive_option(),
                                           "Worm.Email.VBS_KakWorm.6.a.1"};
   for (const Case& c : cases) {
     for (const auto& [locale, russian, line] : {std::tuple{"LANG=ru_RU.UTF-8", true, c.russian},
                                                 std::tuple{"LANG=C", false, c.english}}) {
-      SCOPED_TRACE(c.args[0] + " with " + locale);
+      std::string trace = locale;
+      for (const std::string& arg : c.args) trace += " " + arg;
+      SCOPED_TRACE(trace);
       const RunResult run = RunWith({locale}, c.args);
       EXPECT_EQ(run.status, c.status);
       const std::string said = run.out + run.err;
