@@ -11,9 +11,10 @@ namespace {
 
 // No display variable at all: the program cannot open its window.
 testing::ProgramRun RunWindowProgram(const testing::TempFolder& folder,
-                                     std::vector<std::string> args) {
-  return testing::RunProgram(folder, ORVINTA_WINDOW_BINARY, std::move(args),
-                             {"HOME=" + folder.path().string()});
+                                     std::vector<std::string> args,
+                                     std::vector<std::string> env = {}) {
+  env.push_back("HOME=" + folder.path().string());
+  return testing::RunProgram(folder, ORVINTA_WINDOW_BINARY, std::move(args), std::move(env));
 }
 
 TEST(OrvintaProgram, HelpAndVersionWithoutADisplay) {
@@ -50,6 +51,41 @@ TEST(OrvintaProgram, NoDisplayEndsWithTwoAndSaysWhere) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "orvinta: no display to open the window on; orvinta-scan scans from a terminal.\n");
+}
+
+// What it says on the terminal is in the user's language, in the same words as orvinta-scan's
+// for the same things; the window itself and its boxes are Russian for everyone.
+TEST(OrvintaProgram, TheTerminalHearsTheUsersLanguage) {
+  const testing::TempFolder folder("window");
+  struct Case {
+    std::string locale;
+    std::string help_line;   // a line of --help, whole
+    std::string no_display;  // standard error without a display
+  };
+  const Case cases[] = {
+      {"LANG=ru_RU.UTF-8", "  -h,--help             Выводит эту справку и завершается.\n",
+       "orvinta: нет дисплея, чтобы открыть окно; проверить из терминала можно программой "
+       "orvinta-scan.\n"},
+      {"LANG=C", "  -h,--help             Prints this help and ends.\n",
+       "orvinta: no display to open the window on; orvinta-scan scans from a terminal.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const testing::ProgramRun help = RunWindowProgram(folder, {"--help"}, {c.locale});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find(c.help_line), std::string::npos) << help.out;
+    const testing::ProgramRun run =
+        RunWindowProgram(folder, {"--drive", "C=" + folder.path().string()}, {c.locale});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, c.no_display);
+  }
+  const testing::ProgramRun russian = RunWindowProgram(folder, {"--help"}, {"LANG=ru_RU.UTF-8"});
+  EXPECT_NE(russian.out.find("Использование: orvinta [ПАРАМЕТРЫ]\n"), std::string::npos)
+      << russian.out;
+  EXPECT_NE(russian.out.find("  --codepage NAME       Читает два файла баз в кодовой странице "
+                             "NAME\n"),
+            std::string::npos)
+      << russian.out;
 }
 
 }  // namespace
