@@ -81,6 +81,42 @@ TEST(Translation, APlatformFailuresOwnWordsAreSaidInTheSpokenLanguage) {
   EXPECT_EQ(WordsOf(Error{ErrorCode::kReadOnly, "c:\\a.exe"}), "");
 }
 
+// Why a file was not moved or put back, in the words a Russian user reads after the file.
+TEST(Translation, WhyAMoveOrRestoreFailedHasItsRussianWords) {
+  struct Case {
+    Message english;
+    const char* russian;
+  };
+  const Case cases[] = {
+      {Msg("line {0} records no move"), "в строке {0} не записано перемещение"},
+      {Msg("it was put back already"), "он уже возвращён"},
+      {Msg("its drive is not mapped"), "его диск не сопоставлен"},
+      {Msg("no host name for its path"), "у его пути нет имени на этом компьютере"},
+      {Msg("its line leads elsewhere than its path: {0}"),
+       "его строка в манифесте ведёт не туда, куда его путь: {0}"},
+      {Msg("its kept copy is gone: {0}"), "его хранимой копии нет: {0}"},
+      {Msg("its kept copy no longer matches its digest: {0}"),
+       "его хранимая копия больше не совпадает со своей суммой SHA-256: {0}"},
+      {Msg("no place on a drive: {0}"), "его места нет ни на одном диске: {0}"},
+      {Msg("no folder {0}"), "нет папки {0}"},
+      {Msg("a link on the way: {0}"), "на пути к нему ссылка: {0}"},
+      {Msg("its place is taken: {0}"), "его место занято: {0}"},
+      {Msg("the kept copy changed while it was put back"),
+       "хранимая копия изменилась, пока её возвращали"},
+      {Msg("the system refused access"), "система отказала в доступе"},
+      {Msg("something on its way is not there"), "на пути к его месту чего-то нет"},
+      {Msg("the system could not put it back"), "системе не удалось его вернуть"},
+      {Msg("the manifest cannot be written"), "в манифест не удаётся записать"},
+      {Msg("the copy read back differs from the file"),
+       "копия, прочитанная заново, отличается от файла"},
+      {Msg("the move folder has room for {0} bytes, the file holds {1}"),
+       "в папке перемещённых файлов есть место для {0} Б, а в файле {1} Б"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Translated(c.english, Language::kRussian), c.russian) << c.english.english();
+  }
+}
+
 // Looked up by halving, the catalogue must stay in byte order with one entry a text.
 TEST(Translation, TheCatalogueIsInByteOrderAndTranslatesEveryEntry) {
   ASSERT_FALSE(kRussianCatalogue.empty());
