@@ -62,6 +62,7 @@ struct FolderObject {
 struct Finding {
   std::u16string_view threat;
   std::u16string_view question;
+  std::u16string_view shown_path;  // the path the question showed the file by
 };
 
 // Where Move kept a file.

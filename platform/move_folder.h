@@ -86,6 +86,12 @@ class MoveFolder {
   // has its digest.
   Result<Restored> Restore(std::size_t line);
 
+  // Whether the stored copy of the file `record` keeps is there to be put back: a plain file
+  // under its stored name with the record's size (its content is checked as it is put back).
+  bool KeepsCopyOf(const MoveRecord& record) {
+    return StoredLooksWhole(StoredName(record.sha256), record.size);
+  }
+
   // `hook` is called as each step of a move or a restore is reached, from then on: tests stop
   // one there to show that a crash at any step loses nothing and leaves nothing behind.
   void SetStepHook(std::function<void(MoveStep)> hook) { step_hook_ = std::move(hook); }
@@ -156,6 +162,8 @@ class MoveFolder {
   virtual void RemoveStored(const std::string& name) = 0;
   // Whether the stored name `name` is held by a file of the folder's own with content `sha256`.
   virtual bool HoldsStored(const std::string& name, std::string_view sha256) = 0;
+  // Whether a plain file of `size` bytes has the stored name `name`.
+  virtual bool StoredLooksWhole(const std::string& name, std::uint64_t size) = 0;
 
  private:
   // Brings the manifest cache up to the manifest's whole lines, and returns a torn last

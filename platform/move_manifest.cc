@@ -175,6 +175,7 @@ std::optional<MoveRecord> ReadMove(const ordered_json& line) {
     return std::nullopt;
   MoveRecord record;
   record.path = Utf16FromUtf8(*path);
+  record.shown_path = Utf16FromUtf8(Text(line, "shown_path").value_or(""));
   record.size = *size;
   record.sha256 = *sha256;
   record.threat = Utf16FromUtf8(*threat);
@@ -194,6 +195,10 @@ std::optional<MoveRecord> ReadMove(const ordered_json& line) {
 
 }  // namespace
 
+const std::u16string& ShownPathOf(const MoveRecord& record) {
+  return record.shown_path.empty() ? record.path : record.shown_path;
+}
+
 std::string StoredName(std::string_view sha256) {
   std::string name(sha256);
   name += kStoredSuffix;
@@ -201,15 +206,15 @@ std::string StoredName(std::string_view sha256) {
 }
 
 std::string ManifestLine(const MoveRecord& record) {
-  ordered_json line = {
-      {"path", ToDisplayUtf8(record.path)},
-      {"size", record.size},
-      {"sha256", record.sha256},
-      {"threat", ToDisplayUtf8(record.threat)},
-      {"question", ToDisplayUtf8(record.question)},
-      {"time", UtcTime(record.time)},
-      {"stored", StoredName(record.sha256)},
-  };
+  ordered_json line = ordered_json::object();
+  line["path"] = ToDisplayUtf8(record.path);
+  if (!record.shown_path.empty()) line["shown_path"] = ToDisplayUtf8(record.shown_path);
+  line["size"] = record.size;
+  line["sha256"] = record.sha256;
+  line["threat"] = ToDisplayUtf8(record.threat);
+  line["question"] = ToDisplayUtf8(record.question);
+  line["time"] = UtcTime(record.time);
+  line["stored"] = StoredName(record.sha256);
   if (!record.host_path.empty()) line["host_path"] = EscapeHostPath(record.host_path);
   if (const std::optional<KeptMetadata>& kept = record.metadata) {
     char mode[8];

@@ -2,14 +2,17 @@
 // collide, "<sha256>.orvq", and "manifest.jsonl", one JSON object per line, in the order
 // things happened. A line for each file moved in:
 //
-//   {"path":"C:\\windows\\system32\\help.hta","size":5000,"sha256":"…",
+//   {"path":"c:\\windows\\system32\\help.hta",
+//    "shown_path":"C:\\Windows\\System32\\help.hta","size":5000,"sha256":"…",
 //    "threat":"Worm.Email.VBS_KakWorm.6.a.1","question":"C:\\Windows\\…. Удалить?",
 //    "time":"2007-03-01T12:00:00Z","stored":"<sha256>.orvq",
 //    "host_path":"windows/system32/help.hta","mode":"0644","uid":1000,"gid":1000,
 //    "mtime_ns":1172750400000000000,"xattrs":{"user.DOSATTRIB":"<hex>"}}
 //
-// "path" is the Windows path as the user was shown it, "threat" the threat name and
-// "question" the whole question answered Yes, "time" the moment of the move in UTC.
+// "path" is the Windows path the scan moved the file by (in the letter case of its rule),
+// "shown_path" the same file as its question showed it, which people are shown; "threat" the
+// threat name and "question" the whole question answered Yes, "time" the moment of the move
+// in UTC.
 // "host_path" is where the file lay below its drive's folder, byte for byte (so a name that
 // is not UTF-8, or that the Windows path spells in other letter case, is found again), and
 // the rest is what a restore gives back: permission bits, owner, modification time and
@@ -72,7 +75,8 @@ struct KeptMetadata {
 };
 
 struct MoveRecord {
-  std::u16string path;    // the Windows path as it was shown
+  std::u16string path;    // the Windows path the scan moved the file by
+  std::u16string shown_path;  // as its question showed it; "" in lines of earlier versions
   std::string host_path;  // below the drive's folder, exact bytes, "/" between names; "" unknown
   std::uint64_t size = 0;
   std::string sha256;
@@ -107,6 +111,10 @@ std::string ManifestLine(const MoveRecord& record);
 // The line saying the move on line `line` was undone at `time`.
 std::string RestoredLine(std::size_t line, const MoveRecord& record,
                          std::chrono::system_clock::time_point time);
+
+// The path a person is shown the file of `record` by: the shown path, or for a line of an
+// earlier version, which kept none, the path.
+const std::u16string& ShownPathOf(const MoveRecord& record);
 
 // Every record of a manifest's text. A last line without its "\n" is read as torn.
 ManifestContents ReadManifest(std::string_view text);

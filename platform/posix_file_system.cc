@@ -117,6 +117,7 @@ class PosixFileSystem : public DriveFileSystem<PosixDrive> {
       return Fail(ErrorCode::kChanged, "replaced while it was opened: " + Describe(file.path));
     MoveRecord record;
     record.path = file.path;
+    record.shown_path = finding.shown_path;
     record.host_path = HostPath(removable->found);
     record.threat = finding.threat;
     record.question = finding.question;

@@ -290,6 +290,12 @@ bool PosixMoveFolder::HoldsStored(const std::string& name, std::string_view sha2
   return held && *held;
 }
 
+bool PosixMoveFolder::StoredLooksWhole(const std::string& name, std::uint64_t size) {
+  struct stat st;
+  return ::fstatat(folder_.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == size;
+}
+
 Result<void> PosixMoveFolder::WriteJournal(std::string_view text) {
   const int folder = folder_.get();
   const std::string temporary = TemporaryName();

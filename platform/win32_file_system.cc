@@ -121,6 +121,7 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
       return Fail(ErrorCode::kDecode, "no name the manifest can keep: " + Describe(file.path));
     MoveRecord record;
     record.path = file.path;
+    record.shown_path = finding.shown_path;
     record.host_path = std::move(*host_path);
     record.threat = finding.threat;
     record.question = finding.question;

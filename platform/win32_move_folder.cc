@@ -280,6 +280,13 @@ bool Win32MoveFolder::HoldsStored(const std::string& name, std::string_view sha2
   return held && *held;
 }
 
+bool Win32MoveFolder::StoredLooksWhole(const std::string& name, std::uint64_t size) {
+  Win32Handle stored = OpenNoFollow(PathOf(Wide(Utf16FromUtf8(name))), FILE_READ_ATTRIBUTES, kShareAll);
+  Result<HandleFacts> facts = stored ? FactsOf(stored.get()) : Fail(ErrorCode::kNotFound, "");
+  return facts && !(facts->attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+         facts->size == size;
+}
+
 Result<void> Win32MoveFolder::WriteJournal(std::string_view text) {
   const std::wstring temporary = TemporaryName();
   Win32Handle journal(::CreateFileW(PathOf(temporary).c_str(), GENERIC_WRITE, 0, nullptr,

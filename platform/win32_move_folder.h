@@ -123,6 +123,7 @@ class Win32MoveFolder : public MoveFolder {
   bool RemoveTemporary(char16_t drive, std::string_view folder, std::string_view name) override;
   void RemoveStored(const std::string& name) override;
   bool HoldsStored(const std::string& name, std::string_view sha256) override;
+  bool StoredLooksWhole(const std::string& name, std::uint64_t size) override;
   Result<void> WriteJournal(std::string_view text) override;
   void RemoveJournal() override;
   // The long path of the folder of drive `letter`, without a final separator; "" when it is

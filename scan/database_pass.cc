@@ -53,7 +53,7 @@ void CheckRecord(RunContext& run, const SignatureRecord& record, std::u16string&
   prompt += record.threat_name;
   prompt += texts::kDeleteQuestion;
   fs.Pin(*file);
-  run.Prompt(PromptKind::kFound, prompt, record.threat_name);
+  run.Prompt(PromptKind::kFound, prompt, record.threat_name, record.file_path);
   run.DecideDeletion(*file);
 }
 

@@ -20,9 +20,10 @@ void CheckFile(RunContext& run, Sweep sweep, FileRecord& record) {
   run.fs().Pin(file);
   std::size_t left = found.size() + suspicious.size();
   for (const PromptText& prompt : found)
-    run.Prompt(PromptKind::kFound, prompt.text, prompt.threat, --left == 0);
+    run.Prompt(PromptKind::kFound, prompt.text, prompt.threat, prompt.shown_path, --left == 0);
   for (const PromptText& prompt : suspicious)
-    run.Prompt(PromptKind::kSuspicious, prompt.text, prompt.threat, --left == 0);
+    run.Prompt(PromptKind::kSuspicious, prompt.text, prompt.threat, prompt.shown_path,
+               --left == 0);
   run.DecideDeletion(file);
 }
 

@@ -81,7 +81,8 @@ void CheckFolder(RunContext& run, const KnownFolder& entry) {
     for (FileRecord& record : *listed)
       if (record.file) fs.Pin(*record.file);
   run.BeginItem();
-  run.Prompt(PromptKind::kFound, FolderPrompt(entry, listed ? listed->size() : 0), entry.threat);
+  run.Prompt(PromptKind::kFound, FolderPrompt(entry, listed ? listed->size() : 0), entry.threat,
+             entry.path);
   if (run.item_answer() != ItemAnswer::kYes) return;
 
   FailedDeletions left;

@@ -96,12 +96,13 @@ std::vector<PromptText> HeuristicPrompts(Sweep sweep, std::u16string_view listin
                                          std::u16string_view file_name, std::uint64_t size) {
   std::vector<PromptText> prompts;
   for (const SweepTest& row : HeuristicHits(sweep, file_name, size)) {
-    std::u16string text(row.prefix);
-    text += listing_name;
+    std::u16string shown(row.prefix);
+    shown += listing_name;
+    std::u16string text = shown;
     text += u"   ";
     text += kSuspicionVerdict;
     text += texts::kDeleteQuestion;
-    prompts.push_back({std::move(text), kSuspicionVerdict});
+    prompts.push_back({std::move(text), kSuspicionVerdict, std::move(shown)});
   }
   return prompts;
 }

@@ -25,9 +25,14 @@ bool FixedPartHolds(const NameSignature& row, std::u16string_view name, std::uin
          (!row.larger_than || size > *row.larger_than);
 }
 
+std::u16string ShownPath(Sweep sweep, std::u16string_view listing_name) {
+  std::u16string path(PathsOf(sweep).signature_prefix);
+  path += listing_name;
+  return path;
+}
+
 std::u16string Text(Sweep sweep, std::u16string_view listing_name, std::u16string_view threat) {
-  std::u16string text(PathsOf(sweep).signature_prefix);
-  text += listing_name;
+  std::u16string text = ShownPath(sweep, listing_name);
   text += u' ';
   text += texts::kMaybe;
   text += u"  ";
@@ -45,7 +50,8 @@ std::vector<PromptText> SignaturePrompts(Sweep sweep, std::u16string_view listin
     if (row.sweep != sweep || !FixedPartHolds(row, listing_name, size)) continue;
     const std::size_t hits = row.run.empty() ? 1 : RunHits(row.run, listing_name, file_name);
     for (std::size_t hit = 0; hit < hits; ++hit) {
-      prompts.push_back({Text(sweep, listing_name, row.threat), row.threat});
+      prompts.push_back(
+          {Text(sweep, listing_name, row.threat), row.threat, ShownPath(sweep, listing_name)});
     }
   }
   return prompts;

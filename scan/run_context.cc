@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/utf8.h"
+#include "platform/windows_path.h"
 #include "scan/failed_deletions.h"
 
 namespace orvinta {
@@ -38,11 +39,15 @@ void RunContext::TakeRecord() {
 }
 
 void RunContext::Prompt(PromptKind kind, std::u16string_view text, std::u16string_view threat,
-                        bool last) {
+                        std::u16string_view shown_path, bool last) {
   if (!last) ui_.AnotherQuestionFollows();
   answer_ = ui_.Ask(kind, text) ? ItemAnswer::kYes : ItemAnswer::kNo;
   prompt_.assign(text);
   threat_.assign(threat);
+  // A question may show a path with a separator twice ("C:\\x.js"); wherever else the file
+  // is named it is the Windows path that names, in the question's letter case.
+  const std::optional<WindowsPath> shown = ParseWindowsPath(shown_path);
+  shown_ = shown ? JoinWindowsPath(*shown) : std::u16string(shown_path);
   if (kind == PromptKind::kFound) {
     ++counters_.found;
   } else {
@@ -52,10 +57,10 @@ void RunContext::Prompt(PromptKind kind, std::u16string_view text, std::u16strin
 
 bool RunContext::DecideDeletion(const FileObject& file) {
   if (answer_ != ItemAnswer::kYes) return false;
-  Result<bool> removed = TryRemove(file);
+  Result<bool> removed = TryRemove(file, shown_);
   if (!removed) {
     FailedDeletions failed;
-    failed.Add(file.path, removed.error());
+    failed.Add(shown_.empty() ? file.path : shown_, removed.error());
     failed.Report(ui_);
     return false;
   }
@@ -64,10 +69,11 @@ bool RunContext::DecideDeletion(const FileObject& file) {
   return true;
 }
 
-Result<bool> RunContext::TryRemove(const FileObject& file) {
+Result<bool> RunContext::TryRemove(const FileObject& file, std::u16string_view shown_path) {
+  const std::u16string_view shown = shown_path.empty() ? std::u16string_view(file.path) : shown_path;
   if (disposal_ == Disposal::kMove) {
-    Result<MovedFile> moved = fs_.Move(file, {threat_, prompt_});
-    DeletionOutcome outcome;
+    Result<MovedFile> moved = fs_.Move(file, {threat_, prompt_, shown});
+    DeletionOutcome outcome{.shown_path = shown};
     if (moved) {
       outcome.moved_to = moved->stored_path;
     } else {
@@ -75,23 +81,24 @@ Result<bool> RunContext::TryRemove(const FileObject& file) {
     }
     ui_.DeletionTried(file.path, outcome);
     if (!moved) {
-      NoteStays(file.path, moved.error());
+      NoteStays(shown, moved.error());
       return std::unexpected(std::move(moved.error()));
     }
     return true;
   }
   Result<void> removed = fs_.Remove(file);
   if (!removed && removed.error().code == ErrorCode::kInUse)
-    return SetAside(file, std::move(removed.error()));
-  ui_.DeletionTried(file.path, {.error = removed ? nullptr : &removed.error()});
+    return SetAside(file, shown, std::move(removed.error()));
+  ui_.DeletionTried(file.path, {.shown_path = shown, .error = removed ? nullptr : &removed.error()});
   if (!removed) {
-    NoteStays(file.path, removed.error());
+    NoteStays(shown, removed.error());
     return std::unexpected(std::move(removed.error()));
   }
   return true;
 }
 
-Result<bool> RunContext::SetAside(const FileObject& file, Error in_use) {
+Result<bool> RunContext::SetAside(const FileObject& file, std::u16string_view shown,
+                                  Error in_use) {
   Result<SetAsideFile> aside = fs_.SetAside(file);
   if (!aside) {
     // A check that failed now says best why the file stays (it was replaced, made
@@ -106,20 +113,22 @@ Result<bool> RunContext::SetAside(const FileObject& file, Error in_use) {
       default:
         in_use = std::move(aside.error());
     }
-    ui_.DeletionTried(file.path, {.error = &in_use});
-    NoteStays(file.path, in_use);
+    ui_.DeletionTried(file.path, {.shown_path = shown, .error = &in_use});
+    NoteStays(shown, in_use);
     return std::unexpected(std::move(in_use));
   }
   const Error* not_at_restart = aside->not_at_restart ? &*aside->not_at_restart : nullptr;
-  ui_.DeletionTried(
-      file.path, {.error = &in_use, .set_aside_to = aside->path, .not_at_restart = not_at_restart});
+  ui_.DeletionTried(file.path, {.shown_path = shown,
+                                .error = &in_use,
+                                .set_aside_to = aside->path,
+                                .not_at_restart = not_at_restart});
   if (not_at_restart == nullptr) {
-    left_to_do_.at_restart.push_back(file.path);
+    left_to_do_.at_restart.emplace_back(shown);
     return false;
   }
   const std::u16string now_at = Utf16FromUtf8(aside->path);
-  left_to_do_.after_restart.push_back({file.path, now_at});
-  ui_.Tell(MessageKind::kWarning, NotAtRestartMessage(file.path, now_at, *not_at_restart));
+  left_to_do_.after_restart.push_back({std::u16string(shown), now_at});
+  ui_.Tell(MessageKind::kWarning, NotAtRestartMessage(shown, now_at, *not_at_restart));
   return false;
 }
 

@@ -46,19 +46,21 @@ class RunContext {
     answer_ = ItemAnswer::kNone;
     prompt_.clear();
     threat_.clear();
+    shown_.clear();
   }
   ItemAnswer item_answer() const { return answer_; }
 
   // Shows a DetectionPrompt for the current item, makes its answer the item answer, then
   // advances found or suspicious by 1 whatever the answer. `threat` is the threat name or
-  // verdict the text names. `last` is false when another prompt for the item follows (the
-  // port is told first: this answer will not decide).
+  // verdict the text names, `shown_path` the path it shows the file by. `last` is false when
+  // another prompt for the item follows (the port is told first: this answer will not decide).
   void Prompt(PromptKind kind, std::u16string_view text, std::u16string_view threat,
-              bool last = true);
+              std::u16string_view shown_path, bool last = true);
 
   // The deletion decision for the current item's file: on a Yes, deletes `file` with force
   // off. Answers true when the file was deleted; `deleted` counts only deletions that
-  // happened, and a failure is put to the user and the run goes on.
+  // happened, and a failure is put to the user, by the path the last prompt showed, and the
+  // run goes on.
   bool DecideDeletion(const FileObject& file);
 
   // Deletes (or moves), with force off, one file the user agreed to delete and tells the
@@ -68,7 +70,8 @@ class RunContext {
   // no counter and shows no message, the caller words a failure, but for a file out of its
   // place that the host will not delete at the restart: that is said at once. Each file
   // that goes only at the restart or stays because a program uses it is kept for the end.
-  Result<bool> TryRemove(const FileObject& file);
+  // People are told of the file by `shown_path`, its own path when that is empty.
+  Result<bool> TryRemove(const FileObject& file, std::u16string_view shown_path = {});
   // An item of several files has been deleted whole.
   void CountDeletion() { ++counters_.deleted; }
 
@@ -90,7 +93,7 @@ class RunContext {
 
  private:
   // A running program's image that Remove refused for `in_use`, set aside until the restart.
-  Result<bool> SetAside(const FileObject& file, Error in_use);
+  Result<bool> SetAside(const FileObject& file, std::u16string_view shown, Error in_use);
   // Keeps a file that stays in its place because a program runs it or holds it open.
   void NoteStays(std::u16string_view path, const Error& error);
 
@@ -104,6 +107,7 @@ class RunContext {
   LeftToDo left_to_do_;
   std::u16string prompt_;  // the text of the current item's last prompt
   std::u16string threat_;  // and the threat it names
+  std::u16string shown_;   // and the path it shows the file by, as a Windows path
 };
 
 }  // namespace orvinta

@@ -37,6 +37,9 @@ enum class ScanPass { kFolderSweep, kKnownFolderCheck, kScriptSweep, kDatabasePa
 
 // What came of a deletion the user agreed to.
 struct DeletionOutcome {
+  // The file as its question showed it (the path a person reads it by), where the deletion's
+  // path is the one the scan deleted it by; "" when they are one.
+  std::u16string_view shown_path = {};
   // Why the file has not left its drive; null when it has (deleted, or moved).
   const Error* error = nullptr;
   // Where a move keeps it (a host path); "" otherwise.

@@ -43,7 +43,8 @@ void SweepFile(RunContext& run, ScriptScorer& scorer, FileRecord& record) {
     text += texts::kDeleteQuestion;
     // The verdict follows the path after a space of its own; the threat is the rest.
     run.Prompt(PromptKind::kSuspicious, text,
-               verdicts[i].substr(verdicts[i].find_first_not_of(u' ')), i + 1 == verdicts.size());
+               verdicts[i].substr(verdicts[i].find_first_not_of(u' ')), record.path,
+               i + 1 == verdicts.size());
   }
   run.DecideDeletion(file);
 }

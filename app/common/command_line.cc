@@ -133,8 +133,8 @@ std::expected<ScanSetup, StartFailure> OpenScanSetup(const ScanOptions& options,
                      Disposal::kDelete, drive_c};
   auto make_fs = HostFileSystemFactory(std::move(*drive_map), *options.move_folder);
   if (!make_fs)
-    return std::unexpected(
-        MoveFolderRefused(StartProblem::kBadMoveFolder, *options.move_folder, make_fs.error()));
+    return std::unexpected(MoveFolderRefused(StartProblem::kBadMoveFolder, *options.move_folder,
+                                             make_fs.error(), options.drives));
   return ScanSetup{std::move(*make_fs), std::move(*code_page), Disposal::kMove, drive_c};
 }
 

@@ -143,7 +143,7 @@ std::vector<DriveMapping> WinePrefixDrives(const fs::path& prefix) {
 }
 
 std::expected<std::vector<DriveMapping>, StartFailure> ResolveDrives(
-    std::span<const DriveMapping> given, const WineEnvironment& env) {
+    std::span<const DriveMapping> given, const WineEnvironment& env, bool need_c) {
   std::vector<DriveMapping> drives;
   for (const DriveMapping& mapping : given) {
     if (HasDrive(drives, mapping.letter)) {
@@ -171,6 +171,10 @@ std::expected<std::vector<DriveMapping>, StartFailure> ResolveDrives(
     std::optional<fs::path> prefix;
     for (const DriveMapping& fill : DefaultDrives(env, prefix)) {
       if (!HasDrive(drives, fill.letter)) drives.push_back(fill);
+    }
+    if (!HasDrive(drives, 'C') && !need_c) {
+      std::ranges::sort(drives, {}, &DriveMapping::letter);
+      return drives;
     }
     if (!HasDrive(drives, 'C')) {
       if (!prefix) return std::unexpected(StartFailure{StartProblem::kNoDriveC, {}});

@@ -55,9 +55,9 @@ std::vector<DriveMapping> WinePrefixDrives(const std::filesystem::path& prefix);
 // The drive map a scan uses: the given mappings (a letter at most once, each folder an
 // existing directory); when they leave C: unmapped, the Wine prefix's drives (on Windows,
 // the machine's own) fill in every letter the user did not map. Fails when C: is still
-// unmapped.
+// unmapped, unless `need_c` is false (a listing of a move folder, which reads no drive).
 std::expected<std::vector<DriveMapping>, StartFailure> ResolveDrives(
-    std::span<const DriveMapping> given, const WineEnvironment& env);
+    std::span<const DriveMapping> given, const WineEnvironment& env, bool need_c = true);
 
 // The platform's drive map of the mappings. Fails for a letter that is no drive letter.
 std::expected<DriveMap, StartFailure> ToDriveMap(std::span<const DriveMapping> drives);

@@ -1,5 +1,6 @@
 #include "app/common/move_folder_refusal_texts.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -69,7 +70,17 @@ std::string MoveFolderRefusalText(const MoveFolderRefusal& refusal) {
 }
 
 StartFailure MoveFolderRefused(StartProblem problem, const std::string& folder,
-                               const MoveFolderRefusal& refusal) {
+                               const MoveFolderRefusal& refusal,
+                               std::span<const DriveMapping> given) {
+  const bool named = std::ranges::any_of(given, [&](const DriveMapping& drive) {
+    return refusal.argument == std::string{drive.letter, ':'};
+  });
+  if (refusal.problem == MoveFolderProblem::kInsideDrive && !named)
+    return StartFailure{
+        problem,
+        {folder, Tr("it lies inside the folder of drive {0}, mapped because no --drive named the "
+                    "drives; with --drive only the drives named are mapped",
+                    refusal.argument)}};
   return StartFailure{problem, {folder, MoveFolderRefusalText(refusal)}};
 }
 

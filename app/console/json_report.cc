@@ -48,7 +48,11 @@ std::string_view ReasonCode(ErrorCode code) { return kReasonCodes[static_cast<st
 
 void JsonReport::Deletion(std::u16string_view path, const DeletionOutcome& outcome) {
   const Error* error = outcome.error;
-  ordered_json event = {{"event", "delete"}, {"path", ToDisplayUtf8(path)}, {"ok", !error}};
+  ordered_json event = {{"event", "delete"},
+                        {"path", ToDisplayUtf8(path)},
+                        {"shown_path", ToDisplayUtf8(outcome.shown_path.empty() ? path
+                                                                                : outcome.shown_path)},
+                        {"ok", !error}};
   if (!outcome.moved_to.empty()) event["moved_to"] = outcome.moved_to;
   if (error != nullptr) {
     event["reason"] = ReasonCode(error->code);

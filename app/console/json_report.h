@@ -4,10 +4,12 @@
 //   {"event":"question","kind":"found"|"suspicious","text":...}
 //       (a prompt whose answer is read from standard input, before it is read)
 //   {"event":"prompt","kind":"found"|"suspicious","text":...,"answer":"yes"|"no"}
-//   {"event":"delete","path":...,"ok":true|false,"moved_to":...,"reason":...,"error":...,
-//    "detail":...,"set_aside_to":...,"at_restart":true|false,"restart_reason":...,
-//    "restart_detail":...}
-//       (moved_to, the host path the file is kept under, only when it was moved; reason, a
+//   {"event":"delete","path":...,"shown_path":...,"ok":true|false,"moved_to":...,"reason":...,
+//    "error":...,"detail":...,"set_aside_to":...,"at_restart":true|false,
+//    "restart_reason":...,"restart_detail":...}
+//       (path, the file's path as the scan deleted it by, in the letter case of its rule;
+//       shown_path, as its question showed it; moved_to, the host path the file is kept under,
+//       only when it was moved; reason, a
 //       word for programs (ReasonCode), error, the reason in the user's words, and detail,
 //       the host's own words, only when not ok; set_aside_to, where a running program's image
 //       went instead, and at_restart, whether it is deleted at the next restart, only for

@@ -1,6 +1,7 @@
 #include "app/console/move_folder_commands.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/common/move_folder_refusal_texts.h"
 #include "app/common/translation.h"
 #include "app/common/visible_text.h"
+#include "app/console/kept_files_table.h"
 #include "app/console/run_report.h"
 #include "app/console/stop_signals.h"
 #include "platform/host_file_system.h"
@@ -41,25 +43,21 @@ class Writer {
   bool json_;
 };
 
-// The move folder the options name, opened on the drives they map. A listing needs no drive:
-// without drive C: it goes on with none.
+// The move folder the options name, opened on the drives they map, the Wine prefix's (or
+// the machine's) filling in as for a scan. A listing reads no drive: without drive C: it goes
+// on with the drives there are, so whether the folder lies inside one never hangs on C:.
 std::expected<std::shared_ptr<MoveFolder>, StartFailure> OpenFolder(const std::string& folder,
                                                                     const ConsoleOptions& options,
                                                                     const WineEnvironment& env,
                                                                     bool needs_drives) {
-  DriveMap map;
-  auto drives = ResolveDrives(options.drives, env);
-  if (drives) {
-    auto mapped = ToDriveMap(*drives);
-    if (!mapped) return std::unexpected(std::move(mapped.error()));
-    map = std::move(*mapped);
-  } else if (needs_drives || (drives.error().problem != StartProblem::kNoDriveC &&
-                              drives.error().problem != StartProblem::kNoDriveCInPrefix)) {
-    return std::unexpected(std::move(drives.error()));
-  }
-  auto opened = OpenMoveFolder(folder, map);
+  auto drives = ResolveDrives(options.drives, env, /*need_c=*/needs_drives);
+  if (!drives) return std::unexpected(std::move(drives.error()));
+  auto map = ToDriveMap(*drives);
+  if (!map) return std::unexpected(std::move(map.error()));
+  auto opened = OpenMoveFolder(folder, *map);
   if (!opened)
-    return std::unexpected(MoveFolderRefused(StartProblem::kBadKeptFolder, folder, opened.error()));
+    return std::unexpected(MoveFolderRefused(StartProblem::kBadKeptFolder, folder, opened.error(),
+                                             options.drives));
   return std::move(*opened);
 }
 
@@ -72,15 +70,17 @@ std::expected<ManifestContents, StartFailure> ContentsOf(MoveFolder& folder,
   return std::move(*contents);
 }
 
-void TellUnreadable(Writer& writer, const ManifestContents& contents, const std::string& folder) {
-  for (std::size_t line : contents.unreadable) {
-    if (writer.json()) {
-      writer.Event({{"event", "unreadable"}, {"line", line}});
-    } else {
-      writer.Line(Tr("line {0} of {1}/manifest.jsonl cannot be read; skipped", line,
-                     EscapeControls(folder)));
-    }
+void TellUnreadable(Writer& writer, std::size_t line, const std::string& folder) {
+  if (writer.json()) {
+    writer.Event({{"event", "unreadable"}, {"line", line}});
+  } else {
+    writer.Line(Tr("line {0} of {1}/manifest.jsonl cannot be read; skipped", line,
+                   EscapeControls(folder)));
   }
+}
+
+void TellUnreadable(Writer& writer, const ManifestContents& contents, const std::string& folder) {
+  for (std::size_t line : contents.unreadable) TellUnreadable(writer, line, folder);
 }
 
 // Whether `name` names the entry: its SHA-256, or its Windows path in any letter case.
@@ -133,35 +133,68 @@ std::expected<int, StartFailure> ListMoveFolder(const ConsoleOptions& options,
   auto contents = ContentsOf(**folder, *options.list_folder);
   if (!contents) return std::unexpected(std::move(contents.error()));
   Writer writer(out, options.json);
-  std::size_t kept = 0;
+  // Each file's state: back on its drive, kept, or kept no more (its copy gone).
+  enum class State { kKept, kRestored, kGone };
+  std::vector<State> states;
+  std::size_t counts[3] = {};
   for (const ManifestEntry& entry : contents->moved) {
+    const State state = entry.restored                       ? State::kRestored
+                        : (*folder)->KeepsCopyOf(entry.record) ? State::kKept
+                                                               : State::kGone;
+    states.push_back(state);
+    ++counts[static_cast<int>(state)];
+  }
+  constexpr const char* kStateWords[] = {"kept", "restored", "gone"};
+  std::vector<KeptFileRow> rows;
+  for (std::size_t i = 0; i < contents->moved.size(); ++i) {
+    const ManifestEntry& entry = contents->moved[i];
+    const std::string date = UtcTime(entry.restored ? *entry.restored : entry.record.time);
+    rows.push_back({.state = states[i] == State::kKept       ? Tr("kept")
+                             : states[i] == State::kRestored ? Tr("restored")
+                                                             : Tr("copy gone"),
+                    .size = ReadableSize(entry.record.size),
+                    .date = date.substr(0, 10) + " " + date.substr(11, 8),
+                    .path = VisibleText(ShownPathOf(entry.record)),
+                    .threat = VisibleText(entry.record.threat)});
+  }
+  const KeptFilesTable table =
+      LayOutKeptFiles(rows, {Tr("State"), Tr("Size"), Tr("Date (UTC)"), Tr("Path, and under it the threat")});
+  if (!writer.json()) writer.Line(table.header);
+  // The files and the lines that cannot be read, in the manifest's order.
+  std::size_t unreadable = 0;
+  const auto tell_unreadable_before = [&](std::size_t line) {
+    for (; unreadable < contents->unreadable.size() && contents->unreadable[unreadable] < line;
+         ++unreadable)
+      TellUnreadable(writer, contents->unreadable[unreadable], *options.list_folder);
+  };
+  for (std::size_t i = 0; i < contents->moved.size(); ++i) {
+    const ManifestEntry& entry = contents->moved[i];
     const MoveRecord& record = entry.record;
-    if (!entry.restored) ++kept;
-    if (writer.json()) {
-      ordered_json event = {{"event", "moved"},
-                            {"line", entry.line},
-                            {"path", ToDisplayUtf8(record.path)},
-                            {"size", record.size},
-                            {"sha256", record.sha256},
-                            {"threat", ToDisplayUtf8(record.threat)},
-                            {"time", UtcTime(record.time)},
-                            {"stored", StoredName(record.sha256)},
-                            {"restored", entry.restored.has_value()}};
-      if (entry.restored) event["restored_time"] = UtcTime(*entry.restored);
-      writer.Event(event);
+    tell_unreadable_before(entry.line);
+    if (!writer.json()) {
+      writer.Line(table.rows[i]);
       continue;
     }
-    const std::string path = VisibleText(record.path);
-    const std::string threat = VisibleText(record.threat);
-    writer.Line(entry.restored
-                    ? Tr("{0}  {1} bytes  {2}  moved {3}  restored {4}", path, record.size, threat,
-                         UtcTime(record.time), UtcTime(*entry.restored))
-                    : Tr("{0}  {1} bytes  {2}  moved {3}  kept", path, record.size, threat,
-                         UtcTime(record.time)));
+    ordered_json event = {{"event", "moved"},
+                          {"line", entry.line},
+                          {"path", ToDisplayUtf8(record.path)},
+                          {"shown_path", ToDisplayUtf8(ShownPathOf(record))},
+                          {"size", record.size},
+                          {"sha256", record.sha256},
+                          {"threat", ToDisplayUtf8(record.threat)},
+                          {"time", UtcTime(record.time)},
+                          {"stored", StoredName(record.sha256)},
+                          {"state", kStateWords[static_cast<int>(states[i])]},
+                          {"restored", entry.restored.has_value()}};
+    if (entry.restored) event["restored_time"] = UtcTime(*entry.restored);
+    writer.Event(event);
   }
-  TellUnreadable(writer, *contents, *options.list_folder);
-  if (!writer.json())
-    writer.Line(Tr("{0} kept, {1} restored", kept, contents->moved.size() - kept));
+  tell_unreadable_before(std::numeric_limits<std::size_t>::max());
+  if (writer.json()) return kExitNoPrompt;
+  const std::size_t kept = counts[0], restored = counts[1], gone = counts[2];
+  writer.Line(gone == 0 ? Tr("{0} kept, {1} restored", kept, restored)
+                        : Tr("{0} kept, {1} restored, {2} whose kept copy is gone", kept,
+                             restored, gone));
   return kExitNoPrompt;
 }
 
@@ -176,14 +209,24 @@ std::expected<int, StartFailure> RestoreFromMoveFolder(const ConsoleOptions& opt
   TellUnreadable(writer, *contents, *options.restore_folder);
   std::size_t refused = 0;
   for (const std::string& name : options.restore_names) {
-    if (std::ranges::any_of(contents->moved, [&](const auto& entry) { return Names(name, entry); }))
+    const auto named = [&](const ManifestEntry& entry) { return Names(name, entry); };
+    if (std::ranges::none_of(contents->moved, named)) {
+      ++refused;
+      if (writer.json()) {
+        writer.Event(
+            {{"event", "restore"}, {"name", name}, {"ok", false}, {"error", "not in the manifest"}});
+      } else {
+        writer.Line(Tr("not in the manifest: {0}", EscapeControls(name)));
+      }
       continue;
-    ++refused;
+    }
+    const bool pending = std::ranges::any_of(
+        contents->moved, [&](const ManifestEntry& entry) { return named(entry) && !entry.restored; });
+    if (pending) continue;
     if (writer.json()) {
-      writer.Event(
-          {{"event", "restore"}, {"name", name}, {"ok", false}, {"error", "not in the manifest"}});
+      writer.Event({{"event", "restore"}, {"name", name}, {"ok", true}, {"back_already", true}});
     } else {
-      writer.Line(Tr("not in the manifest: {0}", EscapeControls(name)));
+      writer.Line(Tr("back already: {0}", EscapeControls(name)));
     }
   }
   std::size_t restored = 0;
@@ -202,6 +245,7 @@ std::expected<int, StartFailure> RestoreFromMoveFolder(const ConsoleOptions& opt
     if (writer.json()) {
       ordered_json event = {{"event", "restore"},
                             {"path", ToDisplayUtf8(entry.record.path)},
+                            {"shown_path", ToDisplayUtf8(ShownPathOf(entry.record))},
                             {"sha256", entry.record.sha256},
                             {"ok", put.has_value()}};
       if (!put) event["error"] = put.error().detail;
@@ -209,15 +253,15 @@ std::expected<int, StartFailure> RestoreFromMoveFolder(const ConsoleOptions& opt
       if (put && !recorded) event["detail"] = Unrecorded(*put->unrecorded, Language::kEnglish);
       writer.Event(event);
     } else if (recorded) {
-      writer.Line(Tr("restored {0}", VisibleText(entry.record.path)));
+      writer.Line(Tr("restored {0}", VisibleText(ShownPathOf(entry.record))));
     } else if (put) {
       writer.Line(
           Tr("restored {0}, but the manifest could not say so ({1}): the next restore "
              "records it and lets the kept copy go",
-             VisibleText(entry.record.path),
+             VisibleText(ShownPathOf(entry.record)),
              EscapeControls(Unrecorded(*put->unrecorded, SpokenLanguage()))));
     } else {
-      writer.Line(Tr("not restored {0}: {1}", VisibleText(entry.record.path),
+      writer.Line(Tr("not restored {0}: {1}", VisibleText(ShownPathOf(entry.record)),
                      EscapeControls(WhyNotRestored(put.error()))));
     }
   }
@@ -226,6 +270,8 @@ std::expected<int, StartFailure> RestoreFromMoveFolder(const ConsoleOptions& opt
                   {"restored", restored},
                   {"unrecorded", unrecorded},
                   {"not_restored", refused}});
+  } else if (restored + refused == 0 && !options.restore_names.empty()) {
+    writer.Line(Tr("nothing to restore: every file named is back already"));
   } else if (restored + refused == 0) {
     writer.Line(Tr("nothing to restore: every file kept in {0} is back already",
                    EscapeControls(*options.restore_folder)));

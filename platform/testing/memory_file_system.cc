@@ -364,6 +364,7 @@ class MemoryFileSystem : public FileSystemService {
     }
     MoveRecord record;
     record.path = file.path;
+    record.shown_path = finding.shown_path;
     record.size = content.size();
     record.sha256 = sha256;
     record.threat = finding.threat;

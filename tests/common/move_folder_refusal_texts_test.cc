@@ -71,14 +71,24 @@ TEST(MoveFolderRefusal, TheHostsWordsAreKeptAsTheyAre) {
   EXPECT_EQ(MoveFolderRefusalText(refusal), "её не удаётся открыть: it is not a folder");
 }
 
-// A start failure is worded in the language spoken when it is made, and said in it.
+// A start failure is worded in the language spoken when it is made, and said in it. A drive
+// no --drive named is said to be mapped for that, and how --drive narrows the map.
 TEST(MoveFolderRefusal, AStartFailureIsWordedInTheSpokenLanguage) {
   const MoveFolderRefusal refusal{MoveFolderProblem::kInsideDrive, "D:", ""};
-  const StartFailure failure = MoveFolderRefused(StartProblem::kBadKeptFolder, "/srv/q", refusal);
+  const DriveMapping given[] = {{'D', "/srv/d"}};
+  const StartFailure failure =
+      MoveFolderRefused(StartProblem::kBadKeptFolder, "/srv/q", refusal, given);
   EXPECT_EQ(Describe(failure), "cannot use the move folder /srv/q: it lies inside the folder of drive D:");
-  const LanguageScope russian(Language::kRussian);
   EXPECT_EQ(Describe(MoveFolderRefused(StartProblem::kBadKeptFolder, "/srv/q", refusal)),
+            "cannot use the move folder /srv/q: it lies inside the folder of drive D:, mapped "
+            "because no --drive named the drives; with --drive only the drives named are mapped");
+  const LanguageScope russian(Language::kRussian);
+  EXPECT_EQ(Describe(MoveFolderRefused(StartProblem::kBadKeptFolder, "/srv/q", refusal, given)),
             "Не удаётся открыть папку перемещённых файлов /srv/q: она находится внутри папки диска D:");
+  EXPECT_EQ(Describe(MoveFolderRefused(StartProblem::kBadKeptFolder, "/srv/q", refusal)),
+            "Не удаётся открыть папку перемещённых файлов /srv/q: она находится внутри папки диска "
+            "D:, сопоставленного потому, что --drive не назвал дисков; с --drive сопоставляются "
+            "только названные диски");
 }
 
 }  // namespace

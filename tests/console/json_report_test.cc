@@ -33,8 +33,8 @@ TEST(JsonReport, WritesOneLinePerEventInOrder) {
   report.Database(u"Антивирусная база: 12.05.2007\r\nвторая строка");
   ui.SetField(Field::kStatus, u"Начато сканирование");
   EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\x.exe  возможно   T.1. Удалить?"));
-  ui.DeletionTried(u"c:\\x.exe", {});
-  ui.DeletionTried(u"c:\\z.exe", {.moved_to = "/home/owner/moved/ab12.orvq"});
+  ui.DeletionTried(u"c:\\x.exe", {.shown_path = u"C:\\x.exe"});
+  ui.DeletionTried(u"c:\\z.exe", {.moved_to = "/home/owner/moved/ab12.orvq"});  // shown as it is
   EXPECT_TRUE(ui.Ask(PromptKind::kSuspicious, u"C:\\y\xDCE9.exe   H. Удалить?"));
   // The scanner's own refusal has no host words; the host's refusal has its own.
   Error read_only{ErrorCode::kReadOnly, "c:\\y.exe"};
@@ -55,9 +55,10 @@ TEST(JsonReport, WritesOneLinePerEventInOrder) {
        {"kind", "found"},
        {"text", "C:\\x.exe  возможно   T.1. Удалить?"},
        {"answer", "yes"}},
-      {{"event", "delete"}, {"path", "c:\\x.exe"}, {"ok", true}},
+      {{"event", "delete"}, {"path", "c:\\x.exe"}, {"shown_path", "C:\\x.exe"}, {"ok", true}},
       {{"event", "delete"},
        {"path", "c:\\z.exe"},
+       {"shown_path", "c:\\z.exe"},
        {"ok", true},
        {"moved_to", "/home/owner/moved/ab12.orvq"}},
       {{"event", "prompt"},
@@ -66,11 +67,13 @@ TEST(JsonReport, WritesOneLinePerEventInOrder) {
        {"answer", "yes"}},
       {{"event", "delete"},
        {"path", "c:\\y\uFFFD.exe"},
+       {"shown_path", "c:\\y\uFFFD.exe"},
        {"ok", false},
        {"reason", "read_only"},
        {"error", "файл только для чтения"}},
       {{"event", "delete"},
        {"path", "c:\\w.exe"},
+       {"shown_path", "c:\\w.exe"},
        {"ok", false},
        {"reason", "access_denied"},
        {"error", "нет доступа"},
@@ -117,6 +120,7 @@ TEST(JsonReport, FilesInUseAndWhatIsLeftToDo) {
   std::vector<json> want = {
       {{"event", "delete"},
        {"path", "c:\\r1.exe"},
+       {"shown_path", "c:\\r1.exe"},
        {"ok", false},
        {"reason", "in_use"},
        {"error", "файл используется запущенной программой"},
@@ -125,6 +129,7 @@ TEST(JsonReport, FilesInUseAndWhatIsLeftToDo) {
        {"at_restart", true}},
       {{"event", "delete"},
        {"path", "c:\\r2.exe"},
+       {"shown_path", "c:\\r2.exe"},
        {"ok", false},
        {"reason", "in_use"},
        {"error", "файл используется запущенной программой"},
@@ -135,6 +140,7 @@ TEST(JsonReport, FilesInUseAndWhatIsLeftToDo) {
        {"restart_detail", "Access denied"}},
       {{"event", "delete"},
        {"path", "c:\\h.exe"},
+       {"shown_path", "c:\\h.exe"},
        {"ok", false},
        {"reason", "held_open"},
        {"error", "файл открыт другой программой"},

@@ -102,9 +102,9 @@ TEST_F(LanguageRunTest, EveryWordInTheLanguageTheLocaleAsksFor) {
       {{"--list", moved().string()}, 0, "хранится: 1, возвращено: 0", "1 kept, 0 restored"},
       {{"--drive", drive_option(), "--restore", moved().string()},
        1,
-       "не возвращён c:\\windows\\system32\\help.hta: его место занято: "
+       "не возвращён C:\\Windows\\System32\\help.hta: его место занято: "
        "windows/system32/help.hta",
-       "not restored c:\\windows\\system32\\help.hta: its place is taken: "
+       "not restored C:\\Windows\\System32\\help.hta: its place is taken: "
        "windows/system32/help.hta"},
   };
   const std::vector<std::string> given = {missing, moved().string(), drive_option(),

@@ -77,6 +77,7 @@ class MoveRunTest : public OrvintaScanTest {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(
         run.out.find("{\"event\":\"delete\",\"path\":\"c:\\\\windows\\\\system32\\\\help.hta\","
+                     "\"shown_path\":\"C:\\\\Windows\\\\System32\\\\help.hta\","
                      "\"ok\":false,\"reason\":\"changed\",\"error\":\"файл заменён после "
                      "проверки\"}"),
         std::string::npos)

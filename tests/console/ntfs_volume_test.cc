@@ -283,7 +283,7 @@ TEST_F(NtfsVolumeTest, ScansAsTheSameDriveInAPlainFolder) {
   // Read-only refused, hidden never listed, system listed, the hidden folder not the profile.
   EXPECT_NE(ntfs.answered_yes.find(
                 "{\"event\":\"message\",\"icon\":\"exclamation\",\"text\":\"Не удалось удалить "
-                "c:\\\\windows\\\\system32\\\\help.hta: файл только для чтения.\"}"),
+                "C:\\\\Windows\\\\System32\\\\help.hta: файл только для чтения.\"}"),
             std::string::npos)
       << ntfs.answered_yes;
   EXPECT_TRUE(ntfs.left.contains("windows/system32/help.hta"));

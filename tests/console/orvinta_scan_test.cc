@@ -27,7 +27,10 @@ TEST_F(OrvintaScanTest, TypicalEventAnsweredYesDeletesTheFile) {
   std::vector<json> want = {
       {{"event", "database"}, {"text", "Антивирусная база: База"}},
       {{"event", "prompt"}, {"kind", "found"}, {"text", kTypicalPrompt}, {"answer", "yes"}},
-      {{"event", "delete"}, {"path", "c:\\windows\\system32\\help.hta"}, {"ok", true}},
+      {{"event", "delete"},
+       {"path", "c:\\windows\\system32\\help.hta"},
+       {"shown_path", "C:\\Windows\\System32\\help.hta"},
+       {"ok", true}},
       {{"event", "message"}, {"icon", "information"}, {"text", "Сканирование успешно завершено."}},
       {{"event", "figures"},
        {"checked", "1"},
@@ -125,10 +128,7 @@ TEST_F(OrvintaScanTest, EachQuestionIsOutBeforeItsAnswerIsRead) {
 // A reader that means to leave after the first question leaves having answered it: the scan
 // stops at its next line, and the answers sent blind after it take nothing more.
 TEST_F(OrvintaScanTest, AReaderThatLeavesAfterTheFirstQuestionCostsAtMostThatFile) {
-  fs::remove_all(drive_);  // the demo drive fills only a folder of its own or a new one
-  const testing::ProgramRun made = testing::RunProgram(folder_, ORVINTA_MAKE_DEMO_DRIVE,
-                                                       {drive_.string()}, {"PATH=/usr/bin:/bin"});
-  ASSERT_EQ(made.status, 0) << made.err;
+  ASSERT_NO_FATAL_FAILURE(MakeDemoDrive());
   const auto count_files = [&] {
     return std::ranges::count_if(fs::recursive_directory_iterator(drive_),
                                  [](const fs::directory_entry& e) { return e.is_regular_file(); });
@@ -460,6 +460,7 @@ TEST_F(OrvintaScanTest, MoveKeepsTheFileAnsweredYesInTheFolderGiven) {
   ASSERT_EQ(events.size(), 5u) << run.out;
   const json want = {{"event", "delete"},
                      {"path", "c:\\windows\\system32\\help.hta"},
+                     {"shown_path", "C:\\Windows\\System32\\help.hta"},
                      {"ok", true},
                      {"moved_to", (moved / kHelpHtaStoredName).string()}};
   EXPECT_EQ(events[2], want);
@@ -539,7 +540,7 @@ TEST_F(OrvintaScanTest, AReadOnlyAttributeInALongValueKeepsTheFile) {
   std::vector<json> events = run.events();
   ASSERT_EQ(events.size(), 6u) << run.out;
   EXPECT_EQ(events[3]["text"],
-            "Не удалось удалить c:\\windows\\system32\\help.hta: файл только для чтения.");
+            "Не удалось удалить C:\\Windows\\System32\\help.hta: файл только для чтения.");
   EXPECT_TRUE(fs::exists(help_hta()));
 }
 
@@ -553,7 +554,7 @@ TEST_F(OrvintaScanTest, AFileWhoseAttributesCannotBeToldIsKept) {
   ASSERT_EQ(events.size(), 6u) << run.out;
   EXPECT_EQ(events[1]["text"], kTypicalPrompt);
   EXPECT_EQ(events[3]["text"],
-            "Не удалось удалить c:\\windows\\system32\\help.hta: не удалось прочитать атрибуты "
+            "Не удалось удалить C:\\Windows\\System32\\help.hta: не удалось прочитать атрибуты "
             "файла.");
   EXPECT_TRUE(fs::exists(help_hta()));
 }
@@ -589,7 +590,7 @@ TEST_F(OrvintaScanTest, AFailedDeleteAddsTheHostsWordsOrNothing) {
       EXPECT_EQ(run.status, 1) << run.err;
       EXPECT_TRUE(fs::exists(help_hta()));
       const std::string message =
-          std::string("Не удалось удалить c:\\windows\\system32\\help.hta: ") + c.reason + ".";
+          std::string("Не удалось удалить C:\\Windows\\System32\\help.hta: ") + c.reason + ".";
       if (!json_report) {
         const std::string want = "(!) " + message + "\n" +
                                  (c.host_words ? "    " + *c.host_words + "\n" : "") +
@@ -601,6 +602,7 @@ TEST_F(OrvintaScanTest, AFailedDeleteAddsTheHostsWordsOrNothing) {
       ASSERT_EQ(events.size(), 6u) << run.out;
       json deletion = {{"event", "delete"},
                        {"path", "c:\\windows\\system32\\help.hta"},
+                       {"shown_path", "C:\\Windows\\System32\\help.hta"},
                        {"ok", false},
                        {"reason", c.code},
                        {"error", c.reason}};

@@ -13,6 +13,7 @@
 #include <csignal>
 
 #include "platform/move_manifest.h"
+#include "platform/sha256.h"
 #include "tests/console/scan_run_fixture.h"
 #include "tests/support/access_gate.h"
 
@@ -70,10 +71,7 @@ class RestoreRunTest : public OrvintaScanTest {
 // for name and byte for byte, with its modes, times and attributes; a second restore has
 // nothing to do and says so.
 TEST_F(RestoreRunTest, EveryFindingMovedAndPutBackLeavesTheDriveAsItWas) {
-  fs::remove_all(drive_);  // the demo drive fills only a folder of its own or a new one
-  testing::ProgramRun made = testing::RunProgram(folder_, ORVINTA_MAKE_DEMO_DRIVE,
-                                                 {drive_.string()}, {"PATH=/usr/bin:/bin"});
-  ASSERT_EQ(made.status, 0) << made.err;
+  ASSERT_NO_FATAL_FAILURE(MakeDemoDrive());
   const fs::path system32 = drive_ / "windows/system32";
   // Cyrillic and spaces, bytes that are no UTF-8, a run of spaces: all found by "_up.exe".
   for (const char* name : {"Пример файла_up.exe", "bad\xff\xfe_up.exe", "two  spaces_up.exe"})
@@ -153,11 +151,48 @@ TEST_F(RestoreRunTest, ModificationTimesComeBackExactlyBefore1970AndAtTheExtreme
   }
 }
 
+// A file is shown to a person by the path its question showed it by, in that letter case and
+// as a Windows path (the question's own doubled backslash folded), wherever a person reads
+// it: the failure message, the manifest's shown path, --list and --restore; the JSON delete
+// event has it beside the path the scan deletes by.
+TEST_F(RestoreRunTest, AFileIsShownByThePathItsQuestionShowed) {
+  ASSERT_NO_FATAL_FAILURE(MakeDemoDrive());
+  fs::permissions(drive_ / "windows/system32/q.exe", fs::perms(0444));
+  RunResult run = Run({"--drive", drive_option(), "--answer", "yes", "--json", "--move",
+                       moved().string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::map<std::string, std::string> shown;  // delete path: shown path
+  std::vector<std::string> messages;
+  for (const json& event : run.events()) {
+    if (event["event"] == "delete") shown[event["path"]] = event.value("shown_path", "");
+    if (event["event"] == "message") messages.push_back(event["text"]);
+  }
+  EXPECT_EQ(shown["c:\\windows\\system32\\help.hta"], "C:\\Windows\\System32\\help.hta");
+  EXPECT_EQ(shown["C:\\\\startpage.js"], "C:\\startpage.js");
+  EXPECT_EQ(messages.at(0), "Не удалось удалить C:\\Windows\\System32\\q.exe: файл только для чтения.");
+  const std::string manifest = ContentOf(moved() / kManifestName);
+  EXPECT_NE(manifest.find("\"path\":\"c:\\\\windows\\\\system32\\\\help.hta\","
+                          "\"shown_path\":\"C:\\\\Windows\\\\System32\\\\help.hta\""),
+            std::string::npos)
+      << manifest;
+
+  const RunResult listed = Run({"--list", moved().string()});
+  EXPECT_NE(listed.out.find("C:\\Windows\\System32\\help.hta"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("C:\\startpage.js\n"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.find("c:\\windows\\"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.find("C:\\\\"), std::string::npos) << listed.out;
+  const RunResult restored = Restore({"C:\\startpage.js", "c:\\WINDOWS\\system32\\HELP.hta"});
+  EXPECT_EQ(restored.status, 0) << restored.out;
+  EXPECT_EQ(restored.out,
+            "restored C:\\Windows\\System32\\help.hta\nrestored C:\\startpage.js\n"
+            "2 restored, 0 not restored\n");
+}
+
 // Each refusal says why, and touches nothing.
 TEST_F(RestoreRunTest, RefusalsEachSayWhy) {
   ASSERT_EQ(MoveAll().status, 1);
   const fs::path stored = moved() / kHelpHtaStoredName;
-  const std::string not_restored = "not restored c:\\windows\\system32\\help.hta: ";
+  const std::string not_restored = "not restored C:\\Windows\\System32\\help.hta: ";
   // The original place taken, by the same name or one the Windows drive takes for it.
   for (const char* taker : {"help.hta", "HELP.HTA"}) {
     const fs::path path = folder_.Write(fs::path("drive/windows/system32") / taker, "mine");
@@ -209,7 +244,7 @@ TEST_F(RestoreRunTest, AWayBackThatLeadsElsewhereIsRefused) {
   const std::string kept_line = ContentOf(manifest);
   const std::string kept_host_path = "\"host_path\":\"windows/system32/help.hta\"";
   ASSERT_NE(kept_line.find(kept_host_path), std::string::npos) << kept_line;
-  const std::string not_restored = "not restored c:\\windows\\system32\\help.hta: ";
+  const std::string not_restored = "not restored C:\\Windows\\System32\\help.hta: ";
   fs::create_directories(root_ / "outside/system32");
   struct Case {
     std::string host_path;  // written into the manifest line
@@ -288,12 +323,15 @@ TEST_F(RestoreRunTest, ANameTheHostReadsOtherwiseIsRefused) {
        "not restored C:\\windows\\system32\\help.hta\\x00.exe: no place on a drive: "
        "windows/system32/help.hta%00.exe"},
   };
-  const std::string kept_path = "\"path\":\"c:\\\\windows\\\\system32\\\\help.hta\"";
+  const std::string kept_path =
+      "\"path\":\"c:\\\\windows\\\\system32\\\\help.hta\","
+      "\"shown_path\":\"C:\\\\Windows\\\\System32\\\\help.hta\"";
   const std::string kept_host_path = "\"host_path\":\"windows/system32/help.hta\"";
   ASSERT_NE(kept_line.find(kept_path), std::string::npos) << kept_line;
   for (const Case& c : forged) {
     std::string line = kept_line;
-    line.replace(line.find(kept_path), kept_path.size(), "\"path\":\"" + c.path + "\"");
+    line.replace(line.find(kept_path), kept_path.size(),
+                 "\"path\":\"" + c.path + "\",\"shown_path\":\"" + c.path + "\"");
     line.replace(line.find(kept_host_path), kept_host_path.size(),
                  "\"host_path\":\"" + c.host_path + "\"");
     folder_.Write("moved/" + std::string(kManifestName), line);
@@ -323,7 +361,7 @@ TEST_F(RestoreRunTest, AFilePutBackByARestoreThatDiedIsRecordedNextTime) {
 
   const RunResult run = Restore();
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out, "restored c:\\windows\\system32\\help.hta\n1 restored, 0 not restored\n");
+  EXPECT_EQ(run.out, "restored C:\\Windows\\System32\\help.hta\n1 restored, 0 not restored\n");
   EXPECT_EQ(ContentOf(help_hta()), std::string(5000, 'x'));
   EXPECT_FALSE(fs::exists(stored));
   EXPECT_TRUE(Run({"--list", moved().string()}).out.ends_with("0 kept, 1 restored\n"));
@@ -350,7 +388,7 @@ TEST_F(RestoreRunTest, TheKeptContentUnderAnotherOwnerOrModeIsNoFilePutBack) {
     const RunResult run = Restore();
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
-              "not restored c:\\windows\\system32\\help.hta: its place is taken: "
+              "not restored C:\\Windows\\System32\\help.hta: its place is taken: "
               "windows/system32/help.hta\n0 restored, 1 not restored\n");
     EXPECT_TRUE(fs::exists(moved() / kHelpHtaStoredName));
     EXPECT_EQ(ContentOf(moved() / kManifestName), manifest);
@@ -411,7 +449,7 @@ TEST_F(RestoreRunTest, AFileBackWhoseLineCannotBeWrittenIsSaidSo) {
   EXPECT_EQ(limited.status, 1) << limited.err;
   EXPECT_EQ(limited.out, "line 2 of " + moved().string() +
                              "/manifest.jsonl cannot be read; skipped\n"
-                             "restored c:\\windows\\system32\\help.hta, but the manifest could not "
+                             "restored C:\\Windows\\System32\\help.hta, but the manifest could not "
                              "say so (File too large): the next restore records it and lets the "
                              "kept copy go\n"
                              "1 restored, 1 of them not yet in the manifest, 0 not restored\n");
@@ -420,7 +458,7 @@ TEST_F(RestoreRunTest, AFileBackWhoseLineCannotBeWrittenIsSaidSo) {
 
   const RunResult next = Restore();
   EXPECT_EQ(next.status, 0) << next.out;
-  EXPECT_TRUE(next.out.ends_with("restored c:\\windows\\system32\\help.hta\n"
+  EXPECT_TRUE(next.out.ends_with("restored C:\\Windows\\System32\\help.hta\n"
                                  "1 restored, 0 not restored\n"))
       << next.out;
   EXPECT_FALSE(fs::exists(moved() / kHelpHtaStoredName));
@@ -475,47 +513,117 @@ TEST_F(RestoreRunTest, AStopSignalEndsARestoreBetweenTwoFiles) {
   EXPECT_TRUE(Run({"--list", moved().string()}).out.ends_with("1 kept, 1 restored\n"));
 }
 
-// A listing names each file moved in and whether it is back; a restore by name takes only the
-// named ones, by path in any letter case or by digest, and says which names match nothing.
+// A listing is a table a person reads down: a header, each file's state (kept, back, or its
+// kept copy gone), its size as a person reads one, the date of that state and its path as
+// its question showed it, its threat under the path (paths and threats hold runs of spaces),
+// and the lines that cannot be read where they are. A restore by name takes only what is
+// named, by path in any letter case or by digest, and says which names match nothing.
 TEST_F(RestoreRunTest, AListingTellsWhatIsKeptAndARestoreByNameTakesOnlyThat) {
   folder_.Write("drive/windows/system32/avserve_up.exe", "x");
+  folder_.Write("drive/windows/system32/two  spaces_up.exe", std::string(3 << 20, 's'));
   ASSERT_EQ(MoveAll().status, 1);
-  std::ofstream(moved() / kManifestName, std::ios::app) << "{\"torn";
+  std::ofstream(moved() / kManifestName, std::ios::app) << "{\"torn\n";
   RunResult run = Restore({"C:\\WINDOWS\\SYSTEM32\\AVSERVE_UP.EXE", "C:\\no\\such.exe"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "line 3 of " + moved().string() +
+  EXPECT_EQ(run.out, "line 4 of " + moved().string() +
                          "/manifest.jsonl cannot be read; skipped\n"
                          "not in the manifest: C:\\no\\such.exe\n"
-                         "restored c:\\windows\\system32\\avserve_up.exe\n"
+                         "restored C:\\Windows\\System32\\avserve_up.exe\n"
                          "1 restored, 1 not restored\n");
   EXPECT_TRUE(fs::exists(drive_ / "windows/system32/avserve_up.exe"));
   EXPECT_FALSE(fs::exists(help_hta()));
+  std::ofstream(moved() / kManifestName, std::ios::app) << "not json either\n";
+  fs::remove(moved() / StoredName(Sha256Hex(std::string(3 << 20, 's'))));
 
   run = Run({"--list", moved().string(), "--json"});
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<json> events = run.events();
-  ASSERT_EQ(events.size(), 3u) << run.out;
+  ASSERT_EQ(events.size(), 5u) << run.out;
   EXPECT_EQ(events[0]["path"], "c:\\windows\\system32\\avserve_up.exe");
+  EXPECT_EQ(events[0]["shown_path"], "C:\\Windows\\System32\\avserve_up.exe");
   EXPECT_EQ(events[0]["threat"], "Worm.N.B.Sasser.2.a.1");
   EXPECT_EQ(events[0]["size"], 1);
+  EXPECT_EQ(events[0]["state"], "restored");
   EXPECT_EQ(events[0]["restored"], true);
-  EXPECT_EQ(events[1]["path"], "c:\\windows\\system32\\help.hta");
   EXPECT_EQ(events[1]["sha256"], std::string(kHelpHtaStoredName).substr(0, 64));
-  EXPECT_EQ(events[1]["restored"], false);
-  EXPECT_EQ(events[2], (json{{"event", "unreadable"}, {"line", 3}}));
+  EXPECT_EQ(events[1]["state"], "kept");
+  EXPECT_EQ(events[2]["state"], "gone");
+  EXPECT_EQ(events[3], (json{{"event", "unreadable"}, {"line", 4}}));
+  EXPECT_EQ(events[4], (json{{"event", "unreadable"}, {"line", 6}}));
 
+  const auto date = [](const json& event, const char* field) {
+    std::string time = event[field].get<std::string>();  // "2007-03-01T12:00:00Z"
+    return time.substr(0, 10) + " " + time.substr(11, 8);
+  };
   run = Run({"--list", moved().string()});
-  const std::string moved_at = events[1]["time"].get<std::string>();
-  EXPECT_NE(run.out.find("c:\\windows\\system32\\help.hta  5000 bytes  "
-                         "Worm.Email.VBS_KakWorm.6.a.1  moved " +
-                         moved_at + "  kept\n"),
-            std::string::npos)
-      << run.out;
-  EXPECT_TRUE(run.out.ends_with("1 kept, 1 restored\n")) << run.out;
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string path_column(41, ' ');
+  EXPECT_EQ(run.out,
+            "State      Size     Date (UTC)           Path, and under it the threat\n"
+            "restored       1 B  " + date(events[0], "restored_time") +
+                "  C:\\Windows\\System32\\avserve_up.exe\n" + path_column +
+                "Worm.N.B.Sasser.2.a.1\n"
+            "kept       4.9 KiB  " + date(events[1], "time") +
+                "  C:\\Windows\\System32\\help.hta\n" + path_column +
+                "Worm.Email.VBS_KakWorm.6.a.1\n"
+            "copy gone  3.0 MiB  " + date(events[2], "time") +
+                "  C:\\Windows\\System32\\two  spaces_up.exe\n" + path_column +
+                "Эвристический анализатор: Suspicion file\n"
+            "line 4 of " + moved().string() + "/manifest.jsonl cannot be read; skipped\n"
+            "line 6 of " + moved().string() + "/manifest.jsonl cannot be read; skipped\n"
+            "1 kept, 1 restored, 1 whose kept copy is gone\n");
 
   run = Restore({std::string(kHelpHtaStoredName).substr(0, 64)});
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(fs::exists(help_hta()));
+}
+
+// A restore by name of a file that is back already says so, and that nothing else is to do,
+// not that every file kept is back; JSON tells it as a restore event of that name.
+TEST_F(RestoreRunTest, ARestoreByNameOfAFileBackAlreadySaysSo) {
+  folder_.Write("drive/windows/system32/avserve_up.exe", "x");
+  ASSERT_EQ(MoveAll().status, 1);
+  ASSERT_EQ(Restore({"C:\\Windows\\System32\\help.hta"}).status, 0);
+  RunResult run = Restore({"c:\\windows\\system32\\HELP.HTA"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "back already: c:\\windows\\system32\\HELP.HTA\n"
+            "nothing to restore: every file named is back already\n");
+  run = Restore({"c:\\windows\\system32\\HELP.HTA", "--json"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.events(),
+            (std::vector<json>{{{"event", "restore"},
+                                {"name", "c:\\windows\\system32\\HELP.HTA"},
+                                {"ok", true},
+                                {"back_already", true}},
+                               {{"event", "summary"},
+                                {"restored", 0},
+                                {"unrecorded", 0},
+                                {"not_restored", 0}}}));
+  EXPECT_FALSE(fs::exists(drive_ / "windows/system32/avserve_up.exe"));
+}
+
+// Without --drive the Wine prefix maps its drives, C: or not: a move folder inside a drive of
+// the prefix is refused alike either way, saying that --drive narrows what is mapped; naming
+// the drives with --drive maps only those.
+TEST_F(RestoreRunTest, AListingTellsWhereADriveOfThePrefixComesFrom) {
+  ASSERT_EQ(MoveAll().status, 1);
+  for (const char* letters : {"cd", "d"}) {
+    const std::string prefix = std::string("prefix-") + letters;
+    fs::create_directories(root_ / prefix / "dosdevices");
+    if (letters[0] == 'c') fs::create_directory_symlink(drive_, root_ / prefix / "dosdevices/c:");
+    fs::create_directory_symlink(root_, root_ / prefix / "dosdevices/d:");
+    const RunResult run = Run({"--list", moved().string()}, {}, testing::ErrorStream::kFile, prefix);
+    EXPECT_EQ(run.status, 2) << letters;
+    EXPECT_EQ(run.err, "orvinta-scan: cannot use the move folder " + moved().string() +
+                           ": it lies inside the folder of drive D:, mapped because no --drive "
+                           "named the drives; with --drive only the drives named are mapped\n")
+        << letters;
+    const RunResult narrowed =
+        Run({"--drive", drive_option(), "--list", moved().string()}, {}, testing::ErrorStream::kFile,
+            prefix);
+    EXPECT_EQ(narrowed.status, 0) << narrowed.err;
+  }
 }
 
 }  // namespace

@@ -50,20 +50,31 @@ class OrvintaScanTest : public ::testing::Test {
 
   fs::path help_hta() const { return drive_ / "windows/system32/help.hta"; }
 
+  // The demo drive in place of the test's own (it fills only a new folder or one of its own).
+  void MakeDemoDrive() {
+    fs::remove_all(drive_);
+    const testing::ProgramRun made = testing::RunProgram(folder_, ORVINTA_MAKE_DEMO_DRIVE,
+                                                         {drive_.string()}, {"PATH=/usr/bin:/bin"});
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
+
   // Runs orvinta-scan with `args`; standard input is `input` when given, else closed.
   // WINEPREFIX points at nothing, so only the given drives count.
   RunResult Run(std::vector<std::string> args, std::optional<std::string> input = {},
-                testing::ErrorStream error_stream = testing::ErrorStream::kFile) {
-    return RunWith({}, std::move(args), std::move(input), error_stream);
+                testing::ErrorStream error_stream = testing::ErrorStream::kFile,
+                const std::string& prefix = "no-prefix") {
+    return RunWith({"WINEPREFIX=" + (root_ / prefix).string()}, std::move(args), std::move(input),
+                   error_stream);
   }
 
-  // Runs orvinta-scan as Run does, with `more` in its environment too ("LANG=C").
+  // Runs orvinta-scan as Run does, with `more` in its environment too ("LANG=C"), before
+  // what Run gives, so that it counts first ("WINEPREFIX=...").
   RunResult RunWith(std::vector<std::string> more, std::vector<std::string> args,
                     std::optional<std::string> input = {},
                     testing::ErrorStream error_stream = testing::ErrorStream::kFile) {
-    std::vector<std::string> env = {"WINEPREFIX=" + (root_ / "no-prefix").string(),
-                                    "HOME=" + root_.string()};
-    env.insert(env.end(), more.begin(), more.end());
+    std::vector<std::string> env = std::move(more);
+    env.push_back("WINEPREFIX=" + (root_ / "no-prefix").string());
+    env.push_back("HOME=" + root_.string());
     return {testing::RunProgram(folder_, ORVINTA_SCAN_BINARY, std::move(args), std::move(env),
                                 input, error_stream)};
   }

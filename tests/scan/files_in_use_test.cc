@@ -63,19 +63,19 @@ TEST_F(FilesInUseTest, WhatBecomesOfAFileAProgramUses) {
        true,
        {"delete c:\\windows\\retadpu1.exe: failed, set aside as /aside/1.del, at the restart",
         "left to do: При перезагрузке компьютера будут удалены запущенные программы, уже "
-        "убранные со своих мест (файлов: 1):\nc:\\windows\\retadpu1.exe\nПерезагрузите "
+        "убранные со своих мест (файлов: 1):\nC:\\Windows\\retadpu1.exe\nПерезагрузите "
         "компьютер.",
         final_message}},
       {"without the right to have it deleted at the restart, the user is told what to do",
        [](MemoryDrive& d) { d.RefuseRemove(kRunning, ErrorCode::kInUse).RefuseRestartDeletions(); },
        true,
        {"delete c:\\windows\\retadpu1.exe: failed, set aside as /aside/1.del, not at the restart",
-        "tell exclamation: Не удалось удалить c:\\windows\\retadpu1.exe: файл используется "
+        "tell exclamation: Не удалось удалить C:\\Windows\\retadpu1.exe: файл используется "
         "запущенной программой. Он убран со своего места в /aside/1.del, но удалить его при "
         "перезагрузке нельзя: на это нужны права администратора. Удалите этот файл после "
         "перезагрузки компьютера.",
         "left to do: Убраны со своих мест, но при перезагрузке не удалятся (файлов: 1):\n"
-        "c:\\windows\\retadpu1.exe — теперь /aside/1.del\nУдалите эти файлы после "
+        "C:\\Windows\\retadpu1.exe — теперь /aside/1.del\nУдалите эти файлы после "
         "перезагрузки.\nПерезагрузите компьютер.",
         final_message}},
       {"another failure to have it deleted at the restart is named",
@@ -84,12 +84,12 @@ TEST_F(FilesInUseTest, WhatBecomesOfAFileAProgramUses) {
        },
        true,
        {"delete c:\\windows\\retadpu1.exe: failed, set aside as /aside/1.del, not at the restart",
-        "tell exclamation: Не удалось удалить c:\\windows\\retadpu1.exe: файл используется "
+        "tell exclamation: Не удалось удалить C:\\Windows\\retadpu1.exe: файл используется "
         "запущенной программой. Он убран со своего места в /aside/1.del, но удалить его при "
         "перезагрузке нельзя: ошибка ввода-вывода. Удалите этот файл после перезагрузки "
         "компьютера.",
         "left to do: Убраны со своих мест, но при перезагрузке не удалятся (файлов: 1):\n"
-        "c:\\windows\\retadpu1.exe — теперь /aside/1.del\nУдалите эти файлы после "
+        "C:\\Windows\\retadpu1.exe — теперь /aside/1.del\nУдалите эти файлы после "
         "перезагрузки.\nПерезагрузите компьютер.",
         final_message}},
       {"a running program's image that cannot be renamed stays, in use",
@@ -98,10 +98,10 @@ TEST_F(FilesInUseTest, WhatBecomesOfAFileAProgramUses) {
        },
        false,
        {"delete c:\\windows\\retadpu1.exe: failed",
-        "tell exclamation: Не удалось удалить c:\\windows\\retadpu1.exe: файл используется "
+        "tell exclamation: Не удалось удалить C:\\Windows\\retadpu1.exe: файл используется "
         "запущенной программой.",
         "left to do: Остались на месте, пока их держат другие программы (файлов: 1):\n"
-        "c:\\windows\\retadpu1.exe\nЗакройте эти программы и запустите проверку снова или "
+        "C:\\Windows\\retadpu1.exe\nЗакройте эти программы и запустите проверку снова или "
         "перезагрузите компьютер и проверьте снова.",
         final_message}},
       {"one replaced before it is set aside is told as replaced, and is no file in use",
@@ -110,24 +110,24 @@ TEST_F(FilesInUseTest, WhatBecomesOfAFileAProgramUses) {
        },
        false,
        {"delete c:\\windows\\retadpu1.exe: failed",
-        "tell exclamation: Не удалось удалить c:\\windows\\retadpu1.exe: файл заменён после "
+        "tell exclamation: Не удалось удалить C:\\Windows\\retadpu1.exe: файл заменён после "
         "проверки.",
         final_message}},
       {"a file held open by another program stays, and can be neither deleted nor renamed",
        [](MemoryDrive& d) { d.RefuseRemove(kRunning, ErrorCode::kHeldOpen); },
        false,
        {"delete c:\\windows\\retadpu1.exe: failed",
-        "tell exclamation: Не удалось удалить c:\\windows\\retadpu1.exe: файл открыт другой "
+        "tell exclamation: Не удалось удалить C:\\Windows\\retadpu1.exe: файл открыт другой "
         "программой.",
         "left to do: Остались на месте, пока их держат другие программы (файлов: 1):\n"
-        "c:\\windows\\retadpu1.exe\nЗакройте эти программы и запустите проверку снова или "
+        "C:\\Windows\\retadpu1.exe\nЗакройте эти программы и запустите проверку снова или "
         "перезагрузите компьютер и проверьте снова.",
         final_message}},
       {"a file without the rights keeps its reason and is nothing left to do",
        [](MemoryDrive& d) { d.RefuseRemove(kRunning, ErrorCode::kAccessDenied); },
        false,
        {"delete c:\\windows\\retadpu1.exe: failed",
-        "tell exclamation: Не удалось удалить c:\\windows\\retadpu1.exe: нет доступа.",
+        "tell exclamation: Не удалось удалить C:\\Windows\\retadpu1.exe: нет доступа.",
         final_message}},
   };
   for (const Case& c : cases) {
@@ -162,9 +162,9 @@ TEST_F(FilesInUseTest, TheEndNamesEveryFileLeftToDoWithTheirNumber) {
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log[log.size() - 3],
             "left to do: При перезагрузке компьютера будут удалены запущенные программы, уже "
-            "убранные со своих мест (файлов: 2):\nc:\\windows\\retadpu1.exe\n"
-            "c:\\windows\\retadpu2.exe\nОстались на месте, пока их держат другие программы "
-            "(файлов: 2):\nc:\\windows\\system32\\help.hta\nc:\\windows\\toolbar.exe\nЗакройте "
+            "убранные со своих мест (файлов: 2):\nC:\\Windows\\retadpu1.exe\n"
+            "C:\\Windows\\retadpu2.exe\nОстались на месте, пока их держат другие программы "
+            "(файлов: 2):\nC:\\Windows\\System32\\help.hta\nC:\\Windows\\toolbar.exe\nЗакройте "
             "эти программы и запустите проверку снова или перезагрузите компьютер и проверьте "
             "снова.\nПерезагрузите компьютер.");
   EXPECT_EQ(log[log.size() - 2], "tell information: Сканирование успешно завершено.");
@@ -179,7 +179,7 @@ TEST_F(FilesInUseTest, AMoveSetsNothingAside) {
   EXPECT_TRUE(drive.Contains(kRunning));
   EXPECT_TRUE(drive.SetAsideFiles().empty());
   EXPECT_THAT(ui.log(), ::testing::Contains("tell exclamation: Не удалось удалить "
-                                            "c:\\windows\\retadpu1.exe: файл используется "
+                                            "C:\\Windows\\retadpu1.exe: файл используется "
                                             "запущенной программой."));
   EXPECT_EQ(drive.MoveFolderFiles().size(), 1u);  // help.hta's
 }

@@ -128,7 +128,8 @@ TEST_F(FolderSweepTest, FailedDeleteIsToldAndNotCounted) {
                                       "delete c:\\windows\\system32\\b_up.exe: ok"}));
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_TRUE(ui.messages()[0].starts_with(u"Не удалось удалить "));
-  EXPECT_NE(ui.messages()[0].find(u"c:\\windows\\system32\\a_up.exe"), std::u16string::npos);
+  // Named by the path its question showed.
+  EXPECT_NE(ui.messages()[0].find(u"C:\\Windows\\System32\\a_up.exe"), std::u16string::npos);
   EXPECT_EQ(Lines("tell"),
             (std::vector<std::string>{"tell exclamation: " + Utf8(ui.messages()[0])}));
 }

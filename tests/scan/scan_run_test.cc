@@ -321,7 +321,7 @@ TEST_F(ScanRunTest, AMoveThatFailsMidCopyKeepsTheFileAndSaysWhy) {
   EXPECT_EQ(Utf8(ui.field(Field::kDeleted)), "0");
   ASSERT_EQ(ui.messages().size(), 2u);
   EXPECT_EQ(Utf8(ui.messages()[0]),
-            "Не удалось удалить c:\\windows\\system32\\help.hta: ошибка ввода-вывода.");
+            "Не удалось удалить C:\\Windows\\System32\\help.hta: ошибка ввода-вывода.");
 }
 
 TEST_F(ScanRunTest, SecondRunStartsFromZero) {

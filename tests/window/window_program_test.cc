@@ -238,7 +238,7 @@ TEST_P(WindowProgramTest, WhatIsLeftToDoFollowsTheFinalMessageOfItsScanOnly) {
   EXPECT_EQ(dialog_->shown[1].text,
             u"Сканирование успешно завершено.\n\nПри перезагрузке компьютера будут удалены "
             u"запущенные программы, уже убранные со своих мест (файлов: 1):\n"
-            u"c:\\windows\\system32\\help.hta\nПерезагрузите компьютер.");
+            u"C:\\Windows\\System32\\help.hta\nПерезагрузите компьютер.");
   EXPECT_EQ(Text(Field::kDeleted), u"0");
   EXPECT_FALSE(drive_.Contains(kHelpHta));
 
