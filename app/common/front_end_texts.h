@@ -56,9 +56,9 @@ inline constexpr Message kAnswerHelp =
 inline constexpr Message kJsonHelp =
     Msg("Writes JSON Lines, one event per line, to standard output.");
 inline constexpr Message kListHelp =
-    Msg("Shows what the move folder DIR holds: each file's path, size,\n"
-        "threat, when it was moved and whether it was put back; scans\n"
-        "nothing.");
+    Msg("Shows what the move folder DIR holds: each file's state, size,\n"
+        "date, path and threat; scans nothing. DIR must lie outside the\n"
+        "drives mapped (with --drive, only the drives it names).");
 inline constexpr Message kRestoreHelp =
     Msg("Puts files kept in the move folder DIR back where they were,\n"
         "on the drives --drive maps, never over anything; scans nothing.");

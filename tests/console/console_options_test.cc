@@ -186,9 +186,9 @@ TEST(ConsoleOptions, HelpTellsEachOptionInASentence) {
       "                        from a pipe, where y, yes, д or да mean Yes; yes deletes every\n"
       "                        finding; no only reports.\n"
       "  --json                Writes JSON Lines, one event per line, to standard output.\n"
-      "  --list DIR            Shows what the move folder DIR holds: each file's path, size,\n"
-      "                        threat, when it was moved and whether it was put back; scans\n"
-      "                        nothing.\n"
+      "  --list DIR            Shows what the move folder DIR holds: each file's state, size,\n"
+      "                        date, path and threat; scans nothing. DIR must lie outside the\n"
+      "                        drives mapped (with --drive, only the drives it names).\n"
       "  --restore DIR         Puts files kept in the move folder DIR back where they were,\n"
       "                        on the drives --drive maps, never over anything; scans nothing.\n"
       "\n";
