@@ -10,7 +10,7 @@ namespace orvinta {
 bool ConsoleUi::Ask(PromptKind kind, std::u16string_view text) {
   ThrowIfStopped();
   ClearProgress();
-  if (answers_.ReadsInput()) report_.Question(kind, text);
+  if (answers_.ReadsInput()) report_.Question(kind, text, decides_);
   bool yes = answers_.Answer(ToDisplayUtf8(text));
   ThrowIfStopped();  // the answer may have been cut short by the signal
   ++prompts_;

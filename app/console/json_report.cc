@@ -29,10 +29,12 @@ void JsonReport::Database(std::u16string_view line) {
   WriteLine(out_, {{"event", "database"}, {"text", ToDisplayUtf8(line)}});
 }
 
-void JsonReport::Question(PromptKind kind, std::u16string_view text) {
-  WriteLine(out_, {{"event", "question"},
-                   {"kind", kind == PromptKind::kFound ? "found" : "suspicious"},
-                   {"text", ToDisplayUtf8(text)}});
+void JsonReport::Question(PromptKind kind, std::u16string_view text, bool decides) {
+  ordered_json event = {{"event", "question"},
+                        {"kind", kind == PromptKind::kFound ? "found" : "suspicious"},
+                        {"text", ToDisplayUtf8(text)}};
+  if (!decides) event["decides"] = false;
+  WriteLine(out_, event);
 }
 
 void JsonReport::Prompt(PromptKind kind, std::u16string_view text, bool yes, bool decides) {

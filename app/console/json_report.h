@@ -1,9 +1,12 @@
 // The run as JSON Lines: one object per event, one line each, flushed as it happens.
 //
 //   {"event":"database","text":...}
-//   {"event":"question","kind":"found"|"suspicious","text":...}
+//   {"event":"question","kind":"found"|"suspicious","text":...,"decides":false}
 //       (a prompt whose answer is read from standard input, before it is read)
-//   {"event":"prompt","kind":"found"|"suspicious","text":...,"answer":"yes"|"no"}
+//   {"event":"prompt","kind":"found"|"suspicious","text":...,"answer":"yes"|"no",
+//    "decides":false}
+//       (decides, only when another question about the same file follows, whose answer
+//       counts instead)
 //   {"event":"delete","path":...,"shown_path":...,"ok":true|false,"moved_to":...,"reason":...,
 //    "error":...,"detail":...,"set_aside_to":...,"at_restart":true|false,
 //    "restart_reason":...,"restart_detail":...}
@@ -19,7 +22,8 @@
 //    "at_restart":[...],"after_restart":[{"path":...,"now_at":...}],"in_use":[...]}
 //       (the lists of what the scan leaves the user to do, each only when it holds a file)
 //
-// Every value is a string but "ok", "at_restart" and the lists; every line is valid UTF-8.
+// Every value is a string but "ok", "decides", "at_restart" and the lists; every line is
+// valid UTF-8.
 #pragma once
 
 #include <ostream>
@@ -35,7 +39,7 @@ class JsonReport : public RunReport {
  public:
   explicit JsonReport(std::ostream& out) : out_(out) {}
   void Database(std::u16string_view line) override;
-  void Question(PromptKind kind, std::u16string_view text) override;
+  void Question(PromptKind kind, std::u16string_view text, bool decides) override;
   void Prompt(PromptKind kind, std::u16string_view text, bool yes, bool decides) override;
   void Deletion(std::u16string_view path, const DeletionOutcome& outcome) override;
   void Message(MessageKind kind, std::u16string_view text) override;

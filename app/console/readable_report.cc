@@ -18,7 +18,8 @@ void ReadableReport::Database(std::u16string_view line) {
   FlushReport(out_);
 }
 
-void ReadableReport::Question(PromptKind, std::u16string_view text) {
+// Whether the answer decides is said under it, once it is given (Prompt).
+void ReadableReport::Question(PromptKind, std::u16string_view text, bool) {
   if (!asks_) return;
   out_ << VisibleText(text) << ' ' << Tr("[y/N]") << '\n';
   FlushReport(out_);

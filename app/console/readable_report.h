@@ -25,7 +25,7 @@ class ReadableReport : public RunReport {
   ReadableReport(std::ostream& out, bool echo_prompts, bool asks = false)
       : out_(out), echo_prompts_(echo_prompts), asks_(asks) {}
   void Database(std::u16string_view line) override;
-  void Question(PromptKind kind, std::u16string_view text) override;
+  void Question(PromptKind kind, std::u16string_view text, bool decides) override;
   void Prompt(PromptKind kind, std::u16string_view text, bool yes, bool decides) override;
   void Deletion(std::u16string_view path, const DeletionOutcome& outcome) override;
   void Message(MessageKind kind, std::u16string_view text) override;

@@ -41,8 +41,9 @@ class RunReport {
   // The database line, once the start-up check has passed.
   virtual void Database(std::u16string_view line) = 0;
   // A DetectionPrompt whose answer is about to be read from input: its question, out before
-  // the answer is waited for, so that whoever reads the report and answers has it.
-  virtual void Question(PromptKind kind, std::u16string_view text) = 0;
+  // the answer is waited for, so that whoever reads the report and answers has it, with
+  // whether that answer will decide (`decides`, as for Prompt).
+  virtual void Question(PromptKind kind, std::u16string_view text, bool decides) = 0;
   // A DetectionPrompt, once answered. `decides` is false when another question about the
   // same file follows, whose answer counts instead.
   virtual void Prompt(PromptKind kind, std::u16string_view text, bool yes, bool decides) = 0;

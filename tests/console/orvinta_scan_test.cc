@@ -649,11 +649,15 @@ TEST_F(OrvintaScanTest, AFileAskedTwiceIsDecidedByItsLastAnswer) {
     EXPECT_TRUE(run.out.starts_with("Антивирусная база: База\n" + c.report)) << run.out;
     EXPECT_EQ(fs::exists(twice), c.kept);
   }
-  // In JSON the first prompt says that it does not decide.
+  // In JSON the first question and its prompt say that its answer does not decide: a
+  // program answering from the question knows it before it answers.
   folder_.Write("drive/windows/system32/mscmippr-mscmippr.dll", "x");
   RunResult run = Run({"--drive", drive_option(), "--json"}, "y\nn\n");
   std::vector<json> events = run.events();
   ASSERT_EQ(events.size(), 7u) << run.out;  // each prompt after its question
+  EXPECT_EQ(events[1],
+            (json{{"event", "question"}, {"kind", "found"}, {"text", prompt}, {"decides", false}}));
+  EXPECT_EQ(events[3], (json{{"event", "question"}, {"kind", "found"}, {"text", prompt}}));
   EXPECT_EQ(events[2], (json{{"event", "prompt"},
                              {"kind", "found"},
                              {"text", prompt},
