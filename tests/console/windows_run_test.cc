@@ -263,6 +263,7 @@ TEST_F(WindowsRunTest, ARunningProgramLeavesItsPlaceNowAndTheDiskAtTheRestart) {
   EXPECT_EQ(run.status, 1u) << run.out;
   const json deleted = DeleteOf(run, "c:\\windows\\retadpu1.exe");
   ASSERT_TRUE(deleted.is_object()) << run.out;
+  EXPECT_EQ(deleted["shown_path"], "C:\\Windows\\retadpu1.exe");
   EXPECT_EQ(deleted["ok"], false);
   EXPECT_EQ(deleted["reason"], "in_use");
   EXPECT_EQ(deleted["error"], "файл используется запущенной программой");
@@ -272,7 +273,7 @@ TEST_F(WindowsRunTest, ARunningProgramLeavesItsPlaceNowAndTheDiskAtTheRestart) {
   EXPECT_TRUE(aside.ends_with(".del")) << aside;
   const json figures = run.Events().back();
   EXPECT_EQ(figures["deleted"], "0");
-  EXPECT_EQ(figures["at_restart"], json::array({"c:\\windows\\retadpu1.exe"}));
+  EXPECT_EQ(figures["at_restart"], json::array({"C:\\Windows\\retadpu1.exe"}));
   EXPECT_FALSE(fs::exists(running()));
   EXPECT_TRUE(fs::exists(Wide(aside)));
   std::vector<std::string> due = DueAtRestart();
@@ -318,14 +319,14 @@ TEST_F(WindowsRunTest, WithoutAdministratorRightsTheUserIsToldWhatIsLeftToDo) {
   const std::vector<json> events = json_run.Events();
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events[events.size() - 3]["text"],
-            "Не удалось удалить c:\\windows\\retadpu1.exe: файл используется запущенной "
+            "Не удалось удалить C:\\Windows\\retadpu1.exe: файл используется запущенной "
             "программой. Он убран со своего места в " +
                 aside +
                 ", но удалить его при перезагрузке нельзя: на это нужны права администратора. "
                 "Удалите этот файл после перезагрузки компьютера.");
   EXPECT_EQ(events[events.size() - 2]["text"], kFinished);
   EXPECT_EQ(events.back()["after_restart"],
-            json::array({{{"path", "c:\\windows\\retadpu1.exe"}, {"now_at", aside}}}));
+            json::array({{{"path", "C:\\Windows\\retadpu1.exe"}, {"now_at", aside}}}));
   program->End();
   fs::remove(Wide(aside));
 }
@@ -347,13 +348,13 @@ TEST_F(WindowsRunTest, AFileHeldOpenStaysWithItsTrueReason) {
   EXPECT_EQ(deleted["reason"], "held_open");
   EXPECT_EQ(deleted["error"], "файл открыт другой программой");
   EXPECT_FALSE(deleted.contains("set_aside_to"));
-  EXPECT_EQ(json_run.Events().back()["in_use"], json::array({"c:\\windows\\toolbar.exe"}));
+  EXPECT_EQ(json_run.Events().back()["in_use"], json::array({"C:\\Windows\\toolbar.exe"}));
   EXPECT_TRUE(fs::exists(held()));
   // From the message on: the answer before it is said in the user's language.
   const std::size_t message = readable.out.find("(!) ");
   ASSERT_NE(message, std::string::npos) << readable.out;
   EXPECT_EQ(readable.out.substr(message),
-            "(!) Не удалось удалить c:\\windows\\toolbar.exe: файл открыт другой программой.\n" +
+            "(!) Не удалось удалить C:\\Windows\\toolbar.exe: файл открыт другой программой.\n" +
                 ("    " + deleted.value("detail", "") + "\n") +
                 "(i) Сканирование успешно завершено.\n"
                 "\n"
@@ -364,7 +365,7 @@ TEST_F(WindowsRunTest, AFileHeldOpenStaysWithItsTrueReason) {
                 "Удалено             0\n"
                 "\n"
                 "Остались на месте, пока их держат другие программы (файлов: 1):\n"
-                "c:\\windows\\toolbar.exe\n"
+                "C:\\Windows\\toolbar.exe\n"
                 "Закройте эти программы и запустите проверку снова или перезагрузите компьютер "
                 "и проверьте снова.\n");
 }
