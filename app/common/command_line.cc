@@ -41,6 +41,28 @@ std::string InOurWords(const CLI::ParseError& error, const CLI::App& app,
   return Tr(front_end_texts::kUnparsed, given);
 }
 
+// The arguments with each "--name=" of an option that takes a value split into "--name" and
+// the empty value it gives. The parser would take the next argument for that value instead:
+// "--move=$UNSET --json" would move what the user answers Yes to into a folder named --json.
+std::vector<std::string> EmptyValuesApart(const CLI::App& app, std::span<const std::string> args) {
+  std::vector<std::string> apart;
+  bool options_ended = false;  // after "--", every argument is a NAME
+  for (const std::string& arg : args) {
+    const CLI::Option* option =
+        !options_ended && arg.starts_with("--") && arg.ends_with('=')
+            ? app.get_option_no_throw(arg.substr(0, arg.size() - 1))
+            : nullptr;
+    if (option != nullptr && option->get_type_size_max() > 0) {
+      apart.push_back(arg.substr(0, arg.size() - 1));
+      apart.emplace_back();
+    } else {
+      apart.push_back(arg);
+    }
+    options_ended = options_ended || arg == "--";
+  }
+  return apart;
+}
+
 }  // namespace
 
 std::string BoxText(const EarlyExit& early) {
@@ -85,7 +107,8 @@ std::expected<ScanOptions, EarlyExit> ParseCommandLine(const CommandLine& comman
   command_line.add_own(app);
 
   // CLI11 takes the arguments last first.
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  const std::vector<std::string> apart = EmptyValuesApart(app, args);
+  std::vector<std::string> reversed(apart.rbegin(), apart.rend());
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {

@@ -88,7 +88,9 @@ TEST(ConsoleOptions, HelpVersionAndBadOptionsEndEarly) {
       {{"--answer", "No", "--move", "/srv/q"}, 2, true, "orvinta-scan: --move moves nothing with --answer no, which answers every finding No; leave out one of them\n"},
       {{"--move=/srv/q", "--answer=no"}, 2, true, "--move moves nothing"},
       {{"--move", "", "--answer", "yes"}, 2, true, "orvinta-scan: --move needs the name of a folder\n"},
-      {{"--answer=yes", "--move="}, 2, true, "orvinta-scan: --move needs a value\n"},
+      {{"--answer=yes", "--move="}, 2, true, "orvinta-scan: --move needs the name of a folder\n"},
+      {{"--answer=yes", "--move=", "--json"}, 2, true, "orvinta-scan: --move needs the name of a folder\n"},
+      {{"--answer=yes", "--", "--move="}, 2, true, "orvinta-scan: a NAME is taken only with --restore\n"},
       {{"--move", " \t"}, 2, true, "orvinta-scan: --move needs the name of a folder\n"},
   };
   // clang-format on
