@@ -35,10 +35,13 @@ bool ShowsTheSamePlace(std::string_view host_path, const WindowsPath& path) {
 
 Result<std::string> HostPathToPutBack(const MoveRecord& record, const WindowsPath& path) {
   std::string host_path = record.host_path;
-  for (std::size_t i = 0; host_path.empty() && i < path.components.size(); ++i) {
-    std::optional<std::string> name = EncodeHostName(path.components[i]);
-    if (!name) return OwnWords(ErrorCode::kNotFound, Msg("no host name for its path"));
-    host_path += (i == 0 ? "" : "/") + *name;
+  // A line of an earlier version keeps no host path: its Windows path gives every name.
+  if (host_path.empty()) {
+    for (std::size_t i = 0; i < path.components.size(); ++i) {
+      std::optional<std::string> name = EncodeHostName(path.components[i]);
+      if (!name) return OwnWords(ErrorCode::kNotFound, Msg("no host name for its path"));
+      host_path += (i == 0 ? "" : "/") + *name;
+    }
   }
   if (!ShowsTheSamePlace(host_path, path))
     return OwnWords(ErrorCode::kNotFound, Msg("its line leads elsewhere than its path: {0}"),

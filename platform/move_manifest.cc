@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/host_name.h"
 #include "platform/utf8.h"
+#include "platform/windows_path.h"
 
 namespace orvinta {
 
@@ -118,11 +120,21 @@ std::optional<std::string> Text(const ordered_json& line, const char* key) {
   return it->get<std::string>();
 }
 
+// A whole number that `Number` holds as it stands: one beyond its range (-1 for a size, 2^32
+// for an owner) is no such number, not one wrapped round to another.
 template <typename Number>
 std::optional<Number> WholeNumber(const ordered_json& line, const char* key) {
   auto it = line.find(key);
-  if (it == line.end() || !it->is_number_integer()) return std::nullopt;
-  return it->get<Number>();
+  if (it == line.end()) return std::nullopt;
+  if (it->is_number_unsigned()) {
+    const auto number = it->get<std::uint64_t>();
+    if (!std::in_range<Number>(number)) return std::nullopt;
+    return static_cast<Number>(number);
+  }
+  if (!it->is_number_integer()) return std::nullopt;
+  const auto number = it->get<std::int64_t>();
+  if (!std::in_range<Number>(number)) return std::nullopt;
+  return static_cast<Number>(number);
 }
 
 bool IsSha256(const std::string& text) {
@@ -163,6 +175,19 @@ std::optional<KeptMetadata> ReadMetadata(const ordered_json& line) {
   return metadata;
 }
 
+// How a person is shown the file of a line's `path`: as the line's `shown` path says it (its
+// letter case, its separators), when that names the same file; else as the path itself
+// names it. A line never shows one file and puts back another.
+std::u16string ShownPathFor(std::u16string_view path, std::u16string_view shown) {
+  const std::optional<WindowsPath> named = ParseWindowsPath(path);
+  if (!named) return {};
+  const std::u16string place = JoinWindowsPath(*named);
+  const std::optional<WindowsPath> showing = ParseWindowsPath(shown);
+  if (!showing) return place;
+  std::u16string shown_place = JoinWindowsPath(*showing);
+  return UpperCase(shown_place) == UpperCase(place) ? shown_place : place;
+}
+
 std::optional<MoveRecord> ReadMove(const ordered_json& line) {
   const std::optional<std::string> path = Text(line, "path");
   const auto size = WholeNumber<std::uint64_t>(line, "size");
@@ -175,7 +200,8 @@ std::optional<MoveRecord> ReadMove(const ordered_json& line) {
     return std::nullopt;
   MoveRecord record;
   record.path = Utf16FromUtf8(*path);
-  record.shown_path = Utf16FromUtf8(Text(line, "shown_path").value_or(""));
+  record.shown_path =
+      ShownPathFor(record.path, Utf16FromUtf8(Text(line, "shown_path").value_or("")));
   record.size = *size;
   record.sha256 = *sha256;
   record.threat = Utf16FromUtf8(*threat);

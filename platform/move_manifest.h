@@ -76,7 +76,10 @@ struct KeptMetadata {
 
 struct MoveRecord {
   std::u16string path;    // the Windows path the scan moved the file by
-  std::u16string shown_path;  // as its question showed it; "" in lines of earlier versions
+  // As its question showed it. Read from a line only where it names the file of `path`; else,
+  // and for a line of an earlier version, which kept none, `path` as the Windows path it
+  // names; "" when `path` is no Windows path.
+  std::u16string shown_path;
   std::string host_path;  // below the drive's folder, exact bytes, "/" between names; "" unknown
   std::uint64_t size = 0;
   std::string sha256;
@@ -112,8 +115,8 @@ std::string ManifestLine(const MoveRecord& record);
 std::string RestoredLine(std::size_t line, const MoveRecord& record,
                          std::chrono::system_clock::time_point time);
 
-// The path a person is shown the file of `record` by: the shown path, or for a line of an
-// earlier version, which kept none, the path.
+// The path a person is shown the file of `record` by: the shown path, or the path when there
+// is none.
 const std::u16string& ShownPathOf(const MoveRecord& record);
 
 // Every record of a manifest's text. A last line without its "\n" is read as torn.

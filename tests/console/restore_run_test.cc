@@ -344,6 +344,81 @@ TEST_F(RestoreRunTest, ANameTheHostReadsOtherwiseIsRefused) {
   }
 }
 
+// A line is shown by the file it puts back: a shown path naming another file than its path
+// (an edited line) is not taken, and the path is shown as the Windows path it names; the
+// same file in another spelling is shown as a Windows path in that letter case.
+TEST_F(RestoreRunTest, ALineIsShownByTheFileItPutsBack) {
+  ASSERT_EQ(MoveAll().status, 1);
+  const json kept = json::parse(ContentOf(moved() / kManifestName));
+  const fs::path stored = moved() / kHelpHtaStoredName;
+  const fs::path stored_copy = root_ / "stored-copy";
+  fs::copy_file(stored, stored_copy);
+  struct Case {
+    const char* path;        // the line's Windows path
+    const char* shown_path;  // its shown path
+    const char* shown;       // what --list and --restore show
+    const char* put_at;      // below the drive's folder
+  };
+  const Case cases[] = {
+      {"c:\\windows\\system32\\help.hta", "C:\\Windows\\notepad.exe",
+       "C:\\windows\\system32\\help.hta", "windows/system32/help.hta"},
+      {"c:\\windows\\system32\\help.hta", "c:\\WINDOWS\\\\System32\\..\\System32\\HELP.HTA",
+       "C:\\WINDOWS\\System32\\HELP.HTA", "windows/system32/help.hta"},
+      {"C:\\..\\..\\help.hta", "C:\\Windows\\System32\\help.hta", "C:\\help.hta",
+       "help.hta"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown_path);
+    json line = kept;
+    line["path"] = c.path;
+    line["shown_path"] = c.shown_path;
+    line.erase("host_path");  // as in a line of an earlier version: the path alone says where
+    folder_.Write("moved/" + std::string(kManifestName), line.dump() + "\n");
+    fs::copy_file(stored_copy, stored, fs::copy_options::overwrite_existing);
+    const RunResult listed = Run({"--list", moved().string()});
+    EXPECT_NE(listed.out.find(std::string("  ") + c.shown + "\n"), std::string::npos) << listed.out;
+    const RunResult run = Restore();
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, std::string("restored ") + c.shown + "\n1 restored, 0 not restored\n");
+    EXPECT_TRUE(ContentOf(drive_ / c.put_at) == std::string(5000, 'x')) << c.put_at;
+    fs::remove(drive_ / c.put_at);
+  }
+}
+
+// A number of a line beyond what its field holds is no number, never one wrapped round to
+// another: a size of -1 is no size of 16 EiB (the line cannot be read), an owner of 2^32 + 1
+// is no owner 1, a time of 2^64 - 1 ns is no time in 1969 (the file comes back without them).
+TEST_F(RestoreRunTest, ANumberBeyondItsFieldIsNoOtherNumber) {
+  ASSERT_EQ(MoveAll().status, 1);
+  const json kept = json::parse(ContentOf(moved() / kManifestName));
+  json line = kept;
+  line["size"] = -1;
+  folder_.Write("moved/" + std::string(kManifestName), line.dump() + "\n");
+  const RunResult listed = Run({"--list", moved().string()});
+  EXPECT_TRUE(listed.out.ends_with("line 1 of " + moved().string() +
+                                   "/manifest.jsonl cannot be read; skipped\n0 kept, 0 restored\n"))
+      << listed.out;
+
+  const fs::path stored = moved() / kHelpHtaStoredName;
+  const fs::path stored_copy = root_ / "stored-copy";
+  fs::copy_file(stored, stored_copy);
+  for (const char* field : {"uid", "gid", "mtime_ns"}) {
+    line = kept;
+    line[field] = std::string_view(field) == "mtime_ns" ? std::numeric_limits<std::uint64_t>::max()
+                                                        : (std::uint64_t{1} << 32) + 1;
+    folder_.Write("moved/" + std::string(kManifestName), line.dump() + "\n");
+    fs::copy_file(stored_copy, stored, fs::copy_options::overwrite_existing);
+    const RunResult run = Restore();
+    EXPECT_EQ(run.status, 0) << field << ": " << run.out;
+    struct stat st {};
+    ASSERT_EQ(::stat(help_hta().c_str(), &st), 0) << field;
+    EXPECT_NE(st.st_uid, 1u) << field;
+    EXPECT_NE(st.st_gid, 1u) << field;
+    EXPECT_GT(st.st_mtim.tv_sec, 0) << field;
+    fs::remove(help_hta());
+  }
+}
+
 // A restore that stopped after the file was back on its drive but before the manifest said
 // so: the next restore finds the file there whole, records it and lets the kept copy go,
 // where it would otherwise refuse the place as taken for ever. A file of other content there
