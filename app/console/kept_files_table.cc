@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cmath>
 
 #include "app/common/translation.h"
 #include "app/console/terminal_columns.h"
@@ -22,9 +22,11 @@ std::string RightAligned(const std::string& text, std::size_t columns) {
   return std::string(columns - std::min(columns, TerminalColumns(text)), ' ') + text;
 }
 
+// A larger size has one decimal: {0} its whole units, {1} the tenth, so that each language
+// puts its own decimal sign between them.
 constexpr Message kBytes = Msg("{0} B");
-constexpr std::array kLargerUnits = {Msg("{0} KiB"), Msg("{0} MiB"), Msg("{0} GiB"),
-                                     Msg("{0} TiB")};
+constexpr std::array kLargerUnits = {Msg("{0}.{1} KiB"), Msg("{0}.{1} MiB"),
+                                     Msg("{0}.{1} GiB"), Msg("{0}.{1} TiB")};
 
 }  // namespace
 
@@ -59,9 +61,8 @@ std::string ReadableSize(std::uint64_t bytes) {
     amount /= 1024;
     ++unit;
   }
-  char figure[32];
-  std::snprintf(figure, sizeof figure, "%.1f", amount);
-  const std::string names[] = {figure};
+  const auto tenths = static_cast<std::uint64_t>(std::llround(amount * 10));
+  const std::string names[] = {std::to_string(tenths / 10), std::to_string(tenths % 10)};
   return FillIn(Translated(kLargerUnits[unit]), names);
 }
 

@@ -34,11 +34,13 @@ TEST(KeptFilesTable, SizesAreWhatPeopleRead) {
   } cases[] = {
       {0, "0 B", "0 Б"},
       {1023, "1023 B", "1023 Б"},
-      {1024, "1.0 KiB", "1.0 КиБ"},
-      {5000, "4.9 KiB", "4.9 КиБ"},
-      {3u << 20, "3.0 MiB", "3.0 МиБ"},
-      {(5ull << 30) + (1ull << 29), "5.5 GiB", "5.5 ГиБ"},
-      {std::uint64_t{1} << 62, "4194304.0 TiB", "4194304.0 ТиБ"},
+      {1024, "1.0 KiB", "1,0 КиБ"},
+      {5000, "4.9 KiB", "4,9 КиБ"},
+      {3u << 20, "3.0 MiB", "3,0 МиБ"},
+      {(5ull << 30) + (1ull << 29), "5.5 GiB", "5,5 ГиБ"},
+      // A tenth that rounds up to a whole unit more.
+      {(1ull << 20) - 40, "1024.0 KiB", "1024,0 КиБ"},
+      {std::uint64_t{1} << 62, "4194304.0 TiB", "4194304,0 ТиБ"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadableSize(c.bytes), c.english) << c.bytes;
