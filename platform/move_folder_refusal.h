@@ -40,6 +40,8 @@ enum class MoveFolderProblem {
   kJournalDriveNotMapped,     // argument: the drive ("C:") a move or restore that died left work on
   kForeignMoveUnsettled,      // argument: the Windows path of the file a move of the other
                               // host's build died moving, whose place holds another file now
+  kNoManifest,                // an existing folder holds no manifest: no move folder (not made
+                              // one when it is only to be looked into)
   kCount,  // not a problem: the number of them; keep it last
 };
 

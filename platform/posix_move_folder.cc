@@ -172,12 +172,14 @@ MoveFolderResult<std::shared_ptr<PosixMoveFolder>> PosixMoveFolder::Open(
   }
 
   // O_NONBLOCK: a FIFO in the manifest's place is refused, not waited on.
-  opened->manifest_ = UniqueFd(
-      ::openat(opened->folder_.get(), std::string(kManifestName).c_str(),
-               O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kStoredMode));
+  opened->manifest_ = UniqueFd(::openat(
+      opened->folder_.get(), std::string(kManifestName).c_str(),
+      O_RDWR | O_APPEND | (make_missing ? O_CREAT : 0) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+      kStoredMode));
   const int manifest = opened->manifest_.get();
   if (manifest < 0) {
     if (errno == ELOOP) return Refuse(MoveFolderProblem::kManifestIsLink);
+    if (errno == ENOENT && !make_missing) return Refuse(MoveFolderProblem::kNoManifest);
     return RefuseByHost(MoveFolderProblem::kManifestNotWritable);
   }
   if (::fstat(manifest, &st) != 0)

@@ -41,7 +41,9 @@ namespace orvinta {
 class PosixMoveFolder : public MoveFolder {
  public:
   // Opens the folder and its manifest and settles what a move that died left behind; with
-  // `make_missing`, makes the folder (mode 0700) first when it is missing. Fails when it is
+  // `make_missing`, makes the folder (mode 0700) and its manifest first when they are missing;
+  // without, a folder with no manifest is no move folder and nothing is made in it. Fails when
+  // it is
   // no folder, may be written by other users, or cannot be written; when it lies inside the
   // folder of one of `drives` however reached (a link, a bind mount: a file moved there
   // would still be on that drive); or when its manifest is a link or anything but a plain

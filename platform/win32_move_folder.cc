@@ -157,8 +157,10 @@ MoveFolderResult<std::shared_ptr<Win32MoveFolder>> Win32MoveFolder::Open(
 
   opened->manifest_ = Win32Handle(::CreateFileW(
       opened->PathOf(Wide(Utf16FromUtf8(kManifestName))).c_str(), GENERIC_READ | GENERIC_WRITE,
-      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, make_missing ? OPEN_ALWAYS : OPEN_EXISTING,
       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!opened->manifest_ && !make_missing && ::GetLastError() == ERROR_FILE_NOT_FOUND)
+    return Refuse(MoveFolderProblem::kNoManifest);
   if (!opened->manifest_) return RefuseByHost(MoveFolderProblem::kManifestNotWritable);
   Result<HandleFacts> manifest = FactsOf(opened->manifest_.get());
   if (!manifest) return RefuseByHost(MoveFolderProblem::kManifestCannotBeExamined);

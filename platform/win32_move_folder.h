@@ -49,7 +49,8 @@ class Win32MoveFolder : public MoveFolder {
  public:
   // Opens the folder and its manifest and settles what a move that died left behind; with
   // `make_missing`, makes the folder first when it is missing (its parent must lie outside
-  // every drive). Fails when it is no folder or a reparse point; when it lies inside the
+  // every drive), and its manifest; without, a folder with no manifest is no move folder and
+  // nothing is made in it. Fails when it is no folder or a reparse point; when it lies inside the
   // folder of one of `drives`; when others may write in it or in its manifest; or when its
   // manifest is a reparse point or anything but a plain file with one name; or when what a
   // move that died left cannot be settled. The

@@ -42,6 +42,7 @@ constexpr std::array kRefusalWords = std::to_array<RefusalWords>({
     {MoveFolderProblem::kJournalNewer, Msg("its .orvq-journal was written by a later version of the program, which must open the folder first")},
     {MoveFolderProblem::kJournalDriveNotMapped, Msg("a move or restore that died left work on drive {0}, which is not mapped; map it with --drive")},
     {MoveFolderProblem::kForeignMoveUnsettled, Msg("a move by the other build (Windows or Linux) died moving {0}, and another file is there now; open the folder with that build first")},
+    {MoveFolderProblem::kNoManifest, Msg("it holds no manifest.jsonl: nothing was ever moved into it")},
 });
 // clang-format on
 

@@ -46,6 +46,7 @@ TEST(MoveFolderRefusal, EveryReasonInBothLanguagesWithTheHostsWordsAfter) {
       {{MoveFolderProblem::kJournalNewer, "", ""}, "its .orvq-journal was written by a later version of the program, which must open the folder first", "её .orvq-journal записан более новой версией программы, которая и должна открыть папку первой"},
       {{MoveFolderProblem::kJournalDriveNotMapped, "C:", ""}, "a move or restore that died left work on drive C:, which is not mapped; map it with --drive", "прерванный перенос или возврат оставил незаконченное на диске C:, который не подключён; подключите его параметром --drive"},
       {{MoveFolderProblem::kForeignMoveUnsettled, "c:\\x.exe", ""}, "a move by the other build (Windows or Linux) died moving c:\\x.exe, and another file is there now; open the folder with that build first", "перенос другой сборкой (для Windows или Linux) прервался на c:\\x.exe, и теперь там другой файл; сначала откройте папку той сборкой"},
+      {{MoveFolderProblem::kNoManifest, "", ""}, "it holds no manifest.jsonl: nothing was ever moved into it", "в ней нет manifest.jsonl: в неё ничего не перемещали"},
   };
   // clang-format on
   std::set<MoveFolderProblem> seen;

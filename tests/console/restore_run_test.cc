@@ -344,6 +344,22 @@ TEST_F(RestoreRunTest, ANameTheHostReadsOtherwiseIsRefused) {
   }
 }
 
+// A folder that holds no manifest is no move folder (a slip of the folder's name): --list and
+// --restore refuse it, and write nothing in it.
+TEST_F(RestoreRunTest, AFolderWithoutAManifestIsNoMoveFolder) {
+  const fs::path folder = root_ / "downloads";
+  folder_.Write("downloads/notes.txt", "mine");
+  for (const char* option : {"--list", "--restore"}) {
+    const RunResult run = Run({"--drive", drive_option(), option, folder.string()});
+    EXPECT_EQ(run.status, 2) << option;
+    EXPECT_EQ(run.out, "") << option;
+    EXPECT_EQ(run.err, "orvinta-scan: cannot use the move folder " + folder.string() +
+                           ": it holds no manifest.jsonl: nothing was ever moved into it\n")
+        << option;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << option;
+  }
+}
+
 // A line is shown by the file it puts back: a shown path naming another file than its path
 // (an edited line) is not taken, and the path is shown as the Windows path it names; the
 // same file in another spelling is shown as a Windows path in that letter case.
