@@ -1,8 +1,8 @@
 // Whole runs of orvinta-scan.exe on the live Windows system (under Wine, which keeps Windows'
 // rules of sharing and carries out the deletions due at a restart at "wineboot -r"): a
-// running program answered Yes, a file held open by another program, the user without the
-// right to have files deleted at the restart, and the console of its own that a double click
-// gives the program.
+// running program answered Yes, deleted or moved (and put back before and after the
+// restart), a file held open by another program, the user without the right to have files
+// deleted at the restart, and the console of its own that a double click gives the program.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <sddl.h>
@@ -241,6 +241,13 @@ class WindowsRunTest : public ::testing::Test {
     return run;
   }
 
+  // The system restarts: every program ends, and what is due at the restart is deleted.
+  static void Restart() {
+    Process restart(fs::path(L"C:\\windows\\system32\\wineboot.exe"), {L"-r"});
+    ASSERT_TRUE(restart);
+    EXPECT_TRUE(restart.Wait(60'000));
+  }
+
   // The delete event of `path` in a JSON run.
   static json DeleteOf(const ScanRun& run, std::string_view path) {
     for (const json& event : run.Events())
@@ -283,13 +290,79 @@ TEST_F(WindowsRunTest, ARunningProgramLeavesItsPlaceNowAndTheDiskAtTheRestart) {
   // Another file takes the old name; then the restart ends the program and deletes what is due.
   folder_.Write("drive/windows/retadpu1.exe", "another file");
   program->End();
-  Process restart(fs::path(L"C:\\windows\\system32\\wineboot.exe"), {L"-r"});
-  ASSERT_TRUE(restart);
-  EXPECT_TRUE(restart.Wait(60'000));
+  Restart();
   EXPECT_FALSE(fs::exists(Wide(aside)));
   std::ifstream taker(running(), std::ios::binary);
   EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(taker), {}) == "another file")
       << "the file that took the old name is not what it was";
+}
+
+// A running program moved (--move): its copy is kept and recorded as for any file, and the
+// program leaves its place at once as a deleted one does, to go at the restart; the manifest
+// and the listing say so. The copy is put back (--restore) while the program still runs from
+// where it was set aside, once it has ended, or after the restart.
+TEST_F(WindowsRunTest, ARunningProgramMovedIsKeptAndPutBackBeforeOrAfterTheRestart) {
+  if (!UnderWine()) GTEST_SKIP() << "the restart is Wine's (wineboot -r)";
+  enum class Then { kStillRunning, kEnded, kRestarted };
+  for (const Then then : {Then::kStillRunning, Then::kEnded, Then::kRestarted}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    const std::wstring kept = (folder_.path() / ("moved" + std::to_string(runs_))).wstring();
+    auto program = StartRunningProgram();
+    std::ifstream image(running(), std::ios::binary);
+    const std::string content(std::istreambuf_iterator<char>(image), {});
+    image.close();
+    const ScanRun run = Scan({L"--answer", L"yes", L"--json", L"--move", kept});
+    EXPECT_EQ(run.status, 1u) << run.out;
+    const json moved = DeleteOf(run, "c:\\windows\\retadpu1.exe");
+    ASSERT_TRUE(moved.is_object()) << run.out;
+    EXPECT_EQ(moved["ok"], false);
+    EXPECT_EQ(moved["reason"], "in_use");
+    EXPECT_EQ(moved["at_restart"], true);
+    const std::string stored = moved.value("moved_to", "");
+    const std::string aside = moved.value("set_aside_to", "");
+    EXPECT_TRUE(aside.starts_with(kAsideFolder)) << aside;
+    EXPECT_EQ(run.Events().back()["at_restart"], json::array({"c:\\windows\\retadpu1.exe"}));
+    EXPECT_FALSE(fs::exists(running()));
+    EXPECT_TRUE(fs::exists(Wide(aside)));
+    std::ifstream copy(fs::path(Wide(stored)), std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(copy), {}) == content) << stored;
+    copy.close();
+    std::vector<std::string> due = DueAtRestart();
+    EXPECT_NE(std::find(due.begin(), due.end(), "\\??\\" + aside), due.end());
+    for (const std::string& name : due) EXPECT_EQ(name.find("retadpu1"), std::string::npos) << name;
+
+    // The manifest says where the program went and that it goes at the restart; so does the
+    // listing.
+    std::ifstream manifest(fs::path(kept) / "manifest.jsonl");
+    std::string line;
+    ASSERT_TRUE(std::getline(manifest, line));
+    const json record = json::parse(line);
+    EXPECT_EQ(record["path"], "c:\\windows\\retadpu1.exe");
+    EXPECT_EQ(record["set_aside"], aside);
+    EXPECT_EQ(record["at_restart"], true);
+    const ScanRun listed = Scan({L"--json", L"--list", kept});
+    ASSERT_FALSE(listed.out.empty());
+    const json entry = listed.Events().front();
+    EXPECT_EQ(entry["event"], "moved") << listed.out;
+    EXPECT_EQ(entry["restored"], false);
+    EXPECT_EQ(entry["set_aside"], aside);
+    EXPECT_EQ(entry["at_restart"], true);
+
+    if (then != Then::kStillRunning) program->End();
+    if (then == Then::kRestarted) {
+      Restart();
+      EXPECT_FALSE(fs::exists(Wide(aside)));
+    }
+    const ScanRun restored = Scan({L"--json", L"--restore", kept});
+    EXPECT_EQ(restored.status, 0u) << restored.out;
+    std::ifstream back(running(), std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(back), {}) == content)
+        << restored.out;
+    back.close();
+    program->End();
+    fs::remove(running());
+    fs::remove(Wide(aside));
+  }
 }
 
 // Without the right to have files deleted at the restart, the program still leaves its place,
