@@ -65,18 +65,43 @@ struct Finding {
   std::u16string_view shown_path;  // the path the question showed the file by
 };
 
-// Where Move kept a file.
-struct MovedFile {
-  std::string stored_path;  // the host path of the kept file, for people and logs (UTF-8)
-  std::string sha256;       // of its content: 64 lower-case hexadecimal digits
-};
-
 // Where SetAside took a file, and whether the host deletes it at the next restart.
 struct SetAsideFile {
   std::string path;  // the host path it has now, for people and logs (UTF-8)
   // Why the host will not delete it at the next restart (kAccessDenied: only an
   // administrator may have that done); none when it will.
   std::optional<Error> not_at_restart;
+};
+
+// Why a running program's image stays in its place when Remove refused it for `in_use` and
+// SetAside then failed with `failure`: a check that failed now says best why (it was
+// replaced, made read-only...); a rename that failed leaves it in use, with what failed in
+// the detail.
+inline Error StaysInUse(Error in_use, Error failure) {
+  switch (failure.code) {
+    case ErrorCode::kAccessDenied:
+    case ErrorCode::kInUse:
+    case ErrorCode::kDecode:
+    case ErrorCode::kIo:
+      in_use.detail += "; not set aside: " + failure.detail;
+      return in_use;
+    default:
+      return failure;
+  }
+}
+
+// Where Move kept a file.
+struct MovedFile {
+  std::string stored_path;  // the host path of the kept file, for people and logs (UTF-8)
+  std::string sha256;       // of its content: 64 lower-case hexadecimal digits
+  // A running program's image, which the host keeps on the disk while a program runs it:
+  // why its name could not simply go (kInUse), and where it went instead, as SetAside takes
+  // a file; none when the file left its drive.
+  struct InUse {
+    Error why;
+    SetAsideFile set_aside;
+  };
+  std::optional<InUse> in_use;
 };
 
 // Sequential reading of one file in chunks, so a file of any size costs fixed memory.
@@ -158,6 +183,10 @@ class FileSystemService {
   // it was copied (kChanged otherwise). A failure at any step leaves the file where it was,
   // with nothing of it stored or recorded. A link in the file's own place is not moved (kNotAFile):
   // its target would stay. Fails with kAccessDenied when the service has no move folder.
+  // A running program's image, whose name Remove would refuse to let go (kInUse), leaves its
+  // place as SetAside takes it, its copy kept and its manifest line saying where it went and
+  // whether it goes at the restart (MovedFile::in_use); one that cannot be renamed stays, with
+  // nothing of it stored or recorded.
   virtual Result<MovedFile> Move(const FileObject& file, const Finding& finding) = 0;
   // Removes the folder only when it is empty (kNotEmpty otherwise); never a drive root, a
   // link, or a folder reached through a link (kThroughLink).

@@ -216,6 +216,13 @@ std::optional<MoveRecord> ReadMove(const ordered_json& line) {
     record.host_path = std::move(*bytes);
   }
   record.metadata = ReadMetadata(line);
+  // A mark that is no text says nothing of where the file went: the move stands without it.
+  if (std::optional<std::string> set_aside = Text(line, "set_aside")) {
+    record.set_aside = std::move(*set_aside);
+    auto at_restart = line.find("at_restart");
+    record.at_restart =
+        at_restart != line.end() && at_restart->is_boolean() && at_restart->get<bool>();
+  }
   return record;
 }
 
@@ -257,6 +264,10 @@ std::string ManifestLine(const MoveRecord& record) {
     ordered_json xattrs = ordered_json::object();
     for (const auto& [name, value] : kept->xattrs) xattrs[EscapeHostPath(name)] = Hex(value);
     line["xattrs"] = std::move(xattrs);
+  }
+  if (!record.set_aside.empty()) {
+    line["set_aside"] = record.set_aside;
+    line["at_restart"] = record.at_restart;
   }
   return Dump(line);
 }

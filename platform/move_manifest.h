@@ -21,6 +21,16 @@
 // instead of "mtime_ns". Lines of earlier versions hold only the first six fields, with the
 // whole question in "threat".
 //
+// A running program's image, which Windows keeps on the disk while a program runs it, leaves
+// its place for a folder of the program's own on its volume instead of leaving the disk; its
+// line then ends with where it went, and whether Windows deletes it at the next restart:
+//
+//   …,"set_aside":"C:\\Orvinta AV 2007 - удаление при перезагрузке\\<32 hex>.del",
+//   "at_restart":true}
+//
+// A line without them is a file that left its drive; readers of earlier versions, which know
+// neither, read such a line as a move like any other, which it is too.
+//
 // A line for each file put back:
 //
 //   {"restored":3,"path":"C:\\windows\\system32\\help.hta","sha256":"…","time":"…"}
@@ -87,6 +97,10 @@ struct MoveRecord {
   std::u16string question;  // the whole question answered Yes
   std::chrono::system_clock::time_point time;
   std::optional<KeptMetadata> metadata;  // absent from lines of earlier versions
+  // Where the file went when it stayed on the disk (a running program's image), as people
+  // read it; "" when it left its drive. And whether the host deletes it at the next restart.
+  std::string set_aside;
+  bool at_restart = false;
 };
 
 // One file the manifest says was moved in: its line (counted from 1), its record, and when

@@ -134,7 +134,7 @@ class PosixFileSystem : public DriveFileSystem<PosixDrive> {
     if (auto removed = Unlink(*again, file.path); !removed)
       return std::unexpected(std::move(removed.error()));
     (*pending)->Finish(again->folder.get());
-    return MovedFile{(*pending)->stored_path(), (*pending)->sha256()};
+    return MovedFile{(*pending)->stored_path(), (*pending)->sha256(), std::nullopt};
   }
 
   Result<void> RemoveFolder(const FolderObject& folder) override {

@@ -90,12 +90,7 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
     // A link in the file's place would be set aside, and its target stay.
     if (removable->is_link)
       return Fail(ErrorCode::kNotAFile, "a link in the file's place: " + Describe(file.path));
-    auto aside =
-        SetAsideUntilRestart(removable->handle.get(), removable->host_path, delete_at_restart_);
-    if (!aside) return Refused(std::move(aside.error()), file.path);
-    if (const auto* pin = dynamic_cast<const Win32Pin*>(file.pin.get())) pin->Release();
-    removable->found.place.folder->names.Forget(removable->found.place.index);
-    return aside;
+    return SetAsideChecked(*removable, file);
   }
 
   Result<MovedFile> Move(const FileObject& file, const Finding& finding) override {
@@ -134,11 +129,19 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
     auto again = CheckRemovable(pinned);
     if (!again) return std::unexpected(std::move(again.error()));
     if (auto same = (*pending)->Unchanged(); !same) return Refused(same.error(), file.path);
-    if (auto deleted = Delete(*again, file); !deleted) return std::unexpected(deleted.error());
+    MovedFile moved{(*pending)->stored_path(), (*pending)->sha256(), std::nullopt};
+    if (auto deleted = Delete(*again, file); !deleted) {
+      // A running program's image leaves its place all the same, its copy kept.
+      if (deleted.error().code != ErrorCode::kInUse) return std::unexpected(deleted.error());
+      auto aside = SetAsideChecked(*again, file);
+      if (!aside)
+        return std::unexpected(StaysInUse(std::move(deleted.error()), std::move(aside.error())));
+      moved.in_use = MovedFile::InUse{std::move(deleted.error()), std::move(*aside)};
+    }
     again->handle = Win32Handle();
     *held = Win32Handle();  // the name goes with the last handle
-    (*pending)->Finish();
-    return MovedFile{(*pending)->stored_path(), (*pending)->sha256()};
+    (*pending)->Finish(moved.in_use ? &moved.in_use->set_aside : nullptr);
+    return moved;
   }
 
   Result<void> RemoveFolder(const FolderObject& folder) override {
@@ -202,6 +205,17 @@ class Win32FileSystem : public DriveFileSystem<Win32Drive> {
     if (attributes & FILE_ATTRIBUTE_READONLY)
       return Fail(ErrorCode::kReadOnly, Describe(file.path));
     return removable;
+  }
+
+  // The file of `removable`, past every check of a delete, set aside through its checked
+  // handle (see win32_set_aside.h).
+  Result<SetAsideFile> SetAsideChecked(Removable& removable, const FileObject& file) {
+    auto aside =
+        SetAsideUntilRestart(removable.handle.get(), removable.host_path, delete_at_restart_);
+    if (!aside) return Refused(std::move(aside.error()), file.path);
+    if (const auto* pin = dynamic_cast<const Win32Pin*>(file.pin.get())) pin->Release();
+    removable.found.place.folder->names.Forget(removable.found.place.index);
+    return aside;
   }
 
   // The last step of a delete: the name goes when the checked handle closes. Refused, the file

@@ -331,8 +331,18 @@ Result<void> Win32MoveFolder::Pending::Unchanged() const {
   return {};
 }
 
-void Win32MoveFolder::Pending::Finish() {
+void Win32MoveFolder::Pending::Finish(const SetAsideFile* set_aside) {
   finished_ = true;
+  if (set_aside != nullptr) {
+    record_.set_aside = set_aside->path;
+    record_.at_restart = !set_aside->not_at_restart;
+    // The journal waits with the very line that goes in, so that a kill once it is in never
+    // adds the journal's other one. Should that fail, the journaled line goes in as it is.
+    if (!folder_.WriteMoveJournal(*this)) {
+      record_.set_aside.clear();
+      record_.at_restart = false;
+    }
+  }
   folder_.Reached(MoveStep::kUnlinked);
   if (!folder_.AppendLine(ManifestLine(record_))) return;  // the journal keeps it
   folder_.Reached(MoveStep::kRecorded);
@@ -417,6 +427,13 @@ Result<void> Win32MoveFolder::CopyIn(Pending& pending) {
 }
 
 Result<void> Win32MoveFolder::Journal(Pending& pending) {
+  if (auto written = WriteMoveJournal(pending); !written) return written;
+  pending.journaled_ = true;
+  Reached(MoveStep::kJournaled);
+  return {};
+}
+
+Result<void> Win32MoveFolder::WriteMoveJournal(const Pending& pending) {
   JournalHead head{.volume = pending.status_.volume,
                    .file = pending.status_.index,
                    .size = pending.status_.size,
@@ -425,11 +442,7 @@ Result<void> Win32MoveFolder::Journal(Pending& pending) {
                    .copy_file = pending.copy_.index,
                    .stored = StoredName(pending.record_.sha256),
                    .path = Bytes(pending.source_path_)};
-  if (auto written = WriteJournal(JournalText(head, ManifestLine(pending.record_))); !written)
-    return written;
-  pending.journaled_ = true;
-  Reached(MoveStep::kJournaled);
-  return {};
+  return WriteJournal(JournalText(head, ManifestLine(pending.record_)));
 }
 
 Result<void> Win32MoveFolder::NameCopy(Pending& pending) {

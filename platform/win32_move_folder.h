@@ -37,6 +37,7 @@
 
 #include "platform/drive_map.h"
 #include "platform/error.h"
+#include "platform/file_system.h"
 #include "platform/move_folder.h"
 #include "platform/move_folder_refusal.h"
 #include "platform/move_manifest.h"
@@ -73,8 +74,11 @@ class Win32MoveFolder : public MoveFolder {
     // size, last-write or change time.
     Result<void> Unchanged() const;
     // The drive's name is gone: writes the manifest line and drops the journal. Should the
-    // line not go in, the journal keeps it for the next holder of the folder.
-    void Finish();
+    // line not go in, the journal keeps it for the next holder of the folder. With
+    // `set_aside`, the file is still on the disk where that says (a running program's image):
+    // the line says so. Should the move stop before the line is written, the journal's line
+    // goes in without it, and the file it names is left as it is.
+    void Finish(const SetAsideFile* set_aside = nullptr);
 
    private:
     friend class Win32MoveFolder;
@@ -113,6 +117,8 @@ class Win32MoveFolder : public MoveFolder {
   MoveFolderResult<void> Recover() override;
   Result<void> CopyIn(Pending& pending);
   Result<void> Journal(Pending& pending);
+  // The journal of `pending`'s move, with its manifest line as it is now.
+  Result<void> WriteMoveJournal(const Pending& pending);
   // Puts the copy under its stored name, or drops it for a trusted file already there.
   Result<void> NameCopy(Pending& pending);
   // True when a trusted file already holds `name`; false when nothing does.

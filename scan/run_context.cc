@@ -73,6 +73,9 @@ Result<bool> RunContext::TryRemove(const FileObject& file, std::u16string_view s
   const std::u16string_view shown = shown_path.empty() ? std::u16string_view(file.path) : shown_path;
   if (disposal_ == Disposal::kMove) {
     Result<MovedFile> moved = fs_.Move(file, {threat_, prompt_, shown});
+    if (moved && moved->in_use)
+      return SetAsideDone(file.path, shown, moved->in_use->why, moved->in_use->set_aside,
+                          moved->stored_path);
     DeletionOutcome outcome{.shown_path = shown};
     if (moved) {
       outcome.moved_to = moved->stored_path;
@@ -101,32 +104,28 @@ Result<bool> RunContext::SetAside(const FileObject& file, std::u16string_view sh
                                   Error in_use) {
   Result<SetAsideFile> aside = fs_.SetAside(file);
   if (!aside) {
-    // A check that failed now says best why the file stays (it was replaced, made
-    // read-only...); a rename that failed leaves it in use, with what failed in the detail.
-    switch (aside.error().code) {
-      case ErrorCode::kAccessDenied:
-      case ErrorCode::kInUse:
-      case ErrorCode::kDecode:
-      case ErrorCode::kIo:
-        in_use.detail += "; not set aside: " + aside.error().detail;
-        break;
-      default:
-        in_use = std::move(aside.error());
-    }
-    ui_.DeletionTried(file.path, {.shown_path = shown, .error = &in_use});
-    NoteStays(shown, in_use);
-    return std::unexpected(std::move(in_use));
+    Error stays = StaysInUse(std::move(in_use), std::move(aside.error()));
+    ui_.DeletionTried(file.path, {.shown_path = shown, .error = &stays});
+    NoteStays(shown, stays);
+    return std::unexpected(std::move(stays));
   }
-  const Error* not_at_restart = aside->not_at_restart ? &*aside->not_at_restart : nullptr;
-  ui_.DeletionTried(file.path, {.shown_path = shown,
-                                .error = &in_use,
-                                .set_aside_to = aside->path,
-                                .not_at_restart = not_at_restart});
+  return SetAsideDone(file.path, shown, in_use, *aside, {});
+}
+
+bool RunContext::SetAsideDone(std::u16string_view path, std::u16string_view shown,
+                              const Error& in_use, const SetAsideFile& aside,
+                              std::string_view moved_to) {
+  const Error* not_at_restart = aside.not_at_restart ? &*aside.not_at_restart : nullptr;
+  ui_.DeletionTried(path, {.shown_path = shown,
+                           .error = &in_use,
+                           .moved_to = moved_to,
+                           .set_aside_to = aside.path,
+                           .not_at_restart = not_at_restart});
   if (not_at_restart == nullptr) {
     left_to_do_.at_restart.emplace_back(shown);
     return false;
   }
-  const std::u16string now_at = Utf16FromUtf8(aside->path);
+  const std::u16string now_at = Utf16FromUtf8(aside.path);
   left_to_do_.after_restart.push_back({std::u16string(shown), now_at});
   ui_.Tell(MessageKind::kWarning, NotAtRestartMessage(shown, now_at, *not_at_restart));
   return false;

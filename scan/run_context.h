@@ -66,11 +66,12 @@ class RunContext {
   // Deletes (or moves), with force off, one file the user agreed to delete and tells the
   // front end of the attempt. Answers true when the file is gone, false when it is the image
   // of a running program that has left its place for the next restart instead (see
-  // FileSystemService::SetAside); a file that stays in its place comes back with why. Touches
-  // no counter and shows no message, the caller words a failure, but for a file out of its
-  // place that the host will not delete at the restart: that is said at once. Each file
-  // that goes only at the restart or stays because a program uses it is kept for the end.
-  // People are told of the file by `shown_path`, its own path when that is empty.
+  // FileSystemService::SetAside; a move keeps its copy all the same); a file that stays in
+  // its place comes back with why. Touches no counter and shows no message, the caller words
+  // a failure, but for a file out of its place that the host will not delete at the
+  // restart: that is said at once. Each file that goes only at the restart or stays because
+  // a program uses it is kept for the end. People are told of the file by `shown_path`, its
+  // own path when that is empty.
   Result<bool> TryRemove(const FileObject& file, std::u16string_view shown_path = {});
   // An item of several files has been deleted whole.
   void CountDeletion() { ++counters_.deleted; }
@@ -94,6 +95,11 @@ class RunContext {
  private:
   // A running program's image that Remove refused for `in_use`, set aside until the restart.
   Result<bool> SetAside(const FileObject& file, std::u16string_view shown, Error in_use);
+  // Tells of the running program's image at `path` (`shown` to people), out of its place as
+  // `aside` says (and kept at `moved_to` by a move, "" otherwise), and keeps it for the end:
+  // answers false, it is not gone.
+  bool SetAsideDone(std::u16string_view path, std::u16string_view shown, const Error& in_use,
+                    const SetAsideFile& aside, std::string_view moved_to);
   // Keeps a file that stays in its place because a program runs it or holds it open.
   void NoteStays(std::u16string_view path, const Error& error);
 

@@ -42,7 +42,8 @@ struct DeletionOutcome {
   std::u16string_view shown_path = {};
   // Why the file has not left its drive; null when it has (deleted, or moved).
   const Error* error = nullptr;
-  // Where a move keeps it (a host path); "" otherwise.
+  // Where a move keeps it (a host path), also for a running program's image that stays on
+  // the disk (set_aside_to); "" otherwise.
   std::string_view moved_to = {};
   // A running program's image (error kInUse) that left its place all the same: the host path
   // it has now, in a folder of the file services' own; "" otherwise.

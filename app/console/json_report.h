@@ -12,7 +12,8 @@
 //    "restart_reason":...,"restart_detail":...}
 //       (path, the file's path as the scan deleted it by, in the letter case of its rule;
 //       shown_path, as its question showed it; moved_to, the host path the file is kept under,
-//       only when it was moved; reason, a
+//       only when it was moved, also when it is a running program's image set aside
+//       (set_aside_to) and not ok; reason, a
 //       word for programs (ReasonCode), error, the reason in the user's words, and detail,
 //       the host's own words, only when not ok; set_aside_to, where a running program's image
 //       went instead, and at_restart, whether it is deleted at the next restart, only for

@@ -49,6 +49,7 @@ KeptFilesTable LayOutKeptFiles(std::span<const KeptFileRow> rows,
                          RightAligned(row.size, size) + std::string(kGap) +
                          Padded(row.date, date) + std::string(kGap) + row.path + "\n" +
                          std::string(path_column, ' ') + row.threat);
+    if (!row.note.empty()) table.rows.back() += "\n" + std::string(path_column, ' ') + row.note;
   }
   return table;
 }

@@ -124,6 +124,19 @@ std::string Unrecorded(const MoveFolderRefusal& refusal, Language language) {
                                     : refusal.host_words;
 }
 
+// Where a running program's image went when its copy was kept (it stayed on the disk), and
+// whether it goes at the restart.
+std::string SetAsideNote(const MoveRecord& record) {
+  const std::string set_aside = EscapeControls(record.set_aside);
+  return record.at_restart
+             ? Tr("the file itself, a running program, was set aside as {0} and is deleted at "
+                  "the restart",
+                  set_aside)
+             : Tr("the file itself, a running program, was set aside as {0}; delete it after "
+                  "the restart",
+                  set_aside);
+}
+
 }  // namespace
 
 std::expected<int, StartFailure> ListMoveFolder(const ConsoleOptions& options,
@@ -155,7 +168,8 @@ std::expected<int, StartFailure> ListMoveFolder(const ConsoleOptions& options,
                     .size = ReadableSize(entry.record.size),
                     .date = date.substr(0, 10) + " " + date.substr(11, 8),
                     .path = VisibleText(ShownPathOf(entry.record)),
-                    .threat = VisibleText(entry.record.threat)});
+                    .threat = VisibleText(entry.record.threat),
+                    .note = entry.record.set_aside.empty() ? "" : SetAsideNote(entry.record)});
   }
   const KeptFilesTable table =
       LayOutKeptFiles(rows, {Tr("State"), Tr("Size"), Tr("Date (UTC)"), Tr("Path, and under it the threat")});
@@ -187,6 +201,10 @@ std::expected<int, StartFailure> ListMoveFolder(const ConsoleOptions& options,
                           {"state", kStateWords[static_cast<int>(states[i])]},
                           {"restored", entry.restored.has_value()}};
     if (entry.restored) event["restored_time"] = UtcTime(*entry.restored);
+    if (!record.set_aside.empty()) {
+      event["set_aside"] = record.set_aside;
+      event["at_restart"] = record.at_restart;
+    }
     writer.Event(event);
   }
   tell_unreadable_before(std::numeric_limits<std::size_t>::max());

@@ -48,8 +48,11 @@ void ReadableReport::Prompt(PromptKind, std::u16string_view text, bool yes, bool
 // under the prompt it answers: only this report can tell the person where to find it.
 void ReadableReport::Deletion(std::u16string_view, const DeletionOutcome& outcome) {
   if (!outcome.set_aside_to.empty()) {
-    // A running program's image out of its place: where it went, and whether it goes at the
-    // restart; a warning follows when it does not, under which its words go.
+    // A running program's image out of its place: where a move keeps its copy, where it went,
+    // and whether it goes at the restart; a warning follows when it does not, under which its
+    // words go.
+    if (!outcome.moved_to.empty())
+      out_ << "    " << Tr("moved to {0}", EscapeControls(outcome.moved_to)) << '\n';
     const std::string set_aside_to = EscapeControls(outcome.set_aside_to);
     out_ << "    "
          << (outcome.not_at_restart

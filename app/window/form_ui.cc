@@ -56,7 +56,8 @@ void FormUi::SetStartPictureVisible(bool visible) {
 }
 
 void FormUi::DeletionTried(std::u16string_view, const DeletionOutcome& outcome) {
-  if (outcome.error != nullptr || outcome.moved_to.empty()) return;
+  // A running program's image moved is kept too, though it is still on the disk.
+  if (outcome.moved_to.empty()) return;
   moved_folder_ = Utf16FromUtf8(EscapeControls(FolderOf(outcome.moved_to)));
   ShowStatus();
 }

@@ -371,12 +371,24 @@ class MemoryFileSystem : public FileSystemService {
     record.question = finding.question;
     record.time = std::chrono::system_clock::now();
     folder.manifest.push_back(ManifestLine(record));
+    MovedFile moved{folder.host_path + "/" + name, sha256, std::nullopt};
     if (auto removed = Remove(file); !removed) {
-      folder.manifest.pop_back();
-      take_back();
-      return std::unexpected(std::move(removed.error()));
+      // A running program's image leaves its place all the same, as SetAside takes it.
+      Result<SetAsideFile> aside = removed.error().code == ErrorCode::kInUse
+                                       ? SetAside(file)
+                                       : std::unexpected(removed.error());
+      if (!aside) {
+        folder.manifest.pop_back();
+        take_back();
+        if (removed.error().code != ErrorCode::kInUse) return std::unexpected(removed.error());
+        return std::unexpected(StaysInUse(std::move(removed.error()), std::move(aside.error())));
+      }
+      record.set_aside = aside->path;
+      record.at_restart = !aside->not_at_restart;
+      folder.manifest.back() = ManifestLine(record);
+      moved.in_use = MovedFile::InUse{std::move(removed.error()), std::move(*aside)};
     }
-    return MovedFile{folder.host_path + "/" + name, sha256};
+    return moved;
   }
 
   Result<void> RemoveFolder(const FolderObject& folder) override {

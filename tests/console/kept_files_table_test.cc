@@ -12,18 +12,21 @@ namespace {
 
 TEST(KeptFilesTable, ColumnsLineUpByTheColumnsTheirTextTakes) {
   const KeptFileRow rows[] = {
-      {"хранится", "4,9 КиБ", "2007-03-01 12:00:00", "C:\\a  b.exe", "T.1  (x)"},
-      {"копии нет", "1 Б", "2007-03-02 08:00:00", "C:\\Путь\\c.exe", "Угроза"},
+      {"хранится", "4,9 КиБ", "2007-03-01 12:00:00", "C:\\a  b.exe", "T.1  (x)", ""},
+      {"копии нет", "1 Б", "2007-03-02 08:00:00", "C:\\Путь\\c.exe", "Угроза", ""},
+      {"хранится", "2 Б", "2007-03-03 09:00:00", "C:\\r.exe", "Т", "убран в C:\\x.del"},
   };
   const KeptFilesTable table =
       LayOutKeptFiles(rows, {"Состояние", "Размер", "Дата (UTC)", "Путь, а под ним угроза"});
   EXPECT_EQ(table.header, "Состояние  Размер   Дата (UTC)           Путь, а под ним угроза");
-  ASSERT_EQ(table.rows.size(), 2u);
+  ASSERT_EQ(table.rows.size(), 3u);
   const std::string under(41, ' ');
   EXPECT_EQ(table.rows[0], "хранится   4,9 КиБ  2007-03-01 12:00:00  C:\\a  b.exe\n" + under +
                                "T.1  (x)");
   EXPECT_EQ(table.rows[1],
             "копии нет      1 Б  2007-03-02 08:00:00  C:\\Путь\\c.exe\n" + under + "Угроза");
+  EXPECT_EQ(table.rows[2], "хранится       2 Б  2007-03-03 09:00:00  C:\\r.exe\n" + under + "Т\n" +
+                               under + "убран в C:\\x.del");
 }
 
 TEST(KeptFilesTable, SizesAreWhatPeopleRead) {

@@ -100,12 +100,17 @@ TEST(ReadableReport, FilesInUseAndWhatIsLeftToDo) {
   struct Case {
     Language language;
     const char* at_restart;
+    const char* moved;  // a move's, kept and set aside
     const char* not_at_restart;
   };
   const Case cases[] = {
       {Language::kEnglish, "    set aside as C:\\aside\\1.del, to be deleted at the restart\n",
+       "    moved to D:\\moved\\x.orvq\n"
+       "    set aside as C:\\aside\\3.del, to be deleted at the restart\n",
        "    set aside as C:\\aside\\2.del\n"},
       {Language::kRussian, "    убран в C:\\aside\\1.del, будет удалён при перезагрузке\n",
+       "    перемещён в D:\\moved\\x.orvq\n"
+       "    убран в C:\\aside\\3.del, будет удалён при перезагрузке\n",
        "    убран в C:\\aside\\2.del\n"},
   };
   for (const Case& c : cases) {
@@ -116,6 +121,9 @@ TEST(ReadableReport, FilesInUseAndWhatIsLeftToDo) {
     ConsoleUi ui(yes, report);
     const Error in_use{ErrorCode::kInUse, "delete c:\\r1.exe: Access denied", "Access denied"};
     ui.DeletionTried(u"c:\\r1.exe", {.error = &in_use, .set_aside_to = "C:\\aside\\1.del"});
+    ui.DeletionTried(
+        u"c:\\r3.exe",
+        {.error = &in_use, .moved_to = "D:\\moved\\x.orvq", .set_aside_to = "C:\\aside\\3.del"});
     const Error no_right{ErrorCode::kAccessDenied, "have C:\\aside\\2.del deleted: denied",
                          "Access denied"};
     ui.DeletionTried(
@@ -129,7 +137,7 @@ TEST(ReadableReport, FilesInUseAndWhatIsLeftToDo) {
     ui.ScanLeaves(left);
     ui.SetField(Field::kStatus, u"Сканирование завершено");
     report.Figures(ui.figures(), ui.left_to_do());
-    EXPECT_EQ(out.str(), std::string(c.at_restart) + c.not_at_restart +
+    EXPECT_EQ(out.str(), std::string(c.at_restart) + c.moved + c.not_at_restart +
                              "(!) Не удалось удалить c:\\r2.exe: …\n"
                              "    Access denied\n"
                              "\n"

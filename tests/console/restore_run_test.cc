@@ -717,5 +717,67 @@ TEST_F(RestoreRunTest, AListingTellsWhereADriveOfThePrefixComesFrom) {
   }
 }
 
+// A running program moved on Windows stayed on the disk, set aside: its line says where, and
+// whether it goes at the restart. This build lists such a line as Windows wrote it, and puts
+// its copy back like any other; a mark that is no text is no mark, and the move stands.
+TEST_F(RestoreRunTest, ALineOfAProgramSetAsideOnWindowsIsListedAndPutBack) {
+  const std::string aside =
+      "C:\\Orvinta AV 2007 - удаление при перезагрузке\\"
+      "0123456789abcdef0123456789abcdef.del";
+  const std::string aside_json =
+      "C:\\\\Orvinta AV 2007 - удаление при перезагрузке\\\\"
+      "0123456789abcdef0123456789abcdef.del";
+  // Under the path, where the threat is.
+  const std::string under(37, ' ');
+  struct Case {
+    std::string mark;
+    json set_aside, at_restart;  // in the "moved" event; null when absent
+    std::string note;            // under the file in the readable listing; "" for none
+  };
+  const Case cases[] = {
+      {R"(,"set_aside":")" + aside_json + R"(","at_restart":true)", aside, true,
+       under + "the file itself, a running program, was set aside as " + aside +
+           " and is deleted at the restart\n"},
+      {R"(,"set_aside":")" + aside_json + R"(","at_restart":false)", aside, false,
+       under + "the file itself, a running program, was set aside as " + aside +
+           "; delete it after the restart\n"},
+      {R"(,"set_aside":")" + aside_json + R"(")", aside, false,
+       under + "the file itself, a running program, was set aside as " + aside +
+           "; delete it after the restart\n"},
+      {R"(,"set_aside":5,"at_restart":true)", nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mark);
+    fs::remove_all(moved());
+    if (!fs::exists(help_hta())) {
+      ASSERT_EQ(Restore().status, 0);
+    }
+    ASSERT_EQ(MoveAll().status, 1);
+    const fs::path manifest = moved() / kManifestName;
+    std::string line = ContentOf(manifest);
+    ASSERT_TRUE(line.ends_with("}\n")) << line;
+    line.insert(line.size() - 2, c.mark);
+    folder_.Write("moved/" + std::string(kManifestName), line);
+
+    RunResult run = Run({"--list", moved().string(), "--json"});
+    const std::vector<json> events = run.events();
+    ASSERT_EQ(events.size(), 1u) << run.out;
+    EXPECT_EQ(events[0]["path"], "c:\\windows\\system32\\help.hta");
+    const auto field = [&](const char* key) { return events[0].value(key, json()); };
+    EXPECT_EQ(field("set_aside"), c.set_aside);
+    EXPECT_EQ(field("at_restart"), c.at_restart);
+    run = Run({"--list", moved().string()});
+    std::string date = events[0]["time"].get<std::string>();  // "2007-03-01T12:00:00Z"
+    date = date.substr(0, 10) + " " + date.substr(11, 8);
+    EXPECT_EQ(run.out, "State  Size     Date (UTC)           Path, and under it the threat\n"
+                       "kept   4.9 KiB  " +
+                           date + "  C:\\Windows\\System32\\help.hta\n" + under +
+                           "Worm.Email.VBS_KakWorm.6.a.1\n" + c.note + "1 kept, 0 restored\n");
+    run = Restore();
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(fs::exists(help_hta()));
+  }
+}
+
 }  // namespace
 }  // namespace orvinta

@@ -321,7 +321,8 @@ TEST_F(WindowsRunTest, ARunningProgramMovedIsKeptAndPutBackBeforeOrAfterTheResta
     const std::string stored = moved.value("moved_to", "");
     const std::string aside = moved.value("set_aside_to", "");
     EXPECT_TRUE(aside.starts_with(kAsideFolder)) << aside;
-    EXPECT_EQ(run.Events().back()["at_restart"], json::array({"c:\\windows\\retadpu1.exe"}));
+    EXPECT_EQ(moved["shown_path"], "C:\\Windows\\retadpu1.exe");
+    EXPECT_EQ(run.Events().back()["at_restart"], json::array({"C:\\Windows\\retadpu1.exe"}));
     EXPECT_FALSE(fs::exists(running()));
     EXPECT_TRUE(fs::exists(Wide(aside)));
     std::ifstream copy(fs::path(Wide(stored)), std::ios::binary);
@@ -338,6 +339,7 @@ TEST_F(WindowsRunTest, ARunningProgramMovedIsKeptAndPutBackBeforeOrAfterTheResta
     ASSERT_TRUE(std::getline(manifest, line));
     const json record = json::parse(line);
     EXPECT_EQ(record["path"], "c:\\windows\\retadpu1.exe");
+    EXPECT_EQ(record["shown_path"], "C:\\Windows\\retadpu1.exe");
     EXPECT_EQ(record["set_aside"], aside);
     EXPECT_EQ(record["at_restart"], true);
     const ScanRun listed = Scan({L"--json", L"--list", kept});

@@ -236,6 +236,39 @@ TEST_P(MoveContract, AnEmptyFileMovesToo) {
   EXPECT_EQ(drive_->MoveFolderFiles().size(), 1u);
 }
 
+// A file a program maps (its own image, while it runs) is kept all the same, and leaves its
+// place as SetAside takes it: its manifest line says where it went and whether it goes at the
+// restart, and only that name goes on the list of deletions at the restart.
+TEST_P(MoveContract, AFileAProgramMapsIsKeptAndLeavesItsPlaceForTheRestart) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "the list refuses it" : "the list takes it");
+    const std::u16string path = refused ? u"C:\\r\\refused.exe" : u"C:\\r\\run.exe";
+    drive_->AddFile(path, kAbc);
+    if (!drive_->MapAsProgram(path))
+      GTEST_SKIP() << "a running program's image is an ordinary file here";
+    if (refused) drive_->RefuseRestartDeletions();
+    auto moved = MoveAt(path);
+    ASSERT_TRUE(moved.has_value()) << moved.error().detail;
+    ASSERT_TRUE(moved->in_use.has_value());
+    EXPECT_EQ(moved->in_use->why.code, ErrorCode::kInUse);
+    const SetAsideFile& aside = moved->in_use->set_aside;
+    EXPECT_EQ(aside.not_at_restart.has_value(), refused);
+    EXPECT_FALSE(drive_->HasEntry(path));
+    EXPECT_EQ(drive_->SetAsideContent(aside.path), kAbc);
+    EXPECT_EQ(drive_->MoveFolderFiles(),
+              (std::map<std::string, std::string>{{std::string(kAbcStored), std::string(kAbc)}}));
+    const std::vector<std::string> lines = drive_->ManifestLines();
+    ASSERT_EQ(lines.size(), refused ? 2u : 1u);
+    const json line = json::parse(lines.back());
+    EXPECT_EQ(line["path"], Show(path));
+    EXPECT_EQ(line["set_aside"], aside.path);
+    EXPECT_EQ(line["at_restart"], !refused);
+    const std::vector<std::string> due = drive_->DueAtRestart();
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due.back() == aside.path, !refused);
+  }
+}
+
 std::vector<MoveParam> MoveParams() {
   std::vector<MoveParam> params;
   for (const TestDriveKind& kind : ContractDriveKinds()) {

@@ -3,14 +3,14 @@
 // with their time and DOS attributes, never over another.
 #include "platform/win32_move_folder.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,7 @@ namespace orvinta::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
 constexpr std::string_view kAbcStored =
     "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad.orvq";
@@ -30,6 +31,13 @@ constexpr Finding kFinding = {u"threat", u"question"};
 constexpr UINT kKilled = 77;
 constexpr wchar_t kStepVariable[] = L"ORVINTA_TEST_KILL_AT_STEP";
 constexpr wchar_t kBaseVariable[] = L"ORVINTA_TEST_KILL_BASE";
+
+std::wstring Wide(std::string_view utf8) {
+  std::wstring wide(utf8.size(), L'\0');
+  wide.resize(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                    wide.data(), static_cast<int>(wide.size())));
+  return wide;
+}
 
 std::string ContentOf(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -60,8 +68,9 @@ struct Layout {
     return lines;
   }
   Result<MovedFile> Move(const std::shared_ptr<Win32MoveFolder>& folder,
-                         std::u16string_view path = kHelpHta) const {
-    auto service = Win32FileSystemFactory(drives, folder)();
+                         std::u16string_view path = kHelpHta,
+                         RestartDeletion delete_at_restart = DeleteAtRestart) const {
+    auto service = Win32FileSystemFactory(drives, folder, std::move(delete_at_restart))();
     auto file = service->GetFile(path);
     if (!file) return std::unexpected(file.error());
     return service->Move(*file, kFinding);
@@ -143,6 +152,21 @@ TEST(Win32MoveFolderChild, RestoresUntilKilledAtTheStepItIsTold) {
   FAIL() << "the restore never reached the step";
 }
 
+// The same for a move of help.hta while this process maps it, as a program maps its own
+// image while it runs: it is set aside, and its name goes on no list but the test's own.
+TEST(Win32MoveFolderChild, MovesAMappedFileUntilKilledAtTheStepItIsTold) {
+  const Layout* layout = nullptr;
+  const std::shared_ptr<Win32MoveFolder> folder = FolderToKillIn(layout);
+  if (!folder) GTEST_SKIP() << "run only as the child of a test that kills it";
+  HANDLE file = ::CreateFileW(layout->help().c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  HANDLE mapping = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  ASSERT_NE(::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0), nullptr);
+  (void)layout->Move(folder, kHelpHta, [](const std::wstring&) -> Result<void> { return {}; });
+  FAIL() << "the move never reached the step";
+}
+
 // Runs the child test `test` in a new process; answers its exit code.
 DWORD RunChild(MoveStep step, const fs::path& base,
                std::wstring_view test = L"MovesUntilKilledAtTheStepItIsTold") {
@@ -198,6 +222,39 @@ TEST_F(Win32MoveFolderTest, AKillAtAnyStepOfAMoveLosesNothingAndRecordsNothingFa
     EXPECT_EQ(ContentOf(layout.help()), "abc");
     EXPECT_EQ(layout.Stored(), (std::map<std::string, std::string>{}));
     EXPECT_EQ(layout.ManifestLines(), std::vector<std::string>{});
+  }
+}
+
+// A move of a file a program maps killed before it is set aside, once it is (its line not
+// written yet), and once its line is written: the next holder of the folder records its copy
+// once, with where it went, and never touches the file set aside.
+TEST_F(Win32MoveFolderTest, AKilledMoveOfAMappedFileRecordsItsCopyOnceAndLeavesTheFileAside) {
+  for (const MoveStep step : {MoveStep::kStored, MoveStep::kUnlinked, MoveStep::kRecorded}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    TempFolder temp("kill-mapped");
+    temp.Write("c/windows/system32/help.hta", "abc");
+    const Layout layout{temp.path()};
+    ASSERT_EQ(RunChild(step, temp.path(), L"MovesAMappedFileUntilKilledAtTheStepItIsTold"),
+              kKilled);
+    auto next = Win32MoveFolder::Open(layout.moved(), layout.drives);
+    ASSERT_TRUE(next.has_value());
+    if (step == MoveStep::kStored) {
+      EXPECT_EQ(ContentOf(layout.help()), "abc");
+      EXPECT_EQ(layout.Stored(), (std::map<std::string, std::string>{}));
+      EXPECT_EQ(layout.ManifestLines(), std::vector<std::string>{});
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(layout.help()));
+    EXPECT_EQ(layout.Stored(),
+              (std::map<std::string, std::string>{{std::string(kAbcStored), "abc"}}));
+    const std::vector<std::string> lines = layout.ManifestLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const json line = json::parse(lines[0]);
+    EXPECT_EQ(line["at_restart"], true) << lines[0];
+    // Where it went holds it as it was.
+    const fs::path aside_path(Wide(line.value("set_aside", "")));
+    EXPECT_EQ(ContentOf(aside_path), "abc") << lines[0];
+    fs::remove(aside_path);
   }
 }
 

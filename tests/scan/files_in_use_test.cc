@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/move_manifest.h"
+#include "platform/sha256.h"
 #include "platform/testing/memory_file_system.h"
 #include "recording_ui.h"
 #include "scan/scan_run.h"
@@ -171,17 +173,68 @@ TEST_F(FilesInUseTest, TheEndNamesEveryFileLeftToDoWithTheirNumber) {
   EXPECT_EQ(Utf8(ui.field(Field::kDeleted)), "0");
 }
 
-// A move keeps a copy of what it takes: a running program's image is never set aside by it
-// (the file would go at the restart with no copy kept); it stays, with its true reason.
-TEST_F(FilesInUseTest, AMoveSetsNothingAside) {
-  drive.UseMoveFolder("/moved").RefuseRemove(kRunning, ErrorCode::kInUse);
-  Run(Disposal::kMove);
-  EXPECT_TRUE(drive.Contains(kRunning));
-  EXPECT_TRUE(drive.SetAsideFiles().empty());
-  EXPECT_THAT(ui.log(), ::testing::Contains("tell exclamation: Не удалось удалить "
-                                            "C:\\Windows\\retadpu1.exe: файл используется "
-                                            "запущенной программой."));
-  EXPECT_EQ(drive.MoveFolderFiles().size(), 1u);  // help.hta's
+// A move keeps its copy of a running program's image as of any file, and the image leaves
+// its place as a deleted one does, the manifest line saying where it went and whether it goes
+// at the restart; one that cannot be renamed stays, with nothing of it kept.
+TEST_F(FilesInUseTest, AMovedRunningProgramIsKeptAndLeavesItsPlace) {
+  const std::string stored = "/moved/" + StoredName(Sha256Hex("MZ"));
+  struct Case {
+    const char* name;
+    std::function<void(MemoryDrive&)> setup;
+    std::string outcome;       // what became of the file
+    std::string manifest_end;  // how its manifest line ends; "" for none
+    std::string told;          // the warning about it; "" for none
+  };
+  const Case cases[] = {
+      {"it goes at the restart", [](MemoryDrive&) {},
+       "delete c:\\windows\\retadpu1.exe: failed, moved to " + stored +
+           ", set aside as /aside/1.del, at the restart",
+       R"("set_aside":"/aside/1.del","at_restart":true})", ""},
+      {"without the right to have it deleted at the restart",
+       [](MemoryDrive& d) { d.RefuseRestartDeletions(); },
+       "delete c:\\windows\\retadpu1.exe: failed, moved to " + stored +
+           ", set aside as /aside/1.del, not at the restart",
+       R"("set_aside":"/aside/1.del","at_restart":false})",
+       "tell exclamation: Не удалось удалить C:\\Windows\\retadpu1.exe: файл используется "
+       "запущенной программой. Он убран со своего места в /aside/1.del, но удалить его при "
+       "перезагрузке нельзя: на это нужны права администратора. Удалите этот файл после "
+       "перезагрузки компьютера."},
+      {"one that cannot be renamed stays in use",
+       [](MemoryDrive& d) { d.RefuseSetAside(kRunning, ErrorCode::kIo); },
+       "delete c:\\windows\\retadpu1.exe: failed", "",
+       "tell exclamation: Не удалось удалить C:\\Windows\\retadpu1.exe: файл используется "
+       "запущенной программой."},
+      {"one replaced before it is set aside is told as replaced",
+       [](MemoryDrive& d) { d.RefuseSetAside(kRunning, ErrorCode::kChanged); },
+       "delete c:\\windows\\retadpu1.exe: failed", "",
+       "tell exclamation: Не удалось удалить C:\\Windows\\retadpu1.exe: файл заменён после "
+       "проверки."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive = MemoryDrive();
+    drive.AddFile(texts::kBd1Path).AddFile(kRunning, "MZ").AddFile(kOther, std::string(5000, 'x'));
+    drive.UseMoveFolder("/moved").RefuseRemove(kRunning, ErrorCode::kInUse);
+    c.setup(drive);
+    ui = RecordingUi();
+    Run(Disposal::kMove);
+    const bool kept = !c.manifest_end.empty();
+    EXPECT_THAT(ui.log(), ::testing::Contains(c.outcome));
+    if (!c.told.empty()) {
+      EXPECT_THAT(ui.log(), ::testing::Contains(c.told));
+    }
+    EXPECT_EQ(drive.Contains(kRunning), !kept);
+    EXPECT_EQ(drive.SetAsideFiles().size(), kept ? 1u : 0u);
+    EXPECT_EQ(drive.MoveFolderFiles().size(), kept ? 2u : 1u);  // help.hta's, and its own
+    const std::vector<std::string> manifest = drive.ManifestLines();
+    ASSERT_EQ(manifest.size(), kept ? 2u : 1u);
+    EXPECT_THAT(manifest.front(), ::testing::Not(::testing::HasSubstr("set_aside")));
+    if (kept) {
+      EXPECT_THAT(manifest.back(), ::testing::EndsWith(c.manifest_end + "\n"));
+    }
+    // Only what is gone counts as deleted: help.hta.
+    EXPECT_EQ(Utf8(ui.field(Field::kDeleted)), "1");
+  }
 }
 
 // A known folder whose files have all left it, one only for the restart: the folder goes, but

@@ -191,40 +191,49 @@ TEST_P(WindowProgramTest, DirectionMarksAndControlCharactersOfANameShowEscaped) 
 }
 
 // With --move the window says where the files answered Yes went: in the status line and in
-// the message at the end, each after its own text, until the next scan starts.
+// the message at the end, each after its own text, until the next scan starts. A running
+// program's image moved is kept there too, though it is still on the disk, set aside.
 TEST_P(WindowProgramTest, AMovedFileIsToldWhereItWentUntilTheNextScan) {
-  int runs = 0;
-  Open([&](const FileSystemFactory&, ScanUi& ui) {
-    ++runs;
-    ui.SetStartPictureVisible(false);
-    ui.SetField(Field::kStatus, texts::kStatusScanning);
-    if (runs == 1) {
-      const Error refused{ErrorCode::kReadOnly, "read-only"};
-      EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\b.exe. Удалить?"));
-      ui.DeletionTried(u"C:\\b.exe", {.error = &refused});
-      EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\a.exe. Удалить?"));
-      ui.DeletionTried(u"C:\\a.exe", {.moved_to = "/srv/q\x1b/0a1b.orvq"});
-      ui.SetField(Field::kDeleted, u"1");
-    }
-    ui.SetField(Field::kStatus, texts::kStatusDone);
-    ui.Tell(MessageKind::kInformation, texts::kScanFinished);
-    ui.SetStartPictureVisible(true);
-  });
-  ClickAndWait();
-  ASSERT_EQ(dialog_->shown.size(), 3u);
-  EXPECT_EQ(dialog_->shown[1].status, u"Начато сканирование");
-  EXPECT_EQ(dialog_->shown[2].text,
-            u"Сканирование успешно завершено.\nФайлы, на которые ответили «Да», перенесены в "
-            u"папку /srv/q\\x1b.");
-  EXPECT_EQ(dialog_->shown[2].status, u"Сканирование завершено — перенесено в /srv/q\\x1b");
-  EXPECT_EQ(Text(Field::kStatus), u"Сканирование завершено — перенесено в /srv/q\\x1b");
-  EXPECT_EQ(Text(Field::kDeleted), u"1");
+  for (const bool set_aside : {false, true}) {
+    SCOPED_TRACE(set_aside ? "a running program's image" : "a file");
+    const Error in_use{ErrorCode::kInUse, "in use"};
+    const DeletionOutcome moved = set_aside ? DeletionOutcome{.error = &in_use,
+                                                              .moved_to = "/srv/q\x1b/0a1b.orvq",
+                                                              .set_aside_to = "C:\\aside\\1.del"}
+                                            : DeletionOutcome{.moved_to = "/srv/q\x1b/0a1b.orvq"};
+    int runs = 0;
+    Open([&](const FileSystemFactory&, ScanUi& ui) {
+      ++runs;
+      ui.SetStartPictureVisible(false);
+      ui.SetField(Field::kStatus, texts::kStatusScanning);
+      if (runs == 1) {
+        const Error refused{ErrorCode::kReadOnly, "read-only"};
+        EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\b.exe. Удалить?"));
+        ui.DeletionTried(u"C:\\b.exe", {.error = &refused});
+        EXPECT_TRUE(ui.Ask(PromptKind::kFound, u"C:\\a.exe. Удалить?"));
+        ui.DeletionTried(u"C:\\a.exe", moved);
+        ui.SetField(Field::kDeleted, u"1");
+      }
+      ui.SetField(Field::kStatus, texts::kStatusDone);
+      ui.Tell(MessageKind::kInformation, texts::kScanFinished);
+      ui.SetStartPictureVisible(true);
+    });
+    ClickAndWait();
+    ASSERT_EQ(dialog_->shown.size(), 3u);
+    EXPECT_EQ(dialog_->shown[1].status, u"Начато сканирование");
+    EXPECT_EQ(dialog_->shown[2].text,
+              u"Сканирование успешно завершено.\nФайлы, на которые ответили «Да», перенесены в "
+              u"папку /srv/q\\x1b.");
+    EXPECT_EQ(dialog_->shown[2].status, u"Сканирование завершено — перенесено в /srv/q\\x1b");
+    EXPECT_EQ(Text(Field::kStatus), u"Сканирование завершено — перенесено в /srv/q\\x1b");
+    EXPECT_EQ(Text(Field::kDeleted), u"1");
 
-  // A scan that moves nothing says nothing of the last one's folder.
-  ClickAndWait();
-  ASSERT_EQ(dialog_->shown.size(), 4u);
-  EXPECT_EQ(dialog_->shown[3].text, u"Сканирование успешно завершено.");
-  EXPECT_EQ(Text(Field::kStatus), u"Сканирование завершено");
+    // A scan that moves nothing says nothing of the last one's folder.
+    ClickAndWait();
+    ASSERT_EQ(dialog_->shown.size(), 4u);
+    EXPECT_EQ(dialog_->shown[3].text, u"Сканирование успешно завершено.");
+    EXPECT_EQ(Text(Field::kStatus), u"Сканирование завершено");
+  }
 }
 
 // A running program answered Yes: the message at the end of the scan says after its own text
